@@ -1,0 +1,148 @@
+#include "app/ControlBinder.h"
+
+#include "app/ControlModel.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QSignalBlocker>
+#include <QTextEdit>
+#include <QWidget>
+
+ControlBinder::ControlBinder(ControlModel &model, QWidget *root, QObject *parent)
+    : QObject(parent), m_model(model), m_root(root)
+{
+    connect(&m_model, &ControlModel::stateChanged, this, &ControlBinder::apply);
+    connect(&m_model, &ControlModel::raised, this, [this](const QString &name) {
+        if (auto *w = qobject_cast<QWidget *>(m_bound.value(name).data()))
+            w->raise();
+    });
+}
+
+void ControlBinder::bindAll()
+{
+    for (const QString &name : m_model.names()) {
+        if (m_bound.value(name))
+            continue;
+        QObject *object = m_root->objectName() == name ? m_root : nullptr;
+        if (!object)
+            object = m_root->findChild<QWidget *>(name);
+        if (!object)
+            object = m_root->findChild<QAction *>(name);
+        if (object)
+            bind(object);
+    }
+}
+
+void ControlBinder::bind(QObject *object)
+{
+    const QString name = object->objectName();
+    if (!m_model.has(name) || m_bound.value(name) == object)
+        return;
+    m_bound.insert(name, object);
+    applyTo(object);
+
+    ControlModel *model = &m_model;
+    if (auto *action = qobject_cast<QAction *>(object)) {
+        connect(action, &QAction::triggered, this, [model, name, action] {
+            if (action->isCheckable()) {
+                // The entry toggled itself; the model toggles and runs the handler.
+                QSignalBlocker block(action);
+                action->setChecked(model->isChecked(name));
+                model->userToggle(name);
+            } else {
+                model->userClick(name);
+            }
+        });
+        return;
+    }
+    if (auto *button = qobject_cast<QAbstractButton *>(object)) {
+        connect(button, &QAbstractButton::clicked, this, [model, name, button] {
+            if (button->isCheckable()) {
+                QSignalBlocker block(button);
+                button->setChecked(model->isChecked(name));
+                model->userToggle(name);
+            } else {
+                model->userClick(name);
+            }
+        });
+        return;
+    }
+    if (auto *slider = qobject_cast<QAbstractSlider *>(object)) {
+        connect(slider, &QAbstractSlider::valueChanged, this,
+                [model, name](int value) { model->userSetValue(name, value); });
+        return;
+    }
+    if (auto *line = qobject_cast<QLineEdit *>(object)) {
+        connect(line, &QLineEdit::textChanged, this,
+                [model, name](const QString &text) { model->userSetText(name, text); });
+        return;
+    }
+    if (auto *combo = qobject_cast<QComboBox *>(object)) {
+        connect(combo, &QComboBox::currentTextChanged, this,
+                [model, name](const QString &text) { model->userSetText(name, text); });
+        return;
+    }
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(object)) {
+        connect(plain, &QPlainTextEdit::textChanged, this,
+                [model, name, plain] { model->userSetText(name, plain->toPlainText()); });
+        return;
+    }
+}
+
+void ControlBinder::apply(const QString &name)
+{
+    if (QObject *object = m_bound.value(name))
+        applyTo(object);
+}
+
+void ControlBinder::applyTo(QObject *object)
+{
+    const ControlModel::State &s = m_model.state(object->objectName());
+    QSignalBlocker block(object);
+    if (auto *action = qobject_cast<QAction *>(object)) {
+        action->setEnabled(s.enabled);
+        action->setVisible(s.visible);
+        if (action->isCheckable())
+            action->setChecked(s.checked);
+        if (!s.text.isEmpty())
+            action->setText(s.text);
+        return;
+    }
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (!widget)
+        return;
+    widget->setEnabled(s.enabled);
+    if (widget != m_root)
+        widget->setVisible(s.visible);
+    if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+        if (button->isCheckable())
+            button->setChecked(s.checked);
+        if (!s.text.isEmpty())
+            button->setText(s.text);
+    } else if (auto *slider = qobject_cast<QAbstractSlider *>(widget)) {
+        slider->setRange(s.minimum, s.maximum);
+        slider->setValue(s.value);
+    } else if (auto *bar = qobject_cast<QProgressBar *>(widget)) {
+        bar->setRange(s.minimum, s.maximum);
+        bar->setValue(s.value);
+    } else if (auto *line = qobject_cast<QLineEdit *>(widget)) {
+        if (line->text() != s.text)
+            line->setText(s.text);
+    } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+        if (combo->currentText() != s.text)
+            combo->setCurrentText(s.text);
+    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(widget)) {
+        if (plain->toPlainText() != s.text)
+            plain->setPlainText(s.text);
+    } else if (auto *label = qobject_cast<QLabel *>(widget)) {
+        label->setText(s.text);
+    } else if (widget->metaObject()->indexOfProperty("text") >= 0) {
+        widget->setProperty("text", s.text);
+    }
+}

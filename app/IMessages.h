@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Every message box of the program goes through this, so that no test ever
+// blocks on a modal box. Caption is always the application title "Velorin".
+class IMessages
+{
+public:
+    virtual ~IMessages() = default;
+    // Plain notice: no icon, one OK button.
+    virtual void notice(const QString &text) = 0;
+    // The general error handler's box: error icon, one OK button.
+    virtual void error(const QString &text) = 0;
+    // Question with a question-mark icon, Yes and No; true for Yes.
+    virtual bool question(const QString &text) = 0;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class IClock;
+class ITimerFactory;
+class IMessages;
+class IFileDialogs;
+class IMediaPlayer;
+class IMixer;
+
+// Every outside thing the program touches, passed in by main() or by a test.
+struct Platform
+{
+    QString folder; // the executable's folder: gunsaat.mdb and muzikler/ lie here
+    const IClock &clock;
+    ITimerFactory &timers;
+    IMessages &messages;
+    IFileDialogs &fileDialogs;
+    IMediaPlayer &bellPlayer;  // MediaPlayer1: bells, announcements, ceremonies
+    IMediaPlayer &musicPlayer; // MP: break music
+    IMixer &mixer;             // the master output volume
+};

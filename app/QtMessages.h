@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/IMessages.h"
+
+class QWidget;
+
+// The real message boxes, owned by the main window once it exists.
+class QtMessages : public IMessages
+{
+public:
+    void setParentWindow(QWidget *window) { m_parent = window; }
+    void notice(const QString &text) override;
+    void error(const QString &text) override;
+    bool question(const QString &text) override;
+
+private:
+    QWidget *m_parent = nullptr;
+};

@@ -1,0 +1,44 @@
+#include "app/StartupLoad.h"
+
+#include "app/Errors.h"
+#include "app/IMessages.h"
+
+#include <QSet>
+
+void StartupLoad::addStep(double position, const QString &name, std::function<void()> step)
+{
+    m_steps.emplace(position, Step{name, std::move(step)});
+}
+
+QStringList StartupLoad::stepNames() const
+{
+    QStringList names;
+    for (const auto &[position, step] : m_steps)
+        names << step.name;
+    return names;
+}
+
+void StartupLoad::run()
+{
+    if (m_hasRun)
+        return;
+    m_hasRun = true;
+    // When the store cannot be opened every step that reads it fails with the
+    // same text; the user is told once.
+    QSet<QString> reported;
+    const auto report = [&](const QString &text) {
+        if (!reported.contains(text)) {
+            reported.insert(text);
+            m_messages.error(text);
+        }
+    };
+    for (const auto &[position, step] : m_steps) {
+        try {
+            step.run();
+        } catch (const VelorinError &e) {
+            report(e.text());
+        } catch (const std::exception &e) {
+            report(QString::fromLocal8Bit(e.what()));
+        }
+    }
+}

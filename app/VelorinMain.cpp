@@ -1,0 +1,97 @@
+#include "app/VelorinMain.h"
+
+#include "app/EnterMovesFocus.h"
+#include "app/Errors.h"
+#include "app/QtFileDialogs.h"
+#include "app/QtMessages.h"
+#include "app/Shell.h"
+#include "app/SingleInstance.h"
+#include "app/TForm1.h"
+#include "audio/AudioBackend.h"
+#include "engine/SystemClock.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace {
+
+// The general error handler for errors that escape an event handler without
+// having been caught on their way: shown with the error icon, and the
+// program carries on.
+class VelorinApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    IMessages *messages = nullptr;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const VelorinError &e) {
+            if (messages)
+                messages->error(e.text());
+        } catch (const std::exception &e) {
+            if (messages)
+                messages->error(QString::fromLocal8Bit(e.what()));
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+int velorinMain(int argc, char **argv)
+{
+    VelorinApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+
+    SingleInstance instance;
+    if (!instance.start()) {
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Velorin"),
+                        QStringLiteral("Program şu anda çalışıyor"), QMessageBox::Ok);
+        box.exec();
+        return 0;
+    }
+
+    QApplication::setApplicationName(QStringLiteral("Velorin"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Velorin"));
+
+    SystemClock clock;
+    QtTimerFactory timers(clock);
+    QtMessages messages;
+    QtFileDialogs fileDialogs;
+    app.messages = &messages;
+    const std::unique_ptr<IMediaPlayer> bellPlayer = createMediaPlayer();
+    const std::unique_ptr<IMediaPlayer> musicPlayer = createMediaPlayer();
+    const std::unique_ptr<IMixer> mixer = createMasterMixer();
+
+    const Platform platform{QCoreApplication::applicationDirPath(),
+                            clock,
+                            timers,
+                            messages,
+                            fileDialogs,
+                            *bellPlayer,
+                            *musicPlayer,
+                            *mixer};
+    Shell shell(platform);
+    TForm1 window(shell);
+    messages.setParentWindow(&window);
+    fileDialogs.setParentWindow(&window);
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window,
+                     &TForm1::bringToFront);
+    EnterMovesFocus enterMovesFocus;
+    app.installEventFilter(&enterMovesFocus);
+
+    shell.formCreate();
+    window.setWindowTitle(QStringLiteral("Velorin"));
+    if (!shell.startHidden())
+        window.show();
+    // The start-up load runs once, as the event loop starts, shown or hidden.
+    QTimer::singleShot(0, &shell, [&shell] { shell.formActivate(); });
+    const int code = app.exec();
+    bellPlayer->close();
+    musicPlayer->close();
+    return code;
+}

@@ -1,0 +1,91 @@
+#include "engine/SystemClock.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+namespace {
+
+// Each deadline is start + n * interval on the monotonic clock; the single-shot
+// timer is re-aimed at every tick so that lateness never accumulates.
+class IntervalTimer : public ITimer
+{
+public:
+    explicit IntervalTimer(int intervalMs) : m_interval(intervalMs)
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        connect(&m_timer, &QTimer::timeout, this, &IntervalTimer::fire);
+    }
+    void start() override
+    {
+        m_started.start();
+        m_ticks = 0;
+        aim();
+    }
+    void stop() override { m_timer.stop(); }
+    bool isActive() const override { return m_timer.isActive(); }
+    int interval() const override { return m_interval; }
+
+private:
+    void aim()
+    {
+        const qint64 due = (m_ticks + 1) * qint64(m_interval);
+        m_timer.start(int(qMax<qint64>(0, due - m_started.elapsed())));
+    }
+    void fire()
+    {
+        ++m_ticks;
+        aim();
+        emit timeout(); // a handler may stop or restart us; aim() came first
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_started;
+    qint64 m_ticks = 0;
+    int m_interval;
+};
+
+// Fires a few milliseconds after each whole second of the wall clock.
+class WallSecondTimer : public ITimer
+{
+public:
+    explicit WallSecondTimer(const IClock &clock) : m_clock(clock)
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            aim();
+            emit timeout();
+        });
+    }
+    void start() override { aim(); }
+    void stop() override { m_timer.stop(); }
+    bool isActive() const override { return m_timer.isActive(); }
+    int interval() const override { return 1000; }
+
+private:
+    void aim()
+    {
+        const int msec = m_clock.now().time().msec();
+        // Aim 3 ms past the boundary; if we woke a hair early (msec near 999)
+        // this still lands just after the next whole second.
+        int wait = 1000 - msec + 3;
+        if (wait > 1000)
+            wait -= 1000;
+        if (wait < 3)
+            wait = 3;
+        m_timer.start(wait);
+    }
+
+    const IClock &m_clock;
+    QTimer m_timer;
+};
+
+} // namespace
+
+std::unique_ptr<ITimer> QtTimerFactory::createTimer(TimerKind kind, int intervalMs)
+{
+    if (kind == TimerKind::WallSecond)
+        return std::make_unique<WallSecondTimer>(m_clock);
+    return std::make_unique<IntervalTimer>(intervalMs);
+}

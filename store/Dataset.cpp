@@ -1,0 +1,83 @@
+#include "store/Dataset.h"
+
+#include "app/Errors.h"
+
+Dataset::Dataset(const QString &name, const QString &table, const QStringList &columns)
+    : m_name(name), m_table(table), m_columns(columns)
+{
+}
+
+int Dataset::indexOf(const QString &column) const
+{
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns.at(i).compare(column, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    throw StoreError(QStringLiteral("%1: '%2' alanı bulunamadı").arg(m_name, column));
+}
+
+QString Dataset::value(const QString &column) const
+{
+    const int i = indexOf(column);
+    auto p = m_pending.find(i);
+    if (p != m_pending.end())
+        return p->second;
+    if (m_rows.isEmpty())
+        return {};
+    return m_rows.first().values.value(i);
+}
+
+void Dataset::edit()
+{
+    if (!m_open)
+        throw StoreError(QStringLiteral("%1: veri kümesi kapalı").arg(m_name));
+    m_editing = true;
+}
+
+void Dataset::setValue(const QString &column, const QString &text)
+{
+    const int i = indexOf(column);
+    edit();
+    m_pending[i] = text;
+}
+
+void Dataset::cancel()
+{
+    m_pending.clear();
+    m_editing = false;
+}
+
+void Dataset::reset(QVector<Row> rows)
+{
+    m_rows = std::move(rows);
+    m_pending.clear();
+    m_editing = false;
+    m_open = true;
+}
+
+void Dataset::close()
+{
+    m_rows.clear();
+    m_pending.clear();
+    m_editing = false;
+    m_open = false;
+}
+
+QVector<QString> Dataset::editedValues() const
+{
+    QVector<QString> values(m_columns.size());
+    for (int i = 0; i < m_columns.size(); ++i)
+        values[i] = value(m_columns.at(i));
+    return values;
+}
+
+void Dataset::commitPending(qint64 rowId)
+{
+    const QVector<QString> values = editedValues();
+    if (m_rows.isEmpty())
+        m_rows.append(Row{rowId, values});
+    else
+        m_rows.first().values = values;
+    m_pending.clear();
+    m_editing = false;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <map>
+
+// A result set kept open for the whole run, with a current row and the edits
+// pending in it. Every value is text, as stored. Column names are matched
+// without regard to letter case. The Store fills and writes datasets.
+class Dataset
+{
+public:
+    Dataset(const QString &name, const QString &table, const QStringList &columns);
+
+    QString name() const { return m_name; }
+    QString table() const { return m_table; }
+    const QStringList &columns() const { return m_columns; }
+
+    bool isOpen() const { return m_open; }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    int rowCount() const { return m_rows.size(); }
+
+    // The text of a column in the current row (pending edit included);
+    // empty when the dataset is empty or closed. Throws StoreError for a
+    // column that the table does not have.
+    QString value(const QString &column) const;
+
+    // Puts the current row into editing (nothing happens when it already is)
+    // and sets a column's new text, pending until the row is written.
+    void edit();
+    bool isEditing() const { return m_editing; }
+    void setValue(const QString &column, const QString &text);
+    bool hasPendingChanges() const { return !m_pending.empty(); }
+    // Drops the pending changes.
+    void cancel();
+
+    // Store side.
+    struct Row
+    {
+        qint64 rowId = -1;
+        QVector<QString> values;
+    };
+    void reset(QVector<Row> rows);
+    void close();
+    const Row *currentRow() const { return m_rows.isEmpty() ? nullptr : &m_rows.first(); }
+    // Values of the current row with the pending edits applied, in column order.
+    QVector<QString> editedValues() const;
+    // After a successful write: the pending edits become the row's values.
+    void commitPending(qint64 rowId);
+
+private:
+    int indexOf(const QString &column) const;
+
+    QString m_name;
+    QString m_table;
+    QStringList m_columns;
+    bool m_open = false;
+    QVector<Row> m_rows;
+    bool m_editing = false;
+    std::map<int, QString> m_pending;
+};

@@ -1,0 +1,233 @@
+#include "store/Store.h"
+
+#include "app/Errors.h"
+#include "store/Schema.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUrl>
+
+#include <atomic>
+
+namespace {
+
+QString connectionName()
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("velorin-store-%1").arg(counter++);
+}
+
+QString columnList(const QStringList &columns)
+{
+    QStringList q;
+    for (const QString &c : columns)
+        q << Schema::quoted(c);
+    return q.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+Store::Store(const QString &folder)
+    : m_folder(folder), m_connection(connectionName()),
+      m_title(std::make_unique<Dataset>("ADOQuery1", Schema::TitleTable, Schema::titleColumns())),
+      m_editedDay(std::make_unique<Dataset>("ADOQuery2", Schema::DayTable, Schema::dayColumns())),
+      m_statementRunner(
+          std::make_unique<Dataset>("ADOQuery3", Schema::DayTable, Schema::dayColumns())),
+      m_today(std::make_unique<Dataset>("ADOQuery5", Schema::DayTable, Schema::dayColumns())),
+      m_settings(std::make_unique<Dataset>("ADOQuery7", Schema::SettingsTable,
+                                           Schema::settingsColumns()))
+{
+}
+
+Store::~Store()
+{
+    close();
+}
+
+QString Store::path() const
+{
+    return QDir(m_folder).filePath(QStringLiteral("gunsaat.mdb"));
+}
+
+bool Store::isOpen() const { return m_open; }
+
+void Store::close()
+{
+    for (Dataset *d : {m_title.get(), m_editedDay.get(), m_statementRunner.get(), m_today.get(),
+                       m_settings.get()})
+        d->close();
+    if (QSqlDatabase::contains(m_connection)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+    m_open = false;
+}
+
+void Store::openStore()
+{
+    close();
+    const QString file = path();
+    const QFileInfo info(file);
+    if (!info.exists() || !info.isFile())
+        throw StoreError(QStringLiteral("Veritabanı dosyası bulunamadı: %1").arg(file));
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    // mode=rw: open an existing file only, never create one. Other processes
+    // may have the file open at the same time; wait a little for their locks.
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=3000"));
+    db.setDatabaseName(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) +
+                       QStringLiteral("?mode=rw"));
+    if (!db.open()) {
+        const QString why = db.lastError().text();
+        throw StoreError(QStringLiteral("Veritabanı dosyası açılamadı: %1\n%2").arg(file, why));
+    }
+    m_open = true;
+    try {
+        migrate();
+        load(*m_title);
+        load(*m_editedDay);
+        load(*m_statementRunner);
+        load(*m_today);
+        load(*m_settings);
+    } catch (const StoreError &e) {
+        throw StoreError(QStringLiteral("Veritabanı dosyası okunamadı: %1\n%2").arg(file, e.text()));
+    }
+}
+
+void Store::migrate()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    const QSqlRecord record = db.record(Schema::SettingsTable);
+    if (record.isEmpty() || record.contains(QStringLiteral("anases")))
+        return;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("ALTER TABLE calmasuresi ADD COLUMN anases TEXT")) ||
+        !q.exec(QStringLiteral("UPDATE calmasuresi SET anases = '95'")))
+        throw StoreError(q.lastError().text());
+}
+
+void Store::ensureOpen() const
+{
+    if (!m_open)
+        throw StoreError(QStringLiteral("Veritabanı açık değil: %1").arg(path()));
+}
+
+void Store::load(Dataset &dataset, const QString &where, const QVariantList &values)
+{
+    ensureOpen();
+    dataset.close();
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    const QString sql = QStringLiteral("SELECT rowid, %1 FROM %2%3 ORDER BY rowid")
+                            .arg(columnList(dataset.columns()), dataset.table(), where);
+    if (!q.prepare(sql))
+        throw StoreError(q.lastError().text());
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw StoreError(q.lastError().text());
+    QVector<Dataset::Row> rows;
+    const int n = dataset.columns().size();
+    while (q.next()) {
+        Dataset::Row row;
+        row.rowId = q.value(0).toLongLong();
+        row.values.resize(n);
+        for (int i = 0; i < n; ++i)
+            row.values[i] = q.value(i + 1).toString();
+        rows.append(std::move(row));
+    }
+    dataset.reset(std::move(rows));
+}
+
+void Store::selectDayRow(Dataset &dataset, const QString &dayName)
+{
+    load(dataset, QStringLiteral(" WHERE gunler = ?"), {dayName});
+}
+
+void Store::post(Dataset &dataset, bool allowInsert)
+{
+    ensureOpen();
+    if (!dataset.isOpen())
+        throw StoreError(QStringLiteral("%1: veri kümesi kapalı").arg(dataset.name()));
+    const QVector<QString> values = dataset.editedValues();
+    const Dataset::Row *row = dataset.currentRow();
+    if (!row && !allowInsert)
+        throw StoreError(QStringLiteral("%1: yazılacak kayıt yok").arg(dataset.name()));
+
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.transaction())
+        throw StoreError(db.lastError().text());
+    QSqlQuery q(db);
+    QString sql;
+    if (row) {
+        QStringList sets;
+        for (const QString &c : dataset.columns())
+            sets << Schema::quoted(c) + QStringLiteral(" = ?");
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                  .arg(dataset.table(), sets.join(QStringLiteral(", ")));
+    } else {
+        QStringList marks;
+        for (int i = 0; i < dataset.columns().size(); ++i)
+            marks << QStringLiteral("?");
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(dataset.table(), columnList(dataset.columns()), marks.join(", "));
+    }
+    bool ok = q.prepare(sql);
+    if (ok) {
+        for (const QString &v : values)
+            q.addBindValue(v);
+        if (row)
+            q.addBindValue(row->rowId);
+        ok = q.exec();
+    }
+    if (!ok) {
+        const QString why = q.lastError().text();
+        db.rollback();
+        throw StoreError(why);
+    }
+    const qint64 rowId = row ? row->rowId : q.lastInsertId().toLongLong();
+    if (!db.commit()) {
+        const QString why = db.lastError().text();
+        db.rollback();
+        throw StoreError(why);
+    }
+    dataset.commitPending(rowId);
+}
+
+void Store::saveSettings(const QList<QPair<QString, QString>> &changes)
+{
+    ensureOpen();
+    m_settings->edit();
+    for (const auto &c : changes)
+        m_settings->setValue(c.first, c.second);
+    post(*m_settings);
+}
+
+void Store::saveSetting(const QString &column, const QString &text)
+{
+    saveSettings({{column, text}});
+}
+
+QString Store::setting(const QString &column) const
+{
+    return m_settings->value(column);
+}
+
+void Store::executeStatement(const QString &sql, const QVariantList &values)
+{
+    ensureOpen();
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!q.prepare(sql))
+        throw StoreError(q.lastError().text());
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw StoreError(q.lastError().text());
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "store/Dataset.h"
+
+#include <QPair>
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+
+// The settings store: one connection to gunsaat.mdb in the program's folder
+// and the five datasets kept open on it for the whole run. Every value passes
+// as a bound parameter; column names come only from the fixed schema.
+// Operations throw StoreError with a readable text on failure.
+class Store
+{
+public:
+    // folder: the executable's folder, where gunsaat.mdb lies.
+    explicit Store(const QString &folder);
+    ~Store();
+    Store(const Store &) = delete;
+    Store &operator=(const Store &) = delete;
+
+    QString path() const;
+
+    // Closes any open connection, opens the file (never creating it) and the
+    // five datasets in order. A file from before the main-page volume had its
+    // own column gets the column "anases" with the value 95.
+    void openStore();
+    bool isOpen() const;
+    void close();
+
+    Dataset &title() { return *m_title; }                     // ADOQuery1
+    Dataset &editedDay() { return *m_editedDay; }             // ADOQuery2
+    Dataset &statementRunner() { return *m_statementRunner; } // ADOQuery3
+    Dataset &today() { return *m_today; }                     // ADOQuery5
+    Dataset &settings() { return *m_settings; }               // ADOQuery7
+
+    // Re-queries a day dataset with the row whose key equals dayName exactly.
+    // No row: the dataset is empty and every slot reads as empty text.
+    void selectDayRow(Dataset &dataset, const QString &dayName);
+
+    // Writes the dataset's current row with its pending changes back to the
+    // table, the whole row in one transaction. allowInsert: an empty dataset
+    // gets a new row (otherwise writing an empty dataset fails).
+    void post(Dataset &dataset, bool allowInsert = false);
+
+    // Sets the given settings columns and writes the whole settings row, with
+    // every change pending in it, at once.
+    void saveSettings(const QList<QPair<QString, QString>> &changes = {});
+    // Convenience: one column.
+    void saveSetting(const QString &column, const QString &text);
+    // The text of a settings column.
+    QString setting(const QString &column) const;
+
+    // Runs an update statement on the statement runner. The statement is
+    // built by the caller from schema names; every value is bound.
+    void executeStatement(const QString &sql, const QVariantList &values = {});
+
+private:
+    void load(Dataset &dataset, const QString &where = {}, const QVariantList &values = {});
+    void ensureOpen() const;
+    void migrate();
+
+    QString m_folder;
+    QString m_connection;
+    bool m_open = false;
+    std::unique_ptr<Dataset> m_title;
+    std::unique_ptr<Dataset> m_editedDay;
+    std::unique_ptr<Dataset> m_statementRunner;
+    std::unique_ptr<Dataset> m_today;
+    std::unique_ptr<Dataset> m_settings;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/IClock.h"
+
+#include <QList>
+
+class FakeTimer;
+
+// Simulated time for tests: a wall clock and the timers that run on it.
+// advance() moves time forward and fires every timer that falls due, in
+// time order, each at its own instant; setNow() jumps the wall clock (set
+// forward or back) without firing anything.
+class FakeClock : public IClock, public ITimerFactory
+{
+public:
+    explicit FakeClock(const QDateTime &start);
+    ~FakeClock() override;
+
+    QDateTime now() const override;
+    std::unique_ptr<ITimer> createTimer(TimerKind kind, int intervalMs = 1000) override;
+
+    void advance(qint64 ms);
+    // Advances to the given wall-clock time (which must not be earlier).
+    void advanceTo(const QDateTime &when);
+    void setNow(const QDateTime &when);
+
+    // Internal, for FakeTimer.
+    qint64 monotonic() const { return m_mono; }
+    void timerStarted(FakeTimer *timer);
+    void timerGone(FakeTimer *timer);
+    qint64 nextWallSecond() const;
+
+private:
+    qint64 m_mono = 0;
+    qint64 m_monoAtBase = 0;
+    QDateTime m_wallBase;
+    QList<FakeTimer *> m_timers;
+};

@@ -1,0 +1,111 @@
+#include "FakeMediaPlayer.h"
+
+#include "FakeClock.h"
+#include "app/Errors.h"
+
+#include <QFileInfo>
+
+qint64 FakeMediaPlayer::now() const { return m_clock.monotonic(); }
+
+void FakeMediaPlayer::record(const QString &what)
+{
+    log.append(Event{m_clock.now(), what, m_openFile});
+}
+
+QStringList FakeMediaPlayer::calls() const
+{
+    QStringList out;
+    for (const Event &e : log)
+        out << (e.what == QLatin1String("open") ? "open:" + QFileInfo(e.file).fileName() : e.what);
+    return out;
+}
+
+void FakeMediaPlayer::requireOpen() const
+{
+    if (m_openFile.isEmpty())
+        throw PlayerError(QStringLiteral("Açık dosya yok"));
+}
+
+void FakeMediaPlayer::open()
+{
+    close();
+    auto it = m_files.constFind(m_fileName);
+    if (it == m_files.constEnd())
+        throw PlayerError(QStringLiteral("Dosya açılamadı: %1").arg(m_fileName));
+    m_openFile = m_fileName;
+    m_length = *it;
+    m_position = 0;
+    m_playStartedAt = -1;
+    record(QStringLiteral("open"));
+}
+
+bool FakeMediaPlayer::isPlaying() const
+{
+    return !m_openFile.isEmpty() && m_playStartedAt >= 0 && position() < m_length;
+}
+
+void FakeMediaPlayer::play()
+{
+    requireOpen();
+    m_position = position();
+    if (m_position >= m_length)
+        m_position = 0;
+    m_playStartedAt = now();
+    record(QStringLiteral("play"));
+}
+
+void FakeMediaPlayer::stop()
+{
+    requireOpen();
+    m_position = position();
+    m_playStartedAt = -1;
+    record(QStringLiteral("stop"));
+}
+
+void FakeMediaPlayer::togglePause()
+{
+    requireOpen();
+    if (m_playStartedAt >= 0) {
+        m_position = position();
+        m_playStartedAt = -1;
+        record(QStringLiteral("pause"));
+    } else if (m_position > 0) {
+        m_playStartedAt = now();
+        record(QStringLiteral("resume"));
+    }
+}
+
+void FakeMediaPlayer::seek(qint64 positionMs)
+{
+    requireOpen();
+    m_position = qBound<qint64>(0, positionMs, m_length);
+    if (m_playStartedAt >= 0)
+        m_playStartedAt = now();
+    record(QStringLiteral("seek"));
+}
+
+qint64 FakeMediaPlayer::length() const
+{
+    requireOpen();
+    return m_length;
+}
+
+qint64 FakeMediaPlayer::position() const
+{
+    if (m_openFile.isEmpty())
+        return 0;
+    if (m_playStartedAt < 0)
+        return m_position;
+    return qMin(m_length, m_position + (now() - m_playStartedAt));
+}
+
+void FakeMediaPlayer::close()
+{
+    if (m_openFile.isEmpty())
+        return;
+    record(QStringLiteral("close"));
+    m_openFile.clear();
+    m_length = 0;
+    m_position = 0;
+    m_playStartedAt = -1;
+}
