@@ -1,0 +1,78 @@
+#include "audio/TssVolumeController.h"
+
+#include <algorithm>
+
+TssVolumeController::TssVolumeController(IMixer &mixer) : m_mixer(mixer)
+{
+    applyMute(false);
+    readVolumeAndBalance();
+}
+
+void TssVolumeController::applyStoredProperties()
+{
+    setMute(false);
+    setVolume(95);
+    setBalance(0);
+}
+
+int TssVolumeController::volume()
+{
+    readVolumeAndBalance();
+    return m_volume;
+}
+
+void TssVolumeController::setVolume(int percent)
+{
+    if (percent < 0 || percent > 100)
+        return;
+    m_volume = percent;
+    applyVolumeAndBalance(m_volume, m_balance);
+}
+
+int TssVolumeController::balance()
+{
+    readVolumeAndBalance();
+    return m_balance;
+}
+
+void TssVolumeController::setBalance(int balance)
+{
+    if (balance < -100 || balance > 100)
+        return;
+    m_balance = balance;
+    applyVolumeAndBalance(m_volume, m_balance);
+}
+
+void TssVolumeController::applyVolumeAndBalance(int volume, int balance)
+{
+    const long long level = static_cast<long long>(volume) * 65535 / 100;
+    long long left = level;
+    long long right = level;
+    if (balance >= 0)
+        left = level * (100 - balance) / 100;
+    else
+        right = level * (100 + balance) / 100;
+    m_mixer.setChannels(static_cast<unsigned>(left), static_cast<unsigned>(right));
+}
+
+void TssVolumeController::readVolumeAndBalance()
+{
+    unsigned left = 0;
+    unsigned right = 0;
+    m_mixer.channels(left, right);
+    const long long l = left;
+    const long long r = right;
+    m_volume = static_cast<int>(std::max(l, r) * 100 / 65535);
+    if (m_volume == 0)
+        m_balance = 0;
+    else if (r >= l)
+        m_balance = static_cast<int>((r - l) * 100 / r);
+    else
+        m_balance = static_cast<int>((r - l) * 100 / l);
+}
+
+void TssVolumeController::applyMute(bool mute)
+{
+    m_mute = mute;
+    m_mixer.setMute(mute);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "audio/IMixer.h"
+
+// The master output volume: the speakers line's two-channel fader and mute
+// switch, in percent with a balance. SetMasterVolume is a write of Volume.
+// Channel values are 0..65535; all arithmetic is on integers, truncating, so
+// that of 0..100 only multiples of 20 read back unchanged.
+class TssVolumeController
+{
+public:
+    // Unmutes the speakers and reads the current levels into Volume and Balance.
+    explicit TssVolumeController(IMixer &mixer);
+
+    // The stored start state: unmuted, 95 %, centred.
+    void applyStoredProperties();
+
+    bool mute() const { return m_mute; }
+    void setMute(bool mute) { applyMute(mute); }
+    // Reading Volume or Balance reads the mixer first.
+    int volume();
+    // Accepted only for 0..100; anything else is ignored.
+    void setVolume(int percent);
+    int balance();
+    // Accepted only for -100..100.
+    void setBalance(int balance);
+
+    void applyVolumeAndBalance(int volume, int balance);
+    void readVolumeAndBalance();
+    void applyMute(bool mute);
+
+private:
+    IMixer &m_mixer;
+    bool m_mute = false;
+    int m_volume = 0;
+    int m_balance = 0;
+};
+
+// The one loudness control of the program (percent 0..100, other values ignored).
+inline void SetMasterVolume(TssVolumeController &controller, int percent)
+{
+    controller.setVolume(percent);
+}
