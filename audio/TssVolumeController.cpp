@@ -26,7 +26,8 @@ void TssVolumeController::setVolume(int percent)
     if (percent < 0 || percent > 100)
         return;
     m_volume = percent;
-    applyVolumeAndBalance(m_volume, m_balance);
+    // The balance is the property, read from the mixer as it stands now.
+    applyVolumeAndBalance(percent, balance());
 }
 
 int TssVolumeController::balance()
@@ -40,7 +41,7 @@ void TssVolumeController::setBalance(int balance)
     if (balance < -100 || balance > 100)
         return;
     m_balance = balance;
-    applyVolumeAndBalance(m_volume, m_balance);
+    applyVolumeAndBalance(volume(), balance);
 }
 
 void TssVolumeController::applyVolumeAndBalance(int volume, int balance)
