@@ -1,0 +1,155 @@
+// Start-up: FormCreate and the start-up load on a real store with fakes
+// for everything outside.
+
+#include "FakeClock.h"
+#include "FakeFileDialogs.h"
+#include "FakeMediaPlayer.h"
+#include "FakeMessages.h"
+#include "FakeMixer.h"
+#include "TempFolder.h"
+#include "app/Errors.h"
+#include "app/Shell.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <memory>
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void loadSelectsTodayAndRunsOnce();
+    void startHiddenFollowsTheExactFlag_data();
+    void startHiddenFollowsTheExactFlag();
+    void missingStoreIsReportedOnceAndWindowShown();
+    void failingStepDoesNotStopLaterSteps();
+
+private:
+    Shell &makeShell();
+
+    std::unique_ptr<TempFolder> m_folder;
+    std::unique_ptr<FakeClock> m_clock;
+    std::unique_ptr<FakeMessages> m_messages;
+    std::unique_ptr<FakeFileDialogs> m_dialogs;
+    std::unique_ptr<FakeMediaPlayer> m_bellPlayer;
+    std::unique_ptr<FakeMediaPlayer> m_musicPlayer;
+    std::unique_ptr<FakeMixer> m_mixer;
+    std::unique_ptr<Shell> m_shell;
+};
+
+void TestStartup::init()
+{
+    m_folder = std::make_unique<TempFolder>();
+    QVERIFY(m_folder->installDatabase());
+    // A Thursday.
+    m_clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 12, 17), QTime(7, 59, 30)));
+    m_messages = std::make_unique<FakeMessages>();
+    m_dialogs = std::make_unique<FakeFileDialogs>();
+    m_bellPlayer = std::make_unique<FakeMediaPlayer>(*m_clock);
+    m_musicPlayer = std::make_unique<FakeMediaPlayer>(*m_clock);
+    m_mixer = std::make_unique<FakeMixer>();
+}
+
+void TestStartup::cleanup()
+{
+    m_shell.reset();
+    m_mixer.reset();
+    m_musicPlayer.reset();
+    m_bellPlayer.reset();
+    m_dialogs.reset();
+    m_messages.reset();
+    m_clock.reset();
+    m_folder.reset();
+}
+
+Shell &TestStartup::makeShell()
+{
+    const Platform platform{m_folder->path(), *m_clock,       *m_clock,       *m_messages,
+                            *m_dialogs,       *m_bellPlayer, *m_musicPlayer, *m_mixer};
+    m_shell = std::make_unique<Shell>(platform);
+    return *m_shell;
+}
+
+void TestStartup::loadSelectsTodayAndRunsOnce()
+{
+    Shell &shell = makeShell();
+    shell.formCreate();
+    QVERIFY(!shell.startHidden());
+    QVERIFY(shell.clockTick().isClockTickEnabled());
+    QCOMPARE(shell.store().today().rowCount(), 7); // whole table until the load
+    shell.formActivate();
+    QCOMPARE(shell.store().today().rowCount(), 1);
+    QCOMPARE(shell.store().today().value("gunler"), QString("Perşembe"));
+    QCOMPARE(shell.controls().text("Label2"), QString("Perşembe"));
+    QVERIFY(shell.startupLoad().hasRun());
+
+    // Nothing runs it again.
+    shell.store().selectDayRow(shell.store().today(), "Pazar");
+    shell.formActivate();
+    QCOMPARE(shell.store().today().value("gunler"), QString("Pazar"));
+    QVERIFY(m_messages->errors.isEmpty());
+}
+
+void TestStartup::startHiddenFollowsTheExactFlag_data()
+{
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("True") << "True" << true;
+    QTest::newRow("true") << "true" << false;
+    QTest::newRow("1") << "1" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("False") << "False" << false;
+}
+
+void TestStartup::startHiddenFollowsTheExactFlag()
+{
+    QFETCH(QString, flag);
+    QFETCH(bool, hidden);
+    QVERIFY(m_folder->sql(QString("UPDATE calmasuresi SET systray = '%1';").arg(flag)));
+    Shell &shell = makeShell();
+    shell.formCreate();
+    QCOMPARE(shell.startHidden(), hidden);
+    QCOMPARE(shell.controls().isChecked("lkAltaProgramSistemTraydeSaatinYanndaalsn1"), hidden);
+}
+
+void TestStartup::missingStoreIsReportedOnceAndWindowShown()
+{
+    QVERIFY(m_folder->sql("UPDATE calmasuresi SET systray = 'True';"));
+    QVERIFY(QFile::remove(m_folder->file("gunsaat.mdb")));
+    Shell &shell = makeShell();
+    shell.formCreate();
+    QVERIFY(!shell.startHidden());
+    QCOMPARE(m_messages->errors.size(), 1);
+    QVERIFY(m_messages->errors.first().contains(m_folder->file("gunsaat.mdb")));
+
+    m_messages->errors.clear();
+    shell.formActivate();
+    // Every step that reads the store fails the same way; the user hears of it once.
+    QCOMPARE(m_messages->errors.size(), 1);
+    QCOMPARE(shell.controls().text("Label2"), QString("Perşembe"));
+    QVERIFY(!QFile::exists(m_folder->file("gunsaat.mdb")));
+}
+
+void TestStartup::failingStepDoesNotStopLaterSteps()
+{
+    Shell &shell = makeShell();
+    QStringList ran;
+    shell.startupLoad().addStep(2.5, "bad number", [&] {
+        ran << "bad";
+        toWholeNumber("abc");
+    });
+    shell.startupLoad().addStep(2.6, "after", [&] { ran << "after"; });
+    shell.formCreate();
+    shell.formActivate();
+    QCOMPARE(ran, (QStringList{"bad", "after"}));
+    QCOMPARE(m_messages->errors, QStringList{"'abc' is not a valid integer value"});
+    QCOMPARE(shell.controls().text("Label2"), QString("Perşembe"));
+}
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "TestStartup.moc"

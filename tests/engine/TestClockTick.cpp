@@ -1,0 +1,186 @@
+// The clock tick and the day watch on simulated time.
+
+#include "FakeClock.h"
+#include "FakeMessages.h"
+#include "TempFolder.h"
+#include "app/ControlModel.h"
+#include "engine/ClockTick.h"
+#include "store/Store.h"
+
+#include <QTest>
+
+#include <memory>
+
+namespace {
+// 2026-12-14 is a Monday.
+QDateTime at(int day, const char *time)
+{
+    return QDateTime(QDate(2026, 12, 14).addDays(day - 1), QTime::fromString(time, "HH:mm:ss.zzz"));
+}
+} // namespace
+
+class TestClockTick : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void dispatchesOncePerMinuteFirstTickIncluded();
+    void newMinuteIsSeenAtTheBoundary();
+    void clockSetBackDispatchesAgainForwardSkips();
+    void midnightSelectsNewDayBeforeDispatch();
+    void dayNamesComeFromFixedTable_data();
+    void dayNamesComeFromFixedTable();
+    void clockTickOffHoldsMinuteDayWatchGoesOn();
+    void storeFailureIsShownAndDispatchStillRuns();
+
+private:
+    void start(const QDateTime &when);
+
+    std::unique_ptr<TempFolder> m_folder;
+    std::unique_ptr<FakeClock> m_clock;
+    std::unique_ptr<FakeMessages> m_messages;
+    std::unique_ptr<Store> m_store;
+    std::unique_ptr<ControlModel> m_controls;
+    std::unique_ptr<ClockTick> m_tick;
+    // Each dispatch: the minute and the day of today's row it compared with.
+    QStringList m_dispatched;
+};
+
+void TestClockTick::init()
+{
+    m_folder = std::make_unique<TempFolder>();
+    QVERIFY(m_folder->installDatabase());
+    m_messages = std::make_unique<FakeMessages>();
+    m_store = std::make_unique<Store>(m_folder->path());
+    m_store->openStore();
+    m_controls = std::make_unique<ControlModel>(*m_messages);
+    m_dispatched.clear();
+}
+
+void TestClockTick::cleanup()
+{
+    m_tick.reset();
+    m_controls.reset();
+    m_store.reset();
+    m_clock.reset();
+    m_messages.reset();
+    m_folder.reset();
+}
+
+void TestClockTick::start(const QDateTime &when)
+{
+    m_clock = std::make_unique<FakeClock>(when);
+    m_tick = std::make_unique<ClockTick>(*m_clock, *m_clock, *m_store, *m_controls, *m_messages);
+    m_tick->setDispatch([this] {
+        m_dispatched << m_tick->currentMinuteText() + " " + m_store->today().value("gunler");
+    });
+    m_tick->startDayWatch();
+    m_tick->setClockTickEnabled(true);
+}
+
+void TestClockTick::dispatchesOncePerMinuteFirstTickIncluded()
+{
+    start(at(2, "08:30:20.000"));
+    QCOMPARE(m_controls->text("Label2"), QString("Gün"));
+    m_clock->advance(1000);
+    // The first tick dispatches the minute the program started in.
+    QCOMPARE(m_dispatched, QStringList{"08:30 Salı"});
+    QCOMPARE(m_controls->text("Label2"), QString("Salı"));
+    m_clock->advanceTo(at(2, "08:33:59.000"));
+    QCOMPARE(m_dispatched, (QStringList{"08:30 Salı", "08:31 Salı", "08:32 Salı", "08:33 Salı"}));
+    QCOMPARE(m_tick->currentMinuteText(), QString("08:33"));
+}
+
+void TestClockTick::newMinuteIsSeenAtTheBoundary()
+{
+    start(at(1, "09:59:58.400"));
+    m_clock->advanceTo(at(1, "09:59:59.999"));
+    QCOMPARE(m_dispatched, QStringList{"09:59 Pazartesi"});
+    m_clock->advance(1);
+    // The tick is aimed at the whole second, so 10:00 is seen at once.
+    QCOMPARE(m_dispatched.last(), QString("10:00 Pazartesi"));
+}
+
+void TestClockTick::clockSetBackDispatchesAgainForwardSkips()
+{
+    start(at(3, "09:41:10.000"));
+    m_clock->advance(1000);
+    m_clock->setNow(at(3, "09:40:30.000"));
+    m_clock->advance(1000);
+    QCOMPARE(m_dispatched, (QStringList{"09:41 Çarşamba", "09:40 Çarşamba"}));
+    m_clock->advanceTo(at(3, "09:41:00.500"));
+    QCOMPARE(m_dispatched.last(), QString("09:41 Çarşamba"));
+    m_dispatched.clear();
+    m_clock->setNow(at(3, "11:15:00.200"));
+    m_clock->advance(1000);
+    QCOMPARE(m_dispatched, QStringList{"11:15 Çarşamba"});
+}
+
+void TestClockTick::midnightSelectsNewDayBeforeDispatch()
+{
+    start(at(5, "23:59:58.000"));
+    m_clock->advanceTo(at(6, "00:00:00.500"));
+    // 00:00 on Saturday already compares with Saturday's row.
+    QCOMPARE(m_dispatched.last(), QString("00:00 Cumartesi"));
+    QCOMPARE(m_controls->text("Label2"), QString("Cumartesi"));
+    QCOMPARE(m_tick->clockDayText(), QString("Cumartesi"));
+    QCOMPARE(m_tick->watchDayText(), QString("Cumartesi"));
+}
+
+void TestClockTick::dayNamesComeFromFixedTable_data()
+{
+    QTest::addColumn<int>("day");
+    QTest::addColumn<QString>("name");
+    const QStringList names{"Pazartesi", "Salı", "Çarşamba", "Perşembe", "Cuma", "Cumartesi", "Pazar"};
+    for (int d = 1; d <= 7; ++d)
+        QTest::newRow(qPrintable(names[d - 1])) << d << names[d - 1];
+}
+
+void TestClockTick::dayNamesComeFromFixedTable()
+{
+    QFETCH(int, day);
+    QFETCH(QString, name);
+    QLocale::setDefault(QLocale(QLocale::English));
+    start(at(day, "12:00:00.000"));
+    QCOMPARE(m_tick->todayName(), name);
+    m_clock->advance(1000);
+    QCOMPARE(m_store->today().value("gunler"), name);
+    QLocale::setDefault(QLocale::system());
+}
+
+void TestClockTick::clockTickOffHoldsMinuteDayWatchGoesOn()
+{
+    start(at(1, "09:35:10.000"));
+    m_clock->advance(1000);
+    m_tick->setClockTickEnabled(false);
+    m_clock->advanceTo(at(1, "09:40:30.000"));
+    QCOMPARE(m_dispatched, QStringList{"09:35 Pazartesi"});
+    QCOMPARE(m_tick->currentMinuteText(), QString("09:35"));
+    // Back on: only the current minute is dispatched, at the next tick.
+    m_tick->setClockTickEnabled(true);
+    m_clock->advance(1000);
+    QCOMPARE(m_dispatched, (QStringList{"09:35 Pazartesi", "09:40 Pazartesi"}));
+
+    // Switched off over midnight: the day watch still selects the new day.
+    m_tick->setClockTickEnabled(false);
+    m_clock->setNow(at(1, "23:59:59.000"));
+    m_clock->advance(2000);
+    QCOMPARE(m_store->today().value("gunler"), QString("Salı"));
+    QCOMPARE(m_controls->text("Label2"), QString("Salı"));
+}
+
+void TestClockTick::storeFailureIsShownAndDispatchStillRuns()
+{
+    m_store->close();
+    start(at(2, "10:00:00.000"));
+    m_clock->advance(1000);
+    QVERIFY(!m_messages->errors.isEmpty());
+    QVERIFY(m_messages->errors.first().contains("gunsaat.mdb"));
+    QCOMPARE(m_dispatched, QStringList{"10:00 "});
+}
+
+QTEST_GUILESS_MAIN(TestClockTick)
+#include "TestClockTick.moc"

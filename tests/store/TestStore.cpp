@@ -1,0 +1,222 @@
+// The settings store on a real SQLite file built from the shipped SQL.
+
+#include "TempFolder.h"
+#include "app/Errors.h"
+#include "store/Schema.h"
+#include "store/Store.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <memory>
+
+class TestStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void shippedDatabaseHasItsRows();
+    void readsReturnStoredText();
+    void saveSettingsWritesPendingChangesToo();
+    void failedWriteKeepsChangesPending();
+    void selectDayRowMatchesExactly_data();
+    void selectDayRowMatchesExactly();
+    void deletedDayGivesEmptySlots();
+    void missingOrBrokenFileIsReportedWithItsPath_data();
+    void missingOrBrokenFileIsReportedWithItsPath();
+    void olderFileGetsMainPageVolumeColumn();
+    void executeStatementBindsValues();
+    void unknownColumnIsAnError();
+
+private:
+    std::unique_ptr<TempFolder> m_folder;
+    std::unique_ptr<Store> m_store;
+
+    std::unique_ptr<Store> reopen()
+    {
+        m_store.reset();
+        auto store = std::make_unique<Store>(m_folder->path());
+        store->openStore();
+        return store;
+    }
+};
+
+void TestStore::init()
+{
+    m_folder = std::make_unique<TempFolder>();
+    QVERIFY(m_folder->installDatabase());
+    m_store = std::make_unique<Store>(m_folder->path());
+    m_store->openStore();
+}
+
+void TestStore::cleanup()
+{
+    m_store.reset();
+    m_folder.reset();
+}
+
+void TestStore::shippedDatabaseHasItsRows()
+{
+    // Until re-queried, the day datasets hold the whole table, first row current.
+    QCOMPARE(m_store->today().rowCount(), 7);
+    QCOMPARE(m_store->today().value("gunler"), QString("Pazartesi"));
+    QCOMPARE(m_store->settings().rowCount(), 1);
+    QCOMPARE(m_store->title().rowCount(), 1);
+    QVERIFY(!m_store->title().value("baslik").isEmpty());
+
+    for (const QString &day : Schema::dayNames()) {
+        m_store->selectDayRow(m_store->editedDay(), day);
+        QCOMPARE(m_store->editedDay().rowCount(), 1);
+        const bool weekend = day == "Cumartesi" || day == "Pazar";
+        QCOMPARE(m_store->editedDay().value("toplanma") == "xx:xx", weekend);
+    }
+    // Bell files point into the program folder's sound folder.
+    QVERIFY(m_store->setting("ogrzili").startsWith(m_folder->file("muzikler/")));
+    QCOMPARE(m_store->setting("anases"), QString("95"));
+}
+
+void TestStore::readsReturnStoredText()
+{
+    m_store->selectDayRow(m_store->today(), "Salı");
+    QCOMPARE(m_store->today().value("1dogretm"), QString("08:30"));
+    QCOMPARE(m_store->today().value("1DOGRETM"), QString("08:30")); // any letter case
+    QCOMPARE(m_store->setting("muzikcalsin"), QString("False"));
+    QCOMPARE(m_store->setting("derscikis"), QString("15"));
+}
+
+void TestStore::saveSettingsWritesPendingChangesToo()
+{
+    // A change left pending (as the weekend switch does) goes out with the
+    // next save of any column, and only then.
+    m_store->settings().setValue("cpders", "True");
+    QCOMPARE(m_store->setting("cpders"), QString("True"));
+    auto fresh = std::make_unique<Store>(m_folder->path());
+    fresh->openStore();
+    QCOMPARE(fresh->setting("cpders"), QString("False"));
+    fresh.reset();
+
+    m_store->saveSettings({{"ten3", "True"}, {"marsses", "4"}});
+    QVERIFY(!m_store->settings().hasPendingChanges());
+    auto store = reopen();
+    QCOMPARE(store->setting("cpders"), QString("True"));
+    QCOMPARE(store->setting("ten3"), QString("True"));
+    QCOMPARE(store->setting("marsses"), QString("4"));
+    QCOMPARE(store->setting("ten4"), QString("False"));
+}
+
+void TestStore::failedWriteKeepsChangesPending()
+{
+    m_store->settings().setValue("tmuzikses", "70");
+    QVERIFY(m_folder->sql("DROP TABLE calmasuresi;"));
+    QVERIFY_THROWS_EXCEPTION(StoreError, m_store->saveSetting("ten1", "True"));
+    QVERIFY(m_store->settings().hasPendingChanges());
+    QCOMPARE(m_store->setting("tmuzikses"), QString("70"));
+}
+
+void TestStore::selectDayRowMatchesExactly_data()
+{
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("exact") << "Cuma" << 1;
+    QTest::newRow("wildcard percent") << "%" << 0;
+    QTest::newRow("wildcard underscore") << "Cum_" << 0;
+    QTest::newRow("prefix") << "Cum" << 0;
+    QTest::newRow("single quote") << "Cuma' OR '1'='1" << 0;
+    QTest::newRow("other case") << "cuma" << 0;
+    QTest::newRow("empty") << "" << 0;
+}
+
+void TestStore::selectDayRowMatchesExactly()
+{
+    QFETCH(QString, day);
+    QFETCH(int, rows);
+    m_store->selectDayRow(m_store->today(), day);
+    QCOMPARE(m_store->today().rowCount(), rows);
+    if (rows == 0)
+        QCOMPARE(m_store->today().value("1dcikis"), QString());
+    // The table is untouched whatever was typed.
+    m_store->selectDayRow(m_store->editedDay(), "Pazartesi");
+    QCOMPARE(m_store->editedDay().rowCount(), 1);
+}
+
+void TestStore::deletedDayGivesEmptySlots()
+{
+    QVERIFY(m_folder->sql("DELETE FROM gunler WHERE gunler = 'Cuma';"));
+    m_store->selectDayRow(m_store->today(), "Cuma");
+    QVERIFY(m_store->today().isEmpty());
+    for (const QString &slot : Schema::slotColumns())
+        QCOMPARE(m_store->today().value(slot), QString());
+    m_store->selectDayRow(m_store->today(), "Perşembe");
+    QCOMPARE(m_store->today().value("toplanma"), QString("08:25"));
+}
+
+void TestStore::missingOrBrokenFileIsReportedWithItsPath_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("missing") << QByteArray() << false;
+    QTest::newRow("not a database") << QByteArray("hello, this is no database\n") << true;
+    QTest::newRow("empty file") << QByteArray() << true;
+}
+
+void TestStore::missingOrBrokenFileIsReportedWithItsPath()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, exists);
+    m_store.reset();
+    const QString path = m_folder->file("gunsaat.mdb");
+    QFile::remove(path);
+    if (exists) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    Store store(m_folder->path());
+    try {
+        store.openStore();
+        QFAIL("opening should fail");
+    } catch (const StoreError &e) {
+        QVERIFY2(e.text().contains(path), qPrintable(e.text()));
+    }
+    // The program never creates the file or a table.
+    QCOMPARE(QFile::exists(path), exists);
+    if (exists) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), content);
+    }
+    QVERIFY_THROWS_EXCEPTION(StoreError, store.selectDayRow(store.today(), "Cuma"));
+    QCOMPARE(store.setting("ogrzili"), QString());
+}
+
+void TestStore::olderFileGetsMainPageVolumeColumn()
+{
+    m_store.reset();
+    QVERIFY(m_folder->sql("ALTER TABLE calmasuresi DROP COLUMN anases;"));
+    auto store = reopen();
+    QCOMPARE(store->setting("anases"), QString("95"));
+    QCOMPARE(store->setting("ogrgiris"), QString("10"));
+}
+
+void TestStore::executeStatementBindsValues()
+{
+    const QString sql = QStringLiteral("UPDATE gunler SET %1 = ? WHERE gunler = ?")
+                            .arg(Schema::quoted("2dcikis"));
+    m_store->executeStatement(sql, {"1'0:0;", "Salı"});
+    m_store->selectDayRow(m_store->today(), "Salı");
+    QCOMPARE(m_store->today().value("2dcikis"), QString("1'0:0;"));
+    m_store->selectDayRow(m_store->today(), "Pazartesi");
+    QCOMPARE(m_store->today().value("2dcikis"), QString("10:00"));
+}
+
+void TestStore::unknownColumnIsAnError()
+{
+    QVERIFY_THROWS_EXCEPTION(StoreError, m_store->setting("nosuchcolumn"));
+    QVERIFY_THROWS_EXCEPTION(StoreError, m_store->saveSetting("gunler", "x"));
+}
+
+QTEST_GUILESS_MAIN(TestStore)
+#include "TestStore.moc"
