@@ -17,9 +17,15 @@ void ControlModel::declare(const QString &name, const State &initial)
     m_order.append(name);
 }
 
-bool ControlModel::has(const QString &name) const { return m_states.contains(name); }
+bool ControlModel::has(const QString &name) const
+{
+    return m_states.contains(name);
+}
 
-QStringList ControlModel::names() const { return m_order; }
+QStringList ControlModel::names() const
+{
+    return m_order;
+}
 
 const ControlModel::State &ControlModel::state(const QString &name) const
 {

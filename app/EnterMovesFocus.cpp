@@ -25,7 +25,8 @@ bool EnterMovesFocus::eventFilter(QObject *watched, QEvent *event)
     if (QWidget *next = widget->nextInFocusChain()) {
         // Skip what cannot take the focus, as Tab does.
         QWidget *w = next;
-        while (w != widget && !(w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus)))
+        while (w != widget &&
+               !(w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus)))
             w = w->nextInFocusChain();
         w->setFocus(Qt::TabFocusReason);
     }

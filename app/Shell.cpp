@@ -11,8 +11,8 @@ Shell::Shell(const Platform &platform, QObject *parent)
       m_controls(platform.messages), m_startupLoad(platform.messages)
 {
     m_controls.declare(StartHiddenEntry);
-    m_clockTick = std::make_unique<ClockTick>(platform.clock, platform.timers, m_store,
-                                              m_controls, platform.messages);
+    m_clockTick = std::make_unique<ClockTick>(platform.clock, platform.timers, m_store, m_controls,
+                                              platform.messages);
     addStartupSteps();
 }
 

@@ -44,4 +44,7 @@ private:
 };
 
 // Exactly "True" means on; anything else, the empty text included, is off.
-inline bool isOn(const QString &flag) { return flag == QLatin1String("True"); }
+inline bool isOn(const QString &flag)
+{
+    return flag == QLatin1String("True");
+}

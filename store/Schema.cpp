@@ -38,12 +38,16 @@ const QStringList &dayColumns()
 const QStringList &settingsColumns()
 {
     static const QStringList columns = [] {
-        QStringList c{"ogrzili",      "ogretzili", "derscikzili", "ogrgiris",  "ogretgiris",
-                      "derscikis",    "ogrgirses", "ogretgirses", "derscikisses", "istmars",
-                      "tmuzikses",    "muzikcalsin"};
+        QStringList c{"ogrzili",      "ogretzili", "derscikzili", "ogrgiris",
+                      "ogretgiris",   "derscikis", "ogrgirses",   "ogretgirses",
+                      "derscikisses", "istmars",   "tmuzikses",   "muzikcalsin"};
         for (int k = 1; k <= 11; ++k)
             c << QStringLiteral("ten%1").arg(k);
-        c << "marsses" << "acilis" << "systray" << "cpders" << "anases";
+        c << "marsses"
+          << "acilis"
+          << "systray"
+          << "cpders"
+          << "anases";
         return c;
     }();
     return columns;

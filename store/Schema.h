@@ -11,7 +11,12 @@ inline const QString DayTable = QStringLiteral("gunler");
 inline const QString SettingsTable = QStringLiteral("calmasuresi");
 inline const QString TitleTable = QStringLiteral("baslik");
 
-enum class BellKind { StudentEntry, TeacherEntry, LessonExit };
+enum class BellKind
+{
+    StudentEntry,
+    TeacherEntry,
+    LessonExit
+};
 
 constexpr int LessonCount = 12;
 constexpr int SlotCount = 36;

@@ -38,8 +38,8 @@ Store::Store(const QString &folder)
       m_statementRunner(
           std::make_unique<Dataset>("ADOQuery3", Schema::DayTable, Schema::dayColumns())),
       m_today(std::make_unique<Dataset>("ADOQuery5", Schema::DayTable, Schema::dayColumns())),
-      m_settings(std::make_unique<Dataset>("ADOQuery7", Schema::SettingsTable,
-                                           Schema::settingsColumns()))
+      m_settings(
+          std::make_unique<Dataset>("ADOQuery7", Schema::SettingsTable, Schema::settingsColumns()))
 {
 }
 
@@ -53,7 +53,10 @@ QString Store::path() const
     return QDir(m_folder).filePath(QStringLiteral("gunsaat.mdb"));
 }
 
-bool Store::isOpen() const { return m_open; }
+bool Store::isOpen() const
+{
+    return m_open;
+}
 
 void Store::close()
 {
@@ -97,7 +100,8 @@ void Store::openStore()
         load(*m_today);
         load(*m_settings);
     } catch (const StoreError &e) {
-        throw StoreError(QStringLiteral("Veritabanı dosyası okunamadı: %1\n%2").arg(file, e.text()));
+        throw StoreError(
+            QStringLiteral("Veritabanı dosyası okunamadı: %1\n%2").arg(file, e.text()));
     }
 }
 

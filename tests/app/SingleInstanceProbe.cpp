@@ -14,9 +14,8 @@ int main(int argc, char **argv)
         out << "second" << Qt::endl;
         return 0;
     }
-    QObject::connect(&instance, &SingleInstance::activationRequested, [&out] {
-        out << "activated" << Qt::endl;
-    });
+    QObject::connect(&instance, &SingleInstance::activationRequested,
+                     [&out] { out << "activated" << Qt::endl; });
     out << "first" << Qt::endl;
     return app.exec();
 }

@@ -69,7 +69,7 @@ void TestStartup::cleanup()
 
 Shell &TestStartup::makeShell()
 {
-    const Platform platform{m_folder->path(), *m_clock,       *m_clock,       *m_messages,
+    const Platform platform{m_folder->path(), *m_clock,      *m_clock,       *m_messages,
                             *m_dialogs,       *m_bellPlayer, *m_musicPlayer, *m_mixer};
     m_shell = std::make_unique<Shell>(platform);
     return *m_shell;

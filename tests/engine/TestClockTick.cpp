@@ -134,7 +134,8 @@ void TestClockTick::dayNamesComeFromFixedTable_data()
 {
     QTest::addColumn<int>("day");
     QTest::addColumn<QString>("name");
-    const QStringList names{"Pazartesi", "Salı", "Çarşamba", "Perşembe", "Cuma", "Cumartesi", "Pazar"};
+    const QStringList names{"Pazartesi", "Salı",      "Çarşamba", "Perşembe",
+                            "Cuma",      "Cumartesi", "Pazar"};
     for (int d = 1; d <= 7; ++d)
         QTest::newRow(qPrintable(names[d - 1])) << d << names[d - 1];
 }

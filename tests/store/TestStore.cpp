@@ -203,8 +203,8 @@ void TestStore::olderFileGetsMainPageVolumeColumn()
 
 void TestStore::executeStatementBindsValues()
 {
-    const QString sql = QStringLiteral("UPDATE gunler SET %1 = ? WHERE gunler = ?")
-                            .arg(Schema::quoted("2dcikis"));
+    const QString sql =
+        QStringLiteral("UPDATE gunler SET %1 = ? WHERE gunler = ?").arg(Schema::quoted("2dcikis"));
     m_store->executeStatement(sql, {"1'0:0;", "Salı"});
     m_store->selectDayRow(m_store->today(), "Salı");
     QCOMPARE(m_store->today().value("2dcikis"), QString("1'0:0;"));

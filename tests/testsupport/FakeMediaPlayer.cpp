@@ -5,7 +5,10 @@
 
 #include <QFileInfo>
 
-qint64 FakeMediaPlayer::now() const { return m_clock.monotonic(); }
+qint64 FakeMediaPlayer::now() const
+{
+    return m_clock.monotonic();
+}
 
 void FakeMediaPlayer::record(const QString &what)
 {

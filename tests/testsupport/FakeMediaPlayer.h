@@ -54,6 +54,6 @@ private:
     QString m_fileName;
     QString m_openFile;
     qint64 m_length = 0;
-    qint64 m_position = 0; // position when last halted, or when play started
+    qint64 m_position = 0;       // position when last halted, or when play started
     qint64 m_playStartedAt = -1; // monotonic time of play, -1 when halted
 };
