@@ -7,8 +7,8 @@
 
 ClockTick::ClockTick(const IClock &clock, ITimerFactory &timers, Store &store,
                      ControlModel &controls, IMessages &messages, QObject *parent)
-    : QObject(parent), m_clock(clock), m_store(store), m_controls(controls),
-      m_messages(messages), m_timer1(timers.createTimer(TimerKind::WallSecond)),
+    : QObject(parent), m_clock(clock), m_store(store), m_controls(controls), m_messages(messages),
+      m_timer1(timers.createTimer(TimerKind::WallSecond)),
       m_timer10(timers.createTimer(TimerKind::WallSecond))
 {
     ControlModel::State day;
@@ -33,7 +33,10 @@ void ClockTick::setClockTickEnabled(bool on)
         m_timer1->stop();
 }
 
-bool ClockTick::isClockTickEnabled() const { return m_timer1->isActive(); }
+bool ClockTick::isClockTickEnabled() const
+{
+    return m_timer1->isActive();
+}
 
 QString ClockTick::todayName() const
 {

@@ -29,7 +29,8 @@ signals:
     void timeout();
 };
 
-enum class TimerKind {
+enum class TimerKind
+{
     // Fires every interval after start(), each deadline counted from the start
     // so the ticks never drift (a 5-second bell lasts 5 seconds).
     Interval,
