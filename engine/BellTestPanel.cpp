@@ -45,7 +45,7 @@ BellTestPanel::BellTestPanel(QWidget *parent) : QFrame(parent)
         "QLabel { color: #24323f; background: transparent; border: none; }"
         "QLabel[title=\"true\"] { font-size: 14px; font-weight: 600; }"
         "QLabel[info=\"true\"] { color: #55687a; font-size: 12px; }"
-        "QPushButton { border-radius: 6px; padding: 3px 10px; font-weight: 600;"
+        "QPushButton { border-radius: 6px; padding: 3px 6px; font-weight: 600;"
         "  border: 1px solid #b8c6d6; background: #eef3f8; color: #24323f; }"
         "QPushButton:hover { background: #e2eaf3; }"
         "QPushButton[role=\"play\"] { background: #2e8b57; border-color: #26734a; color: white; }"
@@ -122,9 +122,9 @@ void BellTestPanel::addBellRow(int top, const QString &accent, const QString &ti
     info->setProperty("info", true);
     info->setGeometry(14, 30, 250, 18);
 
-    button(card, playName, playText, QStringLiteral("play"))->setGeometry(272, 8, 60, 30);
+    button(card, playName, playText, QStringLiteral("play"))->setGeometry(256, 8, 66, 30);
     auto *stop = button(card, stopName, QStringLiteral("Durdur"), QStringLiteral("stop"));
-    stop->setGeometry(338, 8, 62, 30);
+    stop->setGeometry(328, 8, 72, 30);
     stop->setEnabled(false);
 
     auto *caption = new QLabel(QStringLiteral("Ses"), card);

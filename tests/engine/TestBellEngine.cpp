@@ -64,6 +64,7 @@ private slots:
     void missingBellFileStillEndsNormally();
     void missingExitBellFileStillHandsOverToBreakMusic();
     void missingAnnouncementLeavesControlsIdle();
+    void assemblyWithoutVolumeFailsAtItsVolumeStep();
     void durationZeroPlaysOnUntilStopped();
     void durationNotAWholeNumberIsShownOnce();
     void volumeSliders_data();
@@ -392,6 +393,28 @@ void TestBellEngine::missingAnnouncementLeavesControlsIdle()
     checkEnabled(IdleEnabled, true);
     checkEnabled(IdleDisabled, false);
     f->clock.advance(30000);
+    QCOMPARE(f->messages.errors.size(), 1);
+}
+
+void TestBellEngine::assemblyWithoutVolumeFailsAtItsVolumeStep()
+{
+    // With the student volume box empty the assembly bell cannot set its
+    // volume: nothing is opened, and the rest of that minute's dispatch is
+    // not run.
+    QVERIFY(f->folder.sql("UPDATE gunler SET toplanma = '10:40', \"2dogretmen\" = '10:40' "
+                          "WHERE gunler = 'Pazartesi';"));
+    f->start();
+    f->controls().setText("Edit2", "");
+    f->clock.advanceTo(at(QTime(10, 40, 0, 500)));
+    QCOMPARE(f->messages.errors, QStringList{"'' is not a valid integer value"});
+    QVERIFY(f->bellPlayer.log.isEmpty());
+    QVERIFY(!f->controls().isEnabled("JvXPButton18"));
+
+    // Its count still ends it, and the controls come back.
+    f->clock.advance(10000);
+    QVERIFY(f->bellPlayer.log.isEmpty());
+    checkEnabled(IdleEnabled, true);
+    checkEnabled(IdleDisabled, false);
     QCOMPARE(f->messages.errors.size(), 1);
 }
 
