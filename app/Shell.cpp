@@ -2,6 +2,13 @@
 
 #include "app/Guard.h"
 
+// Bell engine and break music.
+#include "app/Errors.h"
+#include "audio/TssVolumeController.h"
+#include "engine/BellEngine.h"
+#include "music/BreakMusic.h"
+#include "music/BreakSchedule.h"
+
 namespace {
 const QString StartHiddenEntry = QStringLiteral("lkAltaProgramSistemTraydeSaatinYanndaalsn1");
 }
@@ -14,6 +21,7 @@ Shell::Shell(const Platform &platform, QObject *parent)
     m_clockTick = std::make_unique<ClockTick>(platform.clock, platform.timers, m_store, m_controls,
                                               platform.messages);
     addStartupSteps();
+    addBellEngine();
 }
 
 Shell::~Shell() = default;
@@ -25,6 +33,33 @@ void Shell::addStartupSteps()
     m_startupLoad.addStep(9, QStringLiteral("day label"), [this] {
         m_controls.setText(QStringLiteral("Label2"), m_clockTick->todayName());
     });
+}
+
+// Bell engine and break music: the master volume, the break-music player and
+// schedule, the bells and their dispatch on the clock tick.
+void Shell::addBellEngine()
+{
+    m_volumeController = std::make_unique<TssVolumeController>(m_platform.mixer);
+    m_volumeController->applyStoredProperties();
+    m_breakMusic =
+        std::make_unique<BreakMusic>(m_controls, m_store, m_platform.timers, m_platform.musicPlayer,
+                                     *m_volumeController, m_platform.folder);
+    m_breakSchedule =
+        std::make_unique<BreakSchedule>(m_controls, m_store, *m_breakMusic, *m_volumeController);
+    m_bellEngine = std::make_unique<BellEngine>(
+        m_controls, m_store, *m_clockTick, m_platform.timers, m_platform.bellPlayer,
+        *m_volumeController, *m_breakMusic, m_platform.messages, m_platform.folder);
+    m_clockTick->setDispatch([this] { m_bellEngine->Edit10Change(); });
+
+    // The main-page volume slider; what moving it does comes with the ceremonies.
+    m_controls.declare(QStringLiteral("JvTracker6"));
+    m_startupLoad.addStep(2, QStringLiteral("main-page volume"), [this] {
+        m_controls.setValue(QStringLiteral("JvTracker6"),
+                            toWholeNumber(m_store.setting(QStringLiteral("anases"))));
+    });
+    m_breakSchedule->registerStartupSteps(m_startupLoad);
+    m_breakMusic->registerStartupSteps(m_startupLoad);
+    m_bellEngine->registerStartupSteps(m_startupLoad);
 }
 
 void Shell::formCreate()

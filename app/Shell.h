@@ -8,6 +8,12 @@
 
 #include <QObject>
 
+// Bell engine and break music.
+class BellEngine;
+class BreakMusic;
+class BreakSchedule;
+class TssVolumeController;
+
 // The program without its widgets: the store, the state of the window's
 // controls, the clock and every part's logic, wired together. The main window
 // shows it; tests drive it directly.
@@ -24,6 +30,12 @@ public:
     ClockTick &clockTick() { return *m_clockTick; }
     StartupLoad &startupLoad() { return m_startupLoad; }
 
+    // Bell engine and break music.
+    TssVolumeController &volumeController() { return *m_volumeController; }
+    BreakMusic &breakMusic() { return *m_breakMusic; }
+    BreakSchedule &breakSchedule() { return *m_breakSchedule; }
+    BellEngine &bellEngine() { return *m_bellEngine; }
+
     // While the main window is created: opens the store, switches the clock
     // on, sets the start-hidden check mark. Errors are shown, not thrown.
     void formCreate();
@@ -34,6 +46,7 @@ public:
 
 private:
     void addStartupSteps();
+    void addBellEngine();
 
     Platform m_platform;
     Store m_store;
@@ -41,6 +54,12 @@ private:
     StartupLoad m_startupLoad;
     std::unique_ptr<ClockTick> m_clockTick;
     bool m_startHidden = false;
+
+    // Bell engine and break music.
+    std::unique_ptr<TssVolumeController> m_volumeController;
+    std::unique_ptr<BreakMusic> m_breakMusic;
+    std::unique_ptr<BreakSchedule> m_breakSchedule;
+    std::unique_ptr<BellEngine> m_bellEngine;
 };
 
 // Exactly "True" means on; anything else, the empty text included, is off.

@@ -1,0 +1,134 @@
+#include "engine/BellTestPanel.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+
+namespace {
+
+constexpr int PanelWidth = 424;
+constexpr int PanelHeight = 382;
+constexpr int Margin = 8;
+constexpr int RowHeight = 82;
+constexpr int RowGap = 6;
+
+QSlider *volumeSlider(QWidget *parent, const QString &name)
+{
+    auto *slider = new QSlider(Qt::Horizontal, parent);
+    slider->setObjectName(name);
+    slider->setRange(0, 100);
+    slider->setPageStep(10);
+    slider->setFocusPolicy(Qt::StrongFocus);
+    return slider;
+}
+
+QPushButton *button(QWidget *parent, const QString &name, const QString &text, const QString &role)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setProperty("role", role);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+} // namespace
+
+BellTestPanel::BellTestPanel(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("Panel3"));
+    resize(PanelWidth, PanelHeight);
+    setStyleSheet(QStringLiteral(
+        "#Panel3 { background: #f4f7fb; border: 1px solid #c9d4e2; border-radius: 10px; }"
+        "QFrame[card=\"true\"] { background: white; border: 1px solid #d7e0ea;"
+        "  border-radius: 8px; }"
+        "QLabel { color: #24323f; background: transparent; border: none; }"
+        "QLabel[title=\"true\"] { font-size: 14px; font-weight: 600; }"
+        "QLabel[info=\"true\"] { color: #55687a; font-size: 12px; }"
+        "QPushButton { border-radius: 6px; padding: 3px 6px; font-weight: 600;"
+        "  border: 1px solid #b8c6d6; background: #eef3f8; color: #24323f; }"
+        "QPushButton:hover { background: #e2eaf3; }"
+        "QPushButton[role=\"play\"] { background: #2e8b57; border-color: #26734a; color: white; }"
+        "QPushButton[role=\"play\"]:hover { background: #277a4c; }"
+        "QPushButton[role=\"stop\"] { background: #c0392b; border-color: #a13024; color: white; }"
+        "QPushButton[role=\"stop\"]:hover { background: #a93226; }"
+        "QPushButton:disabled { background: #e6e9ed; border-color: #d3d8de; color: #9aa5b1; }"
+        "QCheckBox { font-weight: 600; color: #24323f; spacing: 8px; }"));
+
+    addBellRow(Margin, QStringLiteral("#2a6fb0"), QStringLiteral("Label15"),
+               QStringLiteral("Öğrenci Zili"), QStringLiteral("Label17"),
+               QStringLiteral("JvXPButton18"), QStringLiteral("  Çal"),
+               QStringLiteral("JvXPButton19"), QStringLiteral("Label33"),
+               QStringLiteral("JvTracker3"));
+    addBellRow(Margin + RowHeight + RowGap, QStringLiteral("#7b4fa6"), QStringLiteral("Label19"),
+               QStringLiteral("Öğretmen Zili"), QStringLiteral("Label20"),
+               QStringLiteral("JvXPButton20"), QStringLiteral("Çal"),
+               QStringLiteral("JvXPButton22"), QStringLiteral("Label34"),
+               QStringLiteral("JvTracker4"));
+    addBellRow(Margin + 2 * (RowHeight + RowGap), QStringLiteral("#c0392b"),
+               QStringLiteral("Label21"), QStringLiteral("Çıkış Zili"), QStringLiteral("Label22"),
+               QStringLiteral("JvXPButton23"), QStringLiteral("Çal"),
+               QStringLiteral("JvXPButton24"), QStringLiteral("Label35"),
+               QStringLiteral("JvTracker5"));
+
+    // Break music: the master switch, its volume and its stop button.
+    const int top = Margin + 3 * (RowHeight + RowGap);
+    auto *music = new QFrame(this);
+    music->setProperty("card", true);
+    music->setGeometry(Margin, top, PanelWidth - 2 * Margin, PanelHeight - top - Margin);
+
+    auto *master = new QCheckBox(QStringLiteral("Teneffüslerde müzik çalsın"), music);
+    master->setObjectName(QStringLiteral("JvXPCheckbox1"));
+    master->setGeometry(12, 8, 260, 24);
+
+    auto *caption = new QLabel(QStringLiteral("Ses Ayarla"), music);
+    caption->setObjectName(QStringLiteral("BreakVolumeCaption"));
+    caption->setGeometry(12, 38, 76, 22);
+    volumeSlider(music, QStringLiteral("JvTracker2"))->setGeometry(92, 38, 300, 22);
+
+    auto *stopMusic = button(music, QStringLiteral("JvXPButton17"), QStringLiteral("Müziği Durdur"),
+                             QStringLiteral("plain"));
+    stopMusic->setGeometry(12, 68, 186, 28);
+    auto *goToPage = button(music, QStringLiteral("JvXPButton25"), QStringLiteral("Sayfaya Git"),
+                            QStringLiteral("plain"));
+    goToPage->setGeometry(206, 68, 186, 28);
+    m_goToPage = goToPage;
+}
+
+void BellTestPanel::addBellRow(int top, const QString &accent, const QString &titleName,
+                               const QString &title, const QString &infoName,
+                               const QString &playName, const QString &playText,
+                               const QString &stopName, const QString &captionName,
+                               const QString &sliderName)
+{
+    auto *card = new QFrame(this);
+    card->setProperty("card", true);
+    card->setGeometry(Margin, top, PanelWidth - 2 * Margin, RowHeight);
+
+    // A coloured strip tells the bells apart at a glance.
+    auto *strip = new QFrame(card);
+    strip->setGeometry(0, 8, 4, RowHeight - 16);
+    strip->setStyleSheet(
+        QStringLiteral("background: %1; border: none; border-radius: 2px;").arg(accent));
+
+    auto *titleLabel = new QLabel(title, card);
+    titleLabel->setObjectName(titleName);
+    titleLabel->setProperty("title", true);
+    titleLabel->setStyleSheet(QStringLiteral("color: %1;").arg(accent));
+    titleLabel->setGeometry(14, 6, 200, 22);
+
+    auto *info = new QLabel(QStringLiteral("Süre"), card);
+    info->setObjectName(infoName);
+    info->setProperty("info", true);
+    info->setGeometry(14, 30, 250, 18);
+
+    button(card, playName, playText, QStringLiteral("play"))->setGeometry(256, 8, 66, 30);
+    auto *stop = button(card, stopName, QStringLiteral("Durdur"), QStringLiteral("stop"));
+    stop->setGeometry(328, 8, 72, 30);
+    stop->setEnabled(false);
+
+    auto *caption = new QLabel(QStringLiteral("Ses"), card);
+    caption->setObjectName(captionName);
+    caption->setGeometry(14, 54, 30, 20);
+    volumeSlider(card, sliderName)->setGeometry(48, 54, 352, 20);
+}

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "FakeClock.h"
+#include "FakeFileDialogs.h"
+#include "FakeMediaPlayer.h"
+#include "FakeMessages.h"
+#include "FakeMixer.h"
+#include "TempFolder.h"
+
+#include "app/ControlModel.h"
+#include "app/Platform.h"
+#include "app/Shell.h"
+#include "engine/BellEngine.h"
+#include "music/BreakMusic.h"
+#include "music/BreakSchedule.h"
+#include "store/Store.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <memory>
+
+// A mixer that also keeps every write with its simulated time.
+class RecordingMixer : public FakeMixer
+{
+public:
+    explicit RecordingMixer(const FakeClock &clock) : m_clock(clock) {}
+    void setChannels(unsigned l, unsigned r) override
+    {
+        FakeMixer::setChannels(l, r);
+        writesLog.append({m_clock.now(), l});
+    }
+    struct Write
+    {
+        QDateTime when;
+        unsigned level;
+    };
+    QList<Write> writesLog;
+
+private:
+    const FakeClock &m_clock;
+};
+
+// The channel value that a volume in percent sets.
+inline unsigned levelOf(int percent)
+{
+    return unsigned(percent * 65535LL / 100);
+}
+
+// The program without widgets on simulated time, in a temporary folder with
+// the shipped database, fake players that know the shipped sounds, and a
+// two-track break playlist.
+struct EngineFixture
+{
+    static constexpr qint64 StudentBellMs = 20000;
+    static constexpr qint64 TeacherBellMs = 20000;
+    static constexpr qint64 ExitBellMs = 25000;
+    static constexpr qint64 AnnouncementMs = 4000;
+    static constexpr qint64 Track1Ms = 180000;
+    static constexpr qint64 Track2Ms = 200000;
+
+    explicit EngineFixture(const QDateTime &start)
+        : clock(start), bellPlayer(clock), musicPlayer(clock), mixer(clock)
+    {
+        databaseReady = folder.installDatabase();
+        bellPlayer.addFile(sound("zil-ogrenci.mp3"), StudentBellMs);
+        bellPlayer.addFile(sound("zil-ogretmen.mp3"), TeacherBellMs);
+        bellPlayer.addFile(sound("zil-cikis.mp3"), ExitBellMs);
+        bellPlayer.addFile(sound("anons1.mp3"), AnnouncementMs);
+        bellPlayer.addFile(sound("anons2.mp3"), AnnouncementMs);
+        musicPlayer.addFile(sound("teneffus-1.mp3"), Track1Ms);
+        musicPlayer.addFile(sound("teneffus-2.mp3"), Track2Ms);
+        writePlaylist({sound("teneffus-1.mp3"), sound("teneffus-2.mp3")});
+    }
+
+    QString sound(const QString &name) const { return folder.file("muzikler/" + name); }
+
+    void writePlaylist(const QStringList &entries)
+    {
+        QFile file(folder.file("muzikler/teneffus.txt"));
+        file.open(QIODevice::WriteOnly);
+        for (const QString &e : entries)
+            file.write(e.toUtf8() + "\r\n");
+    }
+
+    // Creates the program, opens its store and runs the start-up load.
+    void start()
+    {
+        platform = std::make_unique<Platform>(Platform{folder.path(), clock, clock, messages,
+                                                       dialogs, bellPlayer, musicPlayer, mixer});
+        shell = std::make_unique<Shell>(*platform);
+        shell->formCreate();
+        shell->formActivate();
+        fillBellSoundPage();
+    }
+
+    // Stands in for the bell sound page's share of the start-up load: its
+    // volume boxes take the stored volumes, and the bell sliders follow.
+    void fillBellSoundPage()
+    {
+        const QStringList boxes{"Edit2", "Edit3", "Edit4"};
+        const QStringList sliders{"JvTracker3", "JvTracker4", "JvTracker5"};
+        const QStringList columns{"ogrgirses", "ogretgirses", "derscikisses"};
+        for (int i = 0; i < 3; ++i) {
+            const QString text = shell->store().setting(columns[i]);
+            controls().setText(boxes[i], text);
+            controls().setValue(sliders[i], text.toInt());
+        }
+    }
+
+    ControlModel &controls() { return shell->controls(); }
+    BellEngine &engine() { return shell->bellEngine(); }
+    BreakMusic &music() { return shell->breakMusic(); }
+    BreakSchedule &schedule() { return shell->breakSchedule(); }
+    Store &store() { return shell->store(); }
+
+    // A settings column as it stands in the file, read through a store of its own.
+    QString storedSetting(const QString &column) const
+    {
+        Store other(folder.path());
+        other.openStore();
+        return other.setting(column);
+    }
+
+    // Files a player opened, by file name, in order.
+    static QStringList opens(const FakeMediaPlayer &player)
+    {
+        QStringList out;
+        for (const auto &e : player.log) {
+            if (e.what == QLatin1String("open"))
+                out << QFileInfo(e.file).fileName();
+        }
+        return out;
+    }
+    // The player's events as "<ms after t0> <what> <file name>".
+    static QStringList events(const FakeMediaPlayer &player, const QDateTime &t0)
+    {
+        QStringList out;
+        for (const auto &e : player.log)
+            out << QStringLiteral("%1 %2 %3")
+                       .arg(t0.msecsTo(e.when))
+                       .arg(e.what, QFileInfo(e.file).fileName());
+        return out;
+    }
+
+    TempFolder folder;
+    bool databaseReady = false;
+    FakeClock clock;
+    FakeMessages messages;
+    FakeFileDialogs dialogs;
+    FakeMediaPlayer bellPlayer;
+    FakeMediaPlayer musicPlayer;
+    RecordingMixer mixer;
+    std::unique_ptr<Platform> platform;
+    std::unique_ptr<Shell> shell;
+};

@@ -1,0 +1,527 @@
+// The bells one at a time: what a start, the count, the end and a stop do to
+// the player, the volume and the controls; the dispatch of one minute with
+// several slots; failures of files and durations; the volume sliders.
+
+#include "EngineFixture.h"
+
+#include <QTest>
+
+namespace {
+
+const QDate Monday(2024, 9, 9);
+
+QDateTime at(const QTime &time)
+{
+    return QDateTime(Monday, time, Qt::UTC);
+}
+
+// Opens of a player from t0 on (after t0 when `after`), with the ms after t0
+// at which they happened.
+QStringList opensSince(const FakeMediaPlayer &player, const QDateTime &t0, bool after = false)
+{
+    QStringList out;
+    for (const auto &e : player.log) {
+        if (e.what == QLatin1String("open") && (after ? e.when > t0 : e.when >= t0))
+            out << QStringLiteral("%1 %2")
+                       .arg(t0.msecsTo(e.when))
+                       .arg(QFileInfo(e.file).fileName());
+    }
+    return out;
+}
+
+QList<qint64> stopsSince(const FakeMediaPlayer &player, const QDateTime &t0)
+{
+    QList<qint64> out;
+    for (const auto &e : player.log) {
+        if (e.what == QLatin1String("stop") && e.when >= t0)
+            out << t0.msecsTo(e.when);
+    }
+    return out;
+}
+
+const QStringList IdleEnabled{"JvXPButton18", "JvXPButton20", "JvXPButton23",
+                              "JvXPButton25", "JvXPButton17", "JvTracker2",
+                              "JvTracker3",   "JvTracker4",   "JvTracker5"};
+const QStringList IdleDisabled{"JvXPButton19", "JvXPButton22", "JvXPButton24"};
+
+} // namespace
+
+class TestBellEngine : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void sameMinuteSlots_data();
+    void sameMinuteSlots();
+    void bellByHand_data();
+    void bellByHand();
+    void interruptedBellLeavesItsSliderDisabled();
+    void stopButtons_data();
+    void stopButtons();
+    void missingBellFileStillEndsNormally_data();
+    void missingBellFileStillEndsNormally();
+    void missingExitBellFileStillHandsOverToBreakMusic();
+    void missingAnnouncementLeavesControlsIdle();
+    void assemblyWithoutVolumeFailsAtItsVolumeStep();
+    void durationZeroPlaysOnUntilStopped();
+    void durationNotAWholeNumberIsShownOnce();
+    void volumeSliders_data();
+    void volumeSliders();
+    void startupLoadFillsInfoLinesAndMainVolume();
+
+private:
+    void checkEnabled(const QStringList &names, bool enabled);
+    std::unique_ptr<EngineFixture> f;
+};
+
+void TestBellEngine::init()
+{
+    f = std::make_unique<EngineFixture>(at(QTime(10, 39, 58, 500)));
+    QVERIFY(f->databaseReady);
+}
+
+void TestBellEngine::cleanup()
+{
+    f.reset();
+}
+
+void TestBellEngine::checkEnabled(const QStringList &names, bool enabled)
+{
+    for (const QString &name : names)
+        QVERIFY2(f->controls().isEnabled(name) == enabled,
+                 qPrintable(name + (enabled ? " should be enabled" : " should be disabled")));
+}
+
+void TestBellEngine::sameMinuteSlots_data()
+{
+    // slotTexts: "column=text" set in Monday's row; the clock turns to 10:40.
+    QTest::addColumn<QStringList>("slotTexts");
+    QTest::addColumn<QStringList>("opened"); // at 10:40:00, in order
+    QTest::addColumn<QList<qint64>>("stops");
+    QTest::addColumn<QStringList>("followUp");
+    // A bell that interrupts another keeps its own slider disabled if the
+    // other one disabled it.
+    QTest::addColumn<QStringList>("stillDisabled");
+
+    const QString student = "zil-ogrenci.mp3", teacher = "zil-ogretmen.mp3", exit = "zil-cikis.mp3";
+    QTest::newRow("assembly alone") << QStringList{"toplanma=10:40"} << QStringList{student}
+                                    << QList<qint64>{10000} << QStringList{} << QStringList{};
+    QTest::newRow("student beats assembly")
+        << QStringList{"toplanma=10:40", "2dogrenci=10:40"} << QStringList{student, student}
+        << QList<qint64>{10000} << QStringList{"10000 anons1.mp3"} << QStringList{};
+    QTest::newRow("teacher beats student")
+        << QStringList{"5dogretmen=10:40", "5dogrenci=10:40"} << QStringList{student, teacher}
+        << QList<qint64>{10000} << QStringList{"10000 anons2.mp3"} << QStringList{"JvTracker4"};
+    QTest::newRow("exit beats teacher")
+        << QStringList{"3dcikis=10:40", "3dogretmen=10:40"} << QStringList{teacher, exit}
+        << QList<qint64>{15000} << QStringList{} << QStringList{"JvTracker5"};
+    QTest::newRow("kind decides, not lesson")
+        << QStringList{"1dcikis=10:40", "12dogretmen=10:40"} << QStringList{teacher, exit}
+        << QList<qint64>{15000} << QStringList{} << QStringList{"JvTracker5"};
+    QTest::newRow("exit beats all")
+        << QStringList{"toplanma=10:40", "2dogrenci=10:40", "2dogretmen=10:40", "2dcikis=10:40"}
+        << QStringList{student, student, teacher, exit} << QList<qint64>{15000} << QStringList{}
+        << QStringList{"JvTracker5"};
+    QTest::newRow("same kind twice restarts the count")
+        << QStringList{"4dogrenci=10:40", "9dogrenci=10:40"} << QStringList{student, student}
+        << QList<qint64>{10000} << QStringList{"10000 anons1.mp3"} << QStringList{};
+    QTest::newRow("only hh:mm matches")
+        << QStringList{"2dogrenci=10:40 ", "3dogrenci= 10:40", "4dogrenci=10.40", "5dogrenci=1040"}
+        << QStringList{} << QList<qint64>{} << QStringList{} << QStringList{};
+}
+
+void TestBellEngine::sameMinuteSlots()
+{
+    QFETCH(QStringList, slotTexts);
+    QFETCH(QStringList, opened);
+    QFETCH(QList<qint64>, stops);
+    QFETCH(QStringList, followUp);
+    QFETCH(QStringList, stillDisabled);
+
+    QString sql;
+    for (const QString &s : slotTexts) {
+        const QString column = s.section('=', 0, 0), text = s.section('=', 1);
+        sql += QStringLiteral("UPDATE gunler SET \"%1\" = '%2' WHERE gunler = 'Pazartesi';")
+                   .arg(column, text);
+    }
+    QVERIFY(f->folder.sql(sql));
+    f->start();
+
+    const QDateTime minute = at(QTime(10, 40));
+    f->clock.advanceTo(minute.addMSecs(500));
+    QStringList atMinute;
+    for (const QString &o : opensSince(f->bellPlayer, minute))
+        atMinute << o.section(' ', 1);
+    QCOMPARE(atMinute, opened);
+    for (const auto &e : f->bellPlayer.log)
+        QCOMPARE(e.when, minute); // all of them started as the minute turned
+
+    f->clock.advanceTo(at(QTime(10, 41, 30)));
+    QCOMPARE(stopsSince(f->bellPlayer, minute), stops);
+    QCOMPARE(opensSince(f->bellPlayer, minute, true), followUp);
+    QCOMPARE(f->messages.errors, QStringList());
+    QStringList enabled = IdleEnabled;
+    for (const QString &name : stillDisabled)
+        enabled.removeAll(name);
+    checkEnabled(enabled, true);
+    checkEnabled(IdleDisabled + stillDisabled, false);
+}
+
+void TestBellEngine::bellByHand_data()
+{
+    QTest::addColumn<QString>("play");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<int>("volume");
+    QTest::addColumn<QString>("followUp");
+    QTest::addColumn<bool>("stopsMusic");
+    QTest::addColumn<QStringList>("enabledWhile");
+    QTest::addColumn<QStringList>("disabledWhile");
+
+    // Bell sliders at 70, 75, 85; the student volume box reads 65.
+    QTest::newRow("student") << "JvXPButton18"
+                             << "zil-ogrenci.mp3" << 10 << 70 << "anons1.mp3" << true
+                             << QStringList{"JvXPButton19", "JvTracker3"}
+                             << QStringList{"JvXPButton18", "JvXPButton20", "JvXPButton23",
+                                            "JvXPButton22", "JvXPButton24", "JvXPButton17",
+                                            "JvXPButton25", "JvTracker2",   "JvTracker4",
+                                            "JvTracker5"};
+    QTest::newRow("teacher") << "JvXPButton20"
+                             << "zil-ogretmen.mp3" << 10 << 75 << "anons2.mp3" << true
+                             << QStringList{"JvXPButton22", "JvTracker4"}
+                             << QStringList{"JvXPButton18", "JvXPButton20", "JvXPButton23",
+                                            "JvXPButton19", "JvXPButton24", "JvXPButton17",
+                                            "JvXPButton25", "JvTracker2",   "JvTracker3",
+                                            "JvTracker5"};
+    QTest::newRow("exit") << "JvXPButton23"
+                          << "zil-cikis.mp3" << 15 << 85 << "" << true
+                          << QStringList{"JvXPButton24", "JvTracker5"}
+                          << QStringList{"JvXPButton18", "JvXPButton20", "JvXPButton23",
+                                         "JvXPButton19", "JvXPButton22", "JvXPButton17",
+                                         "JvXPButton25", "JvTracker2",   "JvTracker3",
+                                         "JvTracker4"};
+    // The assembly bell leaves the sliders and the music buttons alone, and
+    // its volume is the number in the student volume box.
+    QTest::newRow("assembly") << "Button3"
+                              << "zil-ogrenci.mp3" << 10 << 65 << "" << false
+                              << QStringList{"JvXPButton19", "JvXPButton17", "JvXPButton25",
+                                             "JvTracker2",   "JvTracker3",   "JvTracker4",
+                                             "JvTracker5"}
+                              << QStringList{"JvXPButton18", "JvXPButton20", "JvXPButton22",
+                                             "JvXPButton23", "JvXPButton24"};
+}
+
+void TestBellEngine::bellByHand()
+{
+    QFETCH(QString, play);
+    QFETCH(QString, file);
+    QFETCH(int, seconds);
+    QFETCH(int, volume);
+    QFETCH(QString, followUp);
+    QFETCH(bool, stopsMusic);
+    QFETCH(QStringList, enabledWhile);
+    QFETCH(QStringList, disabledWhile);
+
+    QVERIFY(f->folder.sql("UPDATE calmasuresi SET ogrgirses = '70', ogretgirses = '75', "
+                          "derscikisses = '85', tmuzikses = '50';"));
+    f->start();
+    f->controls().setText("Edit2", "65");
+    f->clock.advance(2200);                  // into the minute 10:40
+    f->controls().userClick("JvXPButton15"); // break music plays
+    QVERIFY(f->musicPlayer.isPlaying());
+
+    const QDateTime t0 = f->clock.now();
+    if (play == QLatin1String("Button3"))
+        f->controls().click(play); // hidden: only the program runs it
+    else
+        f->controls().userClick(play);
+
+    QCOMPARE(opensSince(f->bellPlayer, t0), QStringList{"0 " + file});
+    QVERIFY(f->bellPlayer.isPlaying());
+    QCOMPARE(f->mixer.left, levelOf(volume));
+    QCOMPARE(f->musicPlayer.isPlaying(), !stopsMusic);
+    QCOMPARE(f->engine().exitBellMinute(), QString(play == "JvXPButton23" ? "10:40" : ""));
+    checkEnabled(enabledWhile, true);
+    checkEnabled(disabledWhile, false);
+
+    f->clock.advance(seconds * 1000 - 1);
+    QCOMPARE(stopsSince(f->bellPlayer, t0), QList<qint64>{});
+    f->clock.advance(1);
+    QCOMPARE(stopsSince(f->bellPlayer, t0), QList<qint64>{seconds * 1000});
+    const QStringList expectedFollowUp =
+        followUp.isEmpty() ? QStringList{}
+                           : QStringList{QString::number(seconds * 1000) + " " + followUp};
+    QCOMPARE(opensSince(f->bellPlayer, t0, true), expectedFollowUp);
+    checkEnabled(IdleEnabled, true);
+    checkEnabled(IdleDisabled, false);
+
+    // The count has ended; nothing more happens.
+    f->clock.advance(60000);
+    QCOMPARE(stopsSince(f->bellPlayer, t0).size(), 1);
+    QCOMPARE(f->messages.errors, QStringList());
+}
+
+void TestBellEngine::interruptedBellLeavesItsSliderDisabled()
+{
+    f->start();
+    f->clock.advance(1200);
+    f->controls().userClick("JvXPButton18");
+    f->clock.advance(3000);
+    QVERIFY(!f->controls().isEnabled("JvTracker4"));
+    f->controls().click("JvXPButton20"); // the dispatch runs it while the student bell plays
+    QVERIFY(!f->controls().isEnabled("JvTracker4"));
+
+    f->clock.advance(10000);
+    // The teacher bell ended; the student bell never does.
+    QCOMPARE(EngineFixture::opens(f->bellPlayer),
+             (QStringList{"zil-ogrenci.mp3", "zil-ogretmen.mp3", "anons2.mp3"}));
+    checkEnabled({"JvTracker2", "JvTracker3", "JvTracker5", "JvXPButton18"}, true);
+    QVERIFY(!f->controls().isEnabled("JvTracker4"));
+    f->clock.advance(30000);
+    QCOMPARE(EngineFixture::opens(f->bellPlayer).size(), 3);
+
+    // Another bell that ends gives the slider back.
+    f->controls().userClick("JvXPButton23");
+    f->clock.advance(15000);
+    QVERIFY(f->controls().isEnabled("JvTracker4"));
+}
+
+void TestBellEngine::stopButtons_data()
+{
+    QTest::addColumn<QString>("play");
+    QTest::addColumn<QString>("stop");
+    QTest::newRow("student") << "JvXPButton18"
+                             << "JvXPButton19";
+    QTest::newRow("teacher") << "JvXPButton20"
+                             << "JvXPButton22";
+    QTest::newRow("exit") << "JvXPButton23"
+                          << "JvXPButton24";
+    QTest::newRow("student stop ends assembly") << "Button3"
+                                                << "JvXPButton19";
+}
+
+void TestBellEngine::stopButtons()
+{
+    QFETCH(QString, play);
+    QFETCH(QString, stop);
+    f->start();
+    f->clock.advance(1200);
+    f->controls().click(play);
+    const QDateTime t0 = f->clock.now();
+    f->clock.advance(3000);
+    f->controls().userClick(stop);
+
+    QCOMPARE(f->bellPlayer.calls().mid(2), (QStringList{"stop", "close"}));
+    QCOMPARE(stopsSince(f->bellPlayer, t0), QList<qint64>{3000});
+    checkEnabled(IdleEnabled, true);
+    checkEnabled(IdleDisabled, false);
+    // No follow-up, and no end later either.
+    f->clock.advance(60000);
+    QCOMPARE(f->bellPlayer.calls().size(), 4);
+    QCOMPARE(f->messages.errors, QStringList());
+}
+
+void TestBellEngine::missingBellFileStillEndsNormally_data()
+{
+    QTest::addColumn<QString>("play");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("followUp");
+    QTest::newRow("student") << "JvXPButton18"
+                             << "zil-ogrenci.mp3"
+                             << "anons1.mp3";
+    QTest::newRow("teacher") << "JvXPButton20"
+                             << "zil-ogretmen.mp3"
+                             << "anons2.mp3";
+}
+
+void TestBellEngine::missingBellFileStillEndsNormally()
+{
+    QFETCH(QString, play);
+    QFETCH(QString, file);
+    QFETCH(QString, followUp);
+    f->bellPlayer.removeFile(f->sound(file));
+    f->start();
+    f->clock.advance(1200);
+    const QDateTime t0 = f->clock.now();
+    f->controls().userClick(play);
+    QCOMPARE(f->messages.errors.size(), 1);
+    QVERIFY(f->messages.errors.first().contains(file));
+    QVERIFY(!f->controls().isEnabled(play));
+
+    f->clock.advance(10000);
+    QCOMPARE(opensSince(f->bellPlayer, t0), QStringList{"10000 " + followUp});
+    QCOMPARE(f->messages.errors.size(), 1);
+    checkEnabled(IdleEnabled, true);
+    checkEnabled(IdleDisabled, false);
+
+    // The stop button works with no file open, too.
+    f->bellPlayer.removeFile(f->sound(followUp));
+    f->controls().userClick(play);
+    QCOMPARE(f->messages.errors.size(), 2);
+    QVERIFY(!f->bellPlayer.isOpen());
+    f->controls().userClick(play == "JvXPButton18" ? "JvXPButton19" : "JvXPButton22");
+    QCOMPARE(f->messages.errors.size(), 2);
+    checkEnabled(IdleEnabled, true);
+    checkEnabled(IdleDisabled, false);
+}
+
+void TestBellEngine::missingExitBellFileStillHandsOverToBreakMusic()
+{
+    // 10:40 is the exit time of lesson 3 today, and that break has music.
+    QVERIFY(f->folder.sql("UPDATE gunler SET \"3dcikis\" = '10:40' WHERE gunler = 'Pazartesi';"
+                          "UPDATE calmasuresi SET muzikcalsin = 'True', ten3 = 'True';"));
+    f->bellPlayer.removeFile(f->sound("zil-cikis.mp3"));
+    f->start();
+    f->clock.advanceTo(at(QTime(10, 40, 30)));
+    QCOMPARE(f->messages.errors.size(), 1);
+    QCOMPARE(opensSince(f->musicPlayer, at(QTime(10, 40))), QStringList{"15000 teneffus-1.mp3"});
+    checkEnabled(IdleEnabled, true);
+}
+
+void TestBellEngine::missingAnnouncementLeavesControlsIdle()
+{
+    f->bellPlayer.removeFile(f->sound("anons1.mp3"));
+    f->start();
+    f->clock.advance(1200);
+    f->controls().userClick("JvXPButton18");
+    f->clock.advance(10000);
+    QCOMPARE(f->messages.errors.size(), 1);
+    QVERIFY(f->messages.errors.first().contains("anons1.mp3"));
+    QCOMPARE(EngineFixture::opens(f->bellPlayer), QStringList{"zil-ogrenci.mp3"});
+    checkEnabled(IdleEnabled, true);
+    checkEnabled(IdleDisabled, false);
+    f->clock.advance(30000);
+    QCOMPARE(f->messages.errors.size(), 1);
+}
+
+void TestBellEngine::assemblyWithoutVolumeFailsAtItsVolumeStep()
+{
+    // With the student volume box empty the assembly bell cannot set its
+    // volume: nothing is opened, and the rest of that minute's dispatch is
+    // not run.
+    QVERIFY(f->folder.sql("UPDATE gunler SET toplanma = '10:40', \"2dogretmen\" = '10:40' "
+                          "WHERE gunler = 'Pazartesi';"));
+    f->start();
+    f->controls().setText("Edit2", "");
+    f->clock.advanceTo(at(QTime(10, 40, 0, 500)));
+    QCOMPARE(f->messages.errors, QStringList{"'' is not a valid integer value"});
+    QVERIFY(f->bellPlayer.log.isEmpty());
+    QVERIFY(!f->controls().isEnabled("JvXPButton18"));
+
+    // Its count still ends it, and the controls come back.
+    f->clock.advance(10000);
+    QVERIFY(f->bellPlayer.log.isEmpty());
+    checkEnabled(IdleEnabled, true);
+    checkEnabled(IdleDisabled, false);
+    QCOMPARE(f->messages.errors.size(), 1);
+}
+
+void TestBellEngine::durationZeroPlaysOnUntilStopped()
+{
+    QVERIFY(f->folder.sql("UPDATE calmasuresi SET ogrgiris = '0';"));
+    f->start();
+    f->clock.advance(1200);
+    f->controls().userClick("JvXPButton18");
+    f->clock.advance(EngineFixture::StudentBellMs + 30000);
+    // The file played to its end; nothing followed and the bell still counts as playing.
+    QCOMPARE(f->bellPlayer.calls(), (QStringList{"open:zil-ogrenci.mp3", "play"}));
+    QCOMPARE(f->bellPlayer.position(), EngineFixture::StudentBellMs);
+    QVERIFY(f->controls().isEnabled("JvXPButton19"));
+    QVERIFY(!f->controls().isEnabled("JvXPButton18"));
+
+    f->controls().userClick("JvXPButton19");
+    checkEnabled(IdleEnabled, true);
+    checkEnabled(IdleDisabled, false);
+    QCOMPARE(f->messages.errors, QStringList());
+}
+
+void TestBellEngine::durationNotAWholeNumberIsShownOnce()
+{
+    QVERIFY(f->folder.sql("UPDATE calmasuresi SET ogretgiris = 'on';"));
+    f->start();
+    f->clock.advance(1200);
+    const QDateTime t0 = f->clock.now();
+    f->controls().userClick("JvXPButton20");
+    f->clock.advance(5000);
+    QCOMPARE(f->messages.errors, QStringList{"'on' is not a valid integer value"});
+
+    // The duration is read anew each second: typed right, it ends the bell.
+    f->store().settings().setValue("ogretgiris", "8");
+    f->clock.advance(5000);
+    QCOMPARE(stopsSince(f->bellPlayer, t0), QList<qint64>{8000});
+    QCOMPARE(opensSince(f->bellPlayer, t0, true), QStringList{"8000 anons2.mp3"});
+    QCOMPARE(f->messages.errors.size(), 1);
+}
+
+void TestBellEngine::volumeSliders_data()
+{
+    QTest::addColumn<QString>("slider");
+    QTest::addColumn<QString>("scrollBar");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("student") << "JvTracker3"
+                             << "ScrollBar1"
+                             << "Edit2";
+    QTest::newRow("teacher") << "JvTracker4"
+                             << "ScrollBar2"
+                             << "Edit3";
+    QTest::newRow("exit") << "JvTracker5"
+                          << "ScrollBar3"
+                          << "Edit4";
+}
+
+void TestBellEngine::volumeSliders()
+{
+    QFETCH(QString, slider);
+    QFETCH(QString, scrollBar);
+    QFETCH(QString, box);
+    f->start();
+    QStringList stored; // what the bell sound page's box handler would store
+    f->controls().onTextChanged(box, [&] { stored << f->controls().text(box); });
+
+    f->controls().userSetValue(slider, 37);
+    QCOMPARE(f->mixer.left, levelOf(37));
+    QCOMPARE(f->controls().value(scrollBar), 37);
+    QCOMPARE(stored, QStringList{"37"});
+
+    // While its bell plays the slider changes the loudness at once.
+    const QString play = slider == "JvTracker3"   ? "JvXPButton18"
+                         : slider == "JvTracker4" ? "JvXPButton20"
+                                                  : "JvXPButton23";
+    f->controls().userClick(play);
+    QCOMPARE(f->mixer.left, levelOf(37));
+    f->clock.advance(2000);
+    f->controls().userSetValue(slider, 90);
+    QCOMPARE(f->mixer.left, levelOf(90));
+    QCOMPARE(stored, (QStringList{"37", "90"}));
+    QCOMPARE(f->messages.errors, QStringList());
+}
+
+void TestBellEngine::startupLoadFillsInfoLinesAndMainVolume()
+{
+    QVERIFY(f->folder.sql("UPDATE calmasuresi SET anases = '40', marsses = '1', "
+                          "ogretzili = '/okul/sesler/Zil 2.mp3', ogretgiris = '7';"));
+    f->platform =
+        std::make_unique<Platform>(Platform{f->folder.path(), f->clock, f->clock, f->messages,
+                                            f->dialogs, f->bellPlayer, f->musicPlayer, f->mixer});
+    f->shell = std::make_unique<Shell>(*f->platform);
+    for (const char *line : {"Label17", "Label20", "Label22"})
+        QCOMPARE(f->controls().text(line), "Süre");
+    const unsigned startVolume = f->mixer.left;
+
+    f->shell->formCreate();
+    f->shell->formActivate();
+    QCOMPARE(f->controls().text("Label17"), "zil-ogrenci.mp3     10 sn ");
+    QCOMPARE(f->controls().text("Label20"), "Zil 2.mp3     7 sn ");
+    QCOMPARE(f->controls().text("Label22"), "zil-cikis.mp3     15 sn ");
+    QCOMPARE(f->controls().value("JvTracker6"), 40);
+    QCOMPARE(f->music().currentIndex(), 1);
+    QCOMPARE(f->mixer.left, startVolume); // the load sets no volume
+    QVERIFY(f->bellPlayer.log.isEmpty());
+    QVERIFY(f->musicPlayer.log.isEmpty());
+    QCOMPARE(f->messages.errors, QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestBellEngine)
+#include "TestBellEngine.moc"

@@ -1,0 +1,357 @@
+// The break-music playlist and its player: reading the playlist file, the
+// start-up load, playing with its fall-backs, the playlist tick with its
+// progress and wrap, stopping and resuming.
+
+#include "EngineFixture.h"
+
+#include "app/Errors.h"
+
+#include <QTest>
+
+namespace {
+
+const QDate Monday(2024, 9, 9);
+
+QDateTime at(const QTime &time)
+{
+    return QDateTime(Monday, time, Qt::UTC);
+}
+
+} // namespace
+
+class TestBreakMusic : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void parsePlaylist_data();
+    void parsePlaylist();
+    void startupLoad_data();
+    void startupLoad();
+    void missingPlaylistFileIsReportedOnce();
+    void playSelected_data();
+    void playSelected();
+    void playlistWrapsAndHighlightFollows();
+    void progress();
+    void resume_data();
+    void resume();
+    void resumeWithMarssesNotANumberFails();
+    void stopRemembersOnlyWhatPlayed();
+    void replacePlaylist();
+    void viewClicks();
+
+private:
+    // Starts the program with the given playlist (names in muzikler/, each
+    // registered with the music player unless unplayable).
+    void startWith(const QStringList &names, const QSet<QString> &unplayable = {},
+                   qint64 lengthMs = 60000);
+    std::unique_ptr<EngineFixture> f;
+};
+
+void TestBreakMusic::init()
+{
+    f = std::make_unique<EngineFixture>(at(QTime(12, 0, 0, 300)));
+    QVERIFY(f->databaseReady);
+}
+
+void TestBreakMusic::cleanup()
+{
+    f.reset();
+}
+
+void TestBreakMusic::startWith(const QStringList &names, const QSet<QString> &unplayable,
+                               qint64 lengthMs)
+{
+    QStringList paths;
+    for (const QString &name : names) {
+        paths << (name.isEmpty() ? QString() : f->sound(name));
+        if (!name.isEmpty() && !unplayable.contains(name))
+            f->musicPlayer.addFile(f->sound(name), lengthMs);
+    }
+    f->writePlaylist(paths);
+    f->start();
+}
+
+void TestBreakMusic::parsePlaylist_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("CR LF") << QByteArray("/a.mp3\r\n/b.mp3\r\n") << QStringList{"/a.mp3", "/b.mp3"};
+    QTest::newRow("LF") << QByteArray("/a.mp3\n/b.mp3\n") << QStringList{"/a.mp3", "/b.mp3"};
+    QTest::newRow("CR") << QByteArray("/a.mp3\r/b.mp3\r") << QStringList{"/a.mp3", "/b.mp3"};
+    QTest::newRow("mixed") << QByteArray("a\r\nb\nc\rd") << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("empty line is an empty entry")
+        << QByteArray("a\r\n\r\nb\r\n") << QStringList{"a", "", "b"};
+    QTest::newRow("LF CR ends two lines") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
+    QTest::newRow("last line unterminated") << QByteArray("a\r\nb") << QStringList{"a", "b"};
+    QTest::newRow("NUL ends the text") << QByteArray("a\r\nb\0c\r\nd", 10) << QStringList{"a", "b"};
+    QTest::newRow("empty file") << QByteArray() << QStringList{};
+    QTest::newRow("only a line end") << QByteArray("\r\n") << QStringList{""};
+    QTest::newRow("Turkish letters") << QString("/müzik/Çocuk şarkısı.mp3\r\n").toUtf8()
+                                     << QStringList{"/müzik/Çocuk şarkısı.mp3"};
+    QTest::newRow("byte-order mark")
+        << QByteArray("\xEF\xBB\xBF/a.mp3\r\n") << QStringList{"/a.mp3"};
+}
+
+void TestBreakMusic::parsePlaylist()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, entries);
+    QCOMPARE(BreakMusic::parsePlaylist(bytes), entries);
+}
+
+void TestBreakMusic::startupLoad_data()
+{
+    QTest::addColumn<QString>("marsses");
+    QTest::addColumn<int>("current");
+    QTest::newRow("first") << "0" << 0;
+    QTest::newRow("last") << "2" << 2;
+    QTest::newRow("none") << "-1" << -1;
+    QTest::newRow("past the end") << "3" << -1;
+}
+
+void TestBreakMusic::startupLoad()
+{
+    QFETCH(QString, marsses);
+    QFETCH(int, current);
+    QVERIFY(f->folder.sql(QStringLiteral("UPDATE calmasuresi SET marsses = '%1';").arg(marsses)));
+    startWith({"a.mp3", "", "c.mp3"});
+    QCOMPARE(f->music().playlist(), (QStringList{f->sound("a.mp3"), "", f->sound("c.mp3")}));
+    QCOMPARE(f->music().viewItems(), (QStringList{"a.mp3", "", "c.mp3"}));
+    QCOMPARE(f->controls().text("ListB"), "a.mp3\n\nc.mp3");
+    QCOMPARE(f->music().currentIndex(), current);
+    QCOMPARE(f->music().viewHighlight(), current);
+    QCOMPARE(f->controls().text("JvgProgress1"), "Velorin");
+    QVERIFY(f->musicPlayer.log.isEmpty());
+    QVERIFY(!f->music().isTickActive());
+    QCOMPARE(f->messages.errors, QStringList());
+}
+
+void TestBreakMusic::missingPlaylistFileIsReportedOnce()
+{
+    QVERIFY(QFile::remove(f->folder.file("muzikler/teneffus.txt")));
+    QVERIFY(f->folder.sql("UPDATE calmasuresi SET ten2 = 'True';"));
+    f->start();
+    QCOMPARE(f->messages.errors.size(), 1);
+    QVERIFY(f->messages.errors.first().contains("teneffus.txt"));
+    QVERIFY(f->music().playlist().isEmpty());
+    QCOMPARE(f->music().currentIndex(), -1);
+    // The steps after it still ran.
+    QCOMPARE(f->controls().text("Label22"), "zil-cikis.mp3     15 sn ");
+    QCOMPARE(f->controls().value("JvTracker2"), 60);
+    QVERIFY(f->controls().isChecked("JvXPCheckbox17"));
+    // An empty playlist: "Şimdi Çal" only sets the volume.
+    f->controls().setValue("JvTracker1", 45);
+    f->controls().userClick("JvXPButton15");
+    QCOMPARE(f->mixer.left, levelOf(45));
+    QVERIFY(f->musicPlayer.log.isEmpty());
+    QVERIFY(!f->music().isTickActive());
+}
+
+void TestBreakMusic::playSelected_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("unplayable");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QStringList>("opened");
+    QTest::addColumn<bool>("playing");
+
+    const QStringList abc{"a.mp3", "b.mp3", "c.mp3"};
+    QTest::newRow("current entry") << abc << QStringList{} << 1 << QStringList{"b.mp3"} << true;
+    QTest::newRow("no current entry plays the first")
+        << abc << QStringList{} << -1 << QStringList{"a.mp3"} << true;
+    QTest::newRow("unplayable current falls back to the first")
+        << abc << QStringList{"c.mp3"} << 2 << QStringList{"a.mp3"} << true;
+    QTest::newRow("blank entry falls back to the first")
+        << QStringList{"a.mp3", ""} << QStringList{} << 1 << QStringList{"a.mp3"} << true;
+    QTest::newRow("first unplayable too: nothing")
+        << abc << QStringList{"a.mp3", "b.mp3"} << 1 << QStringList{} << false;
+}
+
+void TestBreakMusic::playSelected()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, unplayable);
+    QFETCH(int, current);
+    QFETCH(QStringList, opened);
+    QFETCH(bool, playing);
+    startWith(names, QSet<QString>(unplayable.begin(), unplayable.end()));
+    f->music().setCurrentIndex(current);
+    const int highlight = f->music().viewHighlight();
+    f->controls().setValue("JvTracker1", 45); // the page volume
+    f->controls().userClick("JvXPButton15");  // "Şimdi Çal"
+
+    QCOMPARE(EngineFixture::opens(f->musicPlayer), opened);
+    QCOMPARE(f->musicPlayer.isPlaying(), playing);
+    QCOMPARE(f->music().isTickActive(), playing);
+    // The page volume first, then the break volume for the track that starts.
+    QCOMPARE(f->mixer.left, levelOf(playing ? 60 : 45));
+    QCOMPARE(f->music().viewHighlight(), highlight); // the view is left as it was
+    QCOMPARE(f->messages.errors, QStringList());
+}
+
+void TestBreakMusic::playlistWrapsAndHighlightFollows()
+{
+    startWith({"a.mp3", "b.mp3", "c.mp3"}, {}, 30000);
+    f->music().setCurrentIndex(2);
+    const QDateTime t0 = f->clock.now();
+    f->controls().userClick("JvXPButton15");
+    f->clock.advance(30000);
+    QCOMPARE(EngineFixture::opens(f->musicPlayer), (QStringList{"c.mp3", "a.mp3"}));
+    QCOMPARE(f->musicPlayer.log.last().when, t0.addMSecs(30000));
+    QCOMPARE(f->music().currentIndex(), 0);
+    QCOMPARE(f->music().viewHighlight(), 0);
+    f->clock.advance(60000);
+    QCOMPARE(EngineFixture::opens(f->musicPlayer),
+             (QStringList{"c.mp3", "a.mp3", "b.mp3", "c.mp3"}));
+    QCOMPARE(f->music().viewHighlight(), 2);
+    QVERIFY(f->music().isTickActive());
+}
+
+void TestBreakMusic::progress()
+{
+    startWith({"a.mp3", "b.mp3"}, {}, 10001);
+    f->controls().userClick("JvXPButton15");
+    f->clock.advance(4000);
+    QCOMPARE(f->controls().state("Bar").maximum, 10001);
+    QCOMPARE(f->controls().value("Bar"), 4000);
+    QCOMPARE(f->controls().text("JvgProgress1"), " % 39");
+    f->clock.advance(6000); // one millisecond short of the end
+    QCOMPARE(f->controls().text("JvgProgress1"), " % 99");
+    QCOMPARE(EngineFixture::opens(f->musicPlayer), QStringList{"a.mp3"});
+    f->clock.advance(1000);
+    QCOMPARE(EngineFixture::opens(f->musicPlayer), (QStringList{"a.mp3", "b.mp3"}));
+    QCOMPARE(f->controls().value("Bar"), 0);
+
+    // "Durdur" on the page: stopped, the current entry remembered, the display cleared.
+    f->clock.advance(2500);
+    f->controls().userClick("JvXPButton16");
+    QVERIFY(!f->musicPlayer.isPlaying());
+    QVERIFY(!f->music().isTickActive());
+    QCOMPARE(f->storedSetting("marsses"), "1");
+    QCOMPARE(f->controls().text("JvgProgress1"), "Velorin");
+    QCOMPARE(f->controls().value("Bar"), 0);
+    // "Şimdi Çal" restarts that entry from its beginning.
+    f->controls().userClick("JvXPButton15");
+    QCOMPARE(EngineFixture::opens(f->musicPlayer).last(), "b.mp3");
+    QCOMPARE(f->musicPlayer.position(), 0);
+}
+
+void TestBreakMusic::resume_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("marsses");
+    QTest::addColumn<QStringList>("unplayable");
+    QTest::addColumn<QString>("plays"); // "" for nothing
+
+    QTest::newRow("0 resumes the first entry") << 5 << "0" << QStringList{} << "t0.mp3";
+    QTest::newRow("2 resumes the third") << 5 << "2" << QStringList{} << "t2.mp3";
+    QTest::newRow("none remembered: the first") << 5 << "-1" << QStringList{} << "t0.mp3";
+    QTest::newRow("past the end: the first") << 5 << "95" << QStringList{} << "t0.mp3";
+    QTest::newRow("unplayable gives way to the next")
+        << 5 << "2" << QStringList{"t2.mp3", "t3.mp3"} << "t4.mp3";
+    QTest::newRow("the search wraps") << 5 << "4" << QStringList{"t4.mp3"} << "t0.mp3";
+    QTest::newRow("wholly unplayable: nothing")
+        << 3 << "1" << QStringList{"t0.mp3", "t1.mp3", "t2.mp3"} << "";
+    QTest::newRow("empty playlist: nothing") << 0 << "0" << QStringList{} << "";
+}
+
+void TestBreakMusic::resume()
+{
+    QFETCH(int, count);
+    QFETCH(QString, marsses);
+    QFETCH(QStringList, unplayable);
+    QFETCH(QString, plays);
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names << QStringLiteral("t%1.mp3").arg(i);
+    QVERIFY(f->folder.sql(QStringLiteral("UPDATE calmasuresi SET marsses = '%1';").arg(marsses)));
+    startWith(names, QSet<QString>(unplayable.begin(), unplayable.end()));
+    const int highlight = f->music().viewHighlight();
+
+    f->music().ResumeBreakMusic();
+    QCOMPARE(f->musicPlayer.isPlaying(), !plays.isEmpty());
+    QCOMPARE(f->music().isTickActive(), !plays.isEmpty());
+    if (!plays.isEmpty()) {
+        QCOMPARE(QFileInfo(f->musicPlayer.openFile()).fileName(), plays);
+        QCOMPARE(f->music().currentIndex(), names.indexOf(plays));
+        QCOMPARE(f->mixer.left, levelOf(60)); // the break volume
+    }
+    QCOMPARE(f->music().viewHighlight(), highlight);
+    QCOMPARE(f->messages.errors, QStringList());
+}
+
+void TestBreakMusic::resumeWithMarssesNotANumberFails()
+{
+    QVERIFY(f->folder.sql("UPDATE calmasuresi SET marsses = 'x';"));
+    startWith({"a.mp3"});
+    QCOMPARE(f->messages.errors, QStringList{"'x' is not a valid integer value"}); // the load
+    QVERIFY_THROWS_EXCEPTION(ConversionError, f->music().ResumeBreakMusic());
+    QVERIFY(f->musicPlayer.log.isEmpty());
+}
+
+void TestBreakMusic::stopRemembersOnlyWhatPlayed()
+{
+    QVERIFY(f->folder.sql("UPDATE calmasuresi SET marsses = '1';"));
+    startWith({"a.mp3", "b.mp3", "c.mp3"});
+    // Never played since start: a bell's stop leaves marsses alone.
+    f->controls().userClick("JvXPButton18");
+    QCOMPARE(f->storedSetting("marsses"), "1");
+
+    f->clock.advance(20000);
+    f->music().setCurrentIndex(2);
+    f->controls().userClick("JvXPButton15");
+    f->clock.advance(5000);
+    f->controls().userClick("JvXPButton20"); // a bell stops the music
+    QVERIFY(!f->musicPlayer.isPlaying());
+    QVERIFY(!f->music().isTickActive());
+    QCOMPARE(f->storedSetting("marsses"), "2");
+    // The file stays open, so stopping again works and remembers again.
+    f->clock.advance(20000);
+    f->music().setCurrentIndex(0);
+    f->music().StopBreakMusic();
+    QCOMPARE(f->storedSetting("marsses"), "0");
+}
+
+void TestBreakMusic::replacePlaylist()
+{
+    startWith({"a.mp3", "b.mp3"}, {}, 30000);
+    f->controls().userClick("JvXPButton15");
+    f->clock.advance(10000);
+
+    const QString x = f->folder.file("yeni/Çan sesi.mp3");
+    const QString y = f->folder.file("yeni/y.mp3");
+    f->musicPlayer.addFile(x, 30000);
+    f->music().replacePlaylist({x, y});
+    QFile file(f->music().playlistPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), (x + "\r\n" + y + "\r\n").toUtf8());
+    QCOMPARE(f->music().playlist(), (QStringList{x, y}));
+    QCOMPARE(f->controls().text("ListB"), "Çan sesi.mp3\ny.mp3");
+    QCOMPARE(f->music().currentIndex(), -1);
+    QCOMPARE(f->music().viewHighlight(), -1);
+
+    // The track plays on; then the new playlist starts at its first entry.
+    QVERIFY(f->musicPlayer.isPlaying());
+    f->clock.advance(20000);
+    QCOMPARE(EngineFixture::opens(f->musicPlayer), (QStringList{"a.mp3", "Çan sesi.mp3"}));
+    QCOMPARE(f->music().viewHighlight(), 0);
+}
+
+void TestBreakMusic::viewClicks()
+{
+    startWith({"a.mp3", "b.mp3", "c.mp3"});
+    f->controls().userSetValue("ListB", 1); // the user selects a row
+    QCOMPARE(f->music().currentIndex(), 1);
+    QVERIFY(f->musicPlayer.log.isEmpty());
+
+    f->controls().setValue("JvTracker1", 45);
+    f->controls().userClick("ListB"); // double click
+    QCOMPARE(EngineFixture::opens(f->musicPlayer), QStringList{"b.mp3"});
+    QCOMPARE(f->mixer.left, levelOf(45)); // the page volume comes last
+}
+
+QTEST_GUILESS_MAIN(TestBreakMusic)
+#include "TestBreakMusic.moc"

@@ -1,0 +1,232 @@
+// The break decision after a lesson-exit bell, the switches that feed it, the
+// break volume slider and "Müziği Durdur".
+
+#include "EngineFixture.h"
+
+#include <QTest>
+
+namespace {
+
+const QDate Monday(2024, 9, 9);
+
+QDateTime at(const QTime &time)
+{
+    return QDateTime(Monday, time, Qt::UTC);
+}
+
+} // namespace
+
+class TestBreakSchedule : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void breakDecision_data();
+    void breakDecision();
+    void switches_data();
+    void switches();
+    void breakVolumeSlider_data();
+    void breakVolumeSlider();
+    void startupBreakVolume_data();
+    void startupBreakVolume();
+    void stopMusicButton();
+
+private:
+    std::unique_ptr<EngineFixture> f;
+};
+
+void TestBreakSchedule::init()
+{
+    // Monday's lesson 1 ends at 09:10, lesson 2 begins at 09:18.
+    f = std::make_unique<EngineFixture>(at(QTime(9, 9, 58, 500)));
+    QVERIFY(f->databaseReady);
+}
+
+void TestBreakSchedule::cleanup()
+{
+    f.reset();
+}
+
+void TestBreakSchedule::breakDecision_data()
+{
+    QTest::addColumn<QString>("sql");
+    // "dispatch": the 09:10 exit bell rings by itself; "stop": and is stopped
+    // after 5 s; "hand HH:mm": lesson 1's exit time is changed to HH:mm
+    // during 09:10 and the exit bell is rung by hand.
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("music");
+
+    const QString on = "UPDATE calmasuresi SET muzikcalsin = 'True', ten1 = 'True';";
+    QTest::newRow("break switched on") << on << "dispatch" << true;
+    QTest::newRow("master switch off") << "UPDATE calmasuresi SET ten1 = 'True';"
+                                       << "dispatch" << false;
+    QTest::newRow("that break off, another on")
+        << "UPDATE calmasuresi SET muzikcalsin = 'True', ten2 = 'True';"
+        << "dispatch" << false;
+    QTest::newRow("flag not exactly True")
+        << "UPDATE calmasuresi SET muzikcalsin = 'True', ten1 = 'true';"
+        << "dispatch" << false;
+    QTest::newRow("lesson 12 never")
+        << "UPDATE calmasuresi SET muzikcalsin = 'True', ten1 = 'True', ten2 = 'True', "
+           "ten3 = 'True', ten4 = 'True', ten5 = 'True', ten6 = 'True', ten7 = 'True', "
+           "ten8 = 'True', ten9 = 'True', ten10 = 'True', ten11 = 'True';"
+           "UPDATE gunler SET \"1dcikis\" = 'xx:xx', \"12dcikis\" = '09:10';"
+        << "dispatch" << false;
+    QTest::newRow("stopped bell") << on << "stop" << false;
+    QTest::newRow("by hand at the exit time") << on << "hand 09:10" << true;
+    QTest::newRow("by hand at another time") << on << "hand 08:00" << false;
+}
+
+void TestBreakSchedule::breakDecision()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, how);
+    QFETCH(bool, music);
+    QVERIFY(f->folder.sql(sql));
+    if (how.startsWith("hand"))
+        QVERIFY(f->folder.sql("UPDATE gunler SET \"1dcikis\" = 'xx:xx';"));
+    f->start();
+
+    f->clock.advanceTo(at(QTime(9, 10, 0, 500)));
+    if (how.startsWith("hand")) {
+        QVERIFY(f->bellPlayer.log.isEmpty());
+        QVERIFY(f->folder.sql(
+            QStringLiteral("UPDATE gunler SET \"1dcikis\" = '%1';").arg(how.section(' ', 1))));
+        f->store().selectDayRow(f->store().today(), "Pazartesi");
+        f->controls().userClick("JvXPButton23");
+    }
+    const QDateTime start = f->bellPlayer.log.value(0).when;
+    QCOMPARE(EngineFixture::opens(f->bellPlayer), QStringList{"zil-cikis.mp3"});
+    QCOMPARE(f->engine().exitBellMinute(), "09:10");
+    if (how == "stop") {
+        f->clock.advance(5000);
+        f->controls().userClick("JvXPButton24");
+    }
+
+    f->clock.advanceTo(at(QTime(9, 17, 0)));
+    if (music) {
+        QCOMPARE(f->musicPlayer.log.value(0).when, start.addSecs(15));
+        QCOMPARE(EngineFixture::opens(f->musicPlayer).value(0), "teneffus-1.mp3");
+        QVERIFY(f->musicPlayer.isPlaying());
+    } else {
+        QVERIFY(f->musicPlayer.log.isEmpty());
+    }
+    QCOMPARE(f->messages.errors, QStringList());
+}
+
+void TestBreakSchedule::switches_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("master on") << "JvXPCheckbox1"
+                               << "muzikcalsin"
+                               << "True";
+    QTest::newRow("master off") << "JvXPCheckbox1"
+                                << "muzikcalsin"
+                                << "False";
+    QTest::newRow("break 1 on") << "JvXPCheckbox16"
+                                << "ten1"
+                                << "True";
+    QTest::newRow("break 6 lower case") << "JvXPCheckbox21"
+                                        << "ten6"
+                                        << "true";
+    QTest::newRow("break 11 empty") << "JvXPCheckbox26"
+                                    << "ten11"
+                                    << "";
+}
+
+void TestBreakSchedule::switches()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, flag);
+    QFETCH(QString, stored);
+    QVERIFY(f->folder.sql(QStringLiteral("UPDATE calmasuresi SET %1 = '%2';").arg(flag, stored)));
+    f->start();
+    const bool on = stored == "True";
+    QCOMPARE(f->controls().isChecked(box), on);
+
+    f->controls().userToggle(box);
+    QCOMPARE(f->controls().isChecked(box), !on);
+    QCOMPARE(f->storedSetting(flag), on ? "False" : "True");
+    f->controls().userToggle(box);
+    QCOMPARE(f->controls().isChecked(box), on);
+    QCOMPARE(f->storedSetting(flag), on ? "True" : "False");
+    QCOMPARE(f->messages.errors, QStringList());
+}
+
+void TestBreakSchedule::breakVolumeSlider_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::newRow("70") << 70;
+    QTest::newRow("0") << 0;
+    QTest::newRow("100") << 100;
+}
+
+void TestBreakSchedule::breakVolumeSlider()
+{
+    QFETCH(int, value);
+    f->start();
+    f->controls().setValue("JvTracker1", 30);
+    f->controls().userClick("JvXPButton15"); // music plays at the break volume, 60
+    QVERIFY(f->musicPlayer.isPlaying());
+    QCOMPARE(f->mixer.left, levelOf(60));
+
+    f->controls().userSetValue("JvTracker2", value);
+    // Stored at once, 0 included.
+    QCOMPARE(f->storedSetting("tmuzikses"), QString::number(value));
+    // Silence leaves the master volume and the page slider alone; any other
+    // value sets both at once.
+    QCOMPARE(f->mixer.left, levelOf(value == 0 ? 60 : value));
+    QCOMPARE(f->controls().value("JvTracker1"), value == 0 ? 30 : value);
+    QCOMPARE(f->messages.errors, QStringList());
+}
+
+void TestBreakSchedule::startupBreakVolume_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("slider");
+    QTest::newRow("40") << "40" << 40;
+    QTest::newRow("out of range") << "150" << 0;
+}
+
+void TestBreakSchedule::startupBreakVolume()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, slider);
+    QVERIFY(f->folder.sql(QStringLiteral("UPDATE calmasuresi SET tmuzikses = '%1';").arg(stored)));
+    f->start();
+    QCOMPARE(f->controls().value("JvTracker2"), slider);
+    QCOMPARE(f->messages.errors, QStringList());
+}
+
+void TestBreakSchedule::stopMusicButton()
+{
+    f->start();
+    f->clock.advanceTo(at(QTime(9, 10, 20))); // after the 09:10 exit bell
+    f->controls().userClick("JvXPButton15");
+    f->clock.advance(3500);
+    const int bar = f->controls().value("Bar");
+    QVERIFY(bar > 0);
+    QCOMPARE(f->controls().text("JvgProgress1"), " % 1");
+
+    f->controls().userClick("JvXPButton17");
+    QVERIFY(!f->musicPlayer.isPlaying());
+    QVERIFY(!f->music().isTickActive());
+    QCOMPARE(f->storedSetting("marsses"), "0");
+    QCOMPARE(f->controls().text("JvgProgress1"), "Velorin");
+    QCOMPARE(f->controls().value("Bar"), bar); // the bar is left as it is
+
+    // While a bell plays the button and the break slider are out of reach.
+    f->controls().userClick("JvXPButton18");
+    QVERIFY(!f->controls().isEnabled("JvXPButton17"));
+    QVERIFY(!f->controls().isEnabled("JvTracker2"));
+    f->clock.advance(10000);
+    QVERIFY(f->controls().isEnabled("JvXPButton17"));
+    QVERIFY(f->controls().isEnabled("JvTracker2"));
+}
+
+QTEST_GUILESS_MAIN(TestBreakSchedule)
+#include "TestBreakSchedule.moc"
