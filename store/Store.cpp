@@ -100,6 +100,7 @@ void Store::openStore()
         load(*m_today);
         load(*m_settings);
     } catch (const StoreError &e) {
+        close();
         throw StoreError(
             QStringLiteral("Veritabanı dosyası okunamadı: %1\n%2").arg(file, e.text()));
     }
@@ -221,6 +222,7 @@ void Store::saveSetting(const QString &column, const QString &text)
 
 QString Store::setting(const QString &column) const
 {
+    ensureOpen();
     return m_settings->value(column);
 }
 

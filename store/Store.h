@@ -50,7 +50,7 @@ public:
     void saveSettings(const QList<QPair<QString, QString>> &changes = {});
     // Convenience: one column.
     void saveSetting(const QString &column, const QString &text);
-    // The text of a settings column.
+    // The text of a settings column; throws StoreError when the store is not open.
     QString setting(const QString &column) const;
 
     // Runs an update statement on the statement runner. The statement is

@@ -46,6 +46,9 @@ void TestStartup::init()
 {
     m_folder = std::make_unique<TempFolder>();
     QVERIFY(m_folder->installDatabase());
+    QFile playlist(m_folder->file("muzikler/teneffus.txt"));
+    QVERIFY(playlist.open(QIODevice::WriteOnly));
+    playlist.close();
     // A Thursday.
     m_clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 12, 17), QTime(7, 59, 30)));
     m_messages = std::make_unique<FakeMessages>();
@@ -130,7 +133,8 @@ void TestStartup::missingStoreIsReportedOnceAndWindowShown()
     m_messages->errors.clear();
     shell.formActivate();
     // Every step that reads the store fails the same way; the user hears of it once.
-    QCOMPARE(m_messages->errors.size(), 1);
+    QVERIFY2(m_messages->errors.size() == 1, qPrintable(m_messages->errors.join(" | ")));
+    QVERIFY(m_messages->errors.first().contains(m_folder->file("gunsaat.mdb")));
     QCOMPARE(shell.controls().text("Label2"), QString("Perşembe"));
     QVERIFY(!QFile::exists(m_folder->file("gunsaat.mdb")));
 }

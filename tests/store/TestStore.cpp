@@ -189,7 +189,8 @@ void TestStore::missingOrBrokenFileIsReportedWithItsPath()
         QCOMPARE(f.readAll(), content);
     }
     QVERIFY_THROWS_EXCEPTION(StoreError, store.selectDayRow(store.today(), "Cuma"));
-    QCOMPARE(store.setting("ogrzili"), QString());
+    QVERIFY_THROWS_EXCEPTION(StoreError, store.setting("ogrzili"));
+    QCOMPARE(store.today().value("toplanma"), QString()); // a closed dataset reads empty
 }
 
 void TestStore::olderFileGetsMainPageVolumeColumn()
