@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ControlModel.h"
+#include "app/PageNavigator.h"
 #include "app/Platform.h"
 #include "app/StartupLoad.h"
 #include "engine/ClockTick.h"
@@ -23,6 +24,7 @@ public:
     ControlModel &controls() { return m_controls; }
     ClockTick &clockTick() { return *m_clockTick; }
     StartupLoad &startupLoad() { return m_startupLoad; }
+    PageNavigator &pages() { return *m_pages; }
 
     // While the main window is created: opens the store, switches the clock
     // on, sets the start-hidden check mark. Errors are shown, not thrown.
@@ -40,6 +42,7 @@ private:
     ControlModel m_controls;
     StartupLoad m_startupLoad;
     std::unique_ptr<ClockTick> m_clockTick;
+    std::unique_ptr<PageNavigator> m_pages;
     bool m_startHidden = false;
 };
 
