@@ -21,6 +21,7 @@ TrayController::TrayController(QWidget &window, ITrayIcon &icon, std::function<v
     quit->setObjectName(QStringLiteral("ProgramKapat1"));
     connect(quit, &QAction::triggered, this, &TrayController::ProgramKapat1Click);
 
+    m_icon.setObjectName(QStringLiteral("StTrayIcon1"));
     connect(&m_icon, &ITrayIcon::doubleClicked, this, &TrayController::ProgramGster1Click);
     m_icon.setIcon(Pictures::programIcon());
     m_icon.setToolTip(QStringLiteral("Velorin"));
