@@ -32,8 +32,8 @@ QPixmap ImageButton::rendered(bool greyed)
             auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
             for (int x = 0; x < image.width(); ++x) {
                 const int grey = qGray(line[x]);
-                const int light = grey + (255 - grey) * 2 / 5;
-                line[x] = qRgba(light, light, light, qAlpha(line[x]) * 3 / 5);
+                const int light = grey + (255 - grey) / 2;
+                line[x] = qRgba(light, light, light, qAlpha(line[x]));
             }
         }
     }

@@ -61,7 +61,7 @@ protected:
         }
         for (QString &line : lines)
             line = line.trimmed();
-        const int lineHeight = metrics.lineSpacing();
+        const int lineHeight = metrics.height();
         int y = (height() - lineHeight * int(lines.size())) / 2;
         for (const QString &line : lines) {
             p.drawText(QRect(0, y, width(), lineHeight),

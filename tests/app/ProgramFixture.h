@@ -9,6 +9,7 @@
 
 #include "app/Shell.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <memory>
@@ -30,6 +31,10 @@ struct ProgramFixture
     {
         if (!folder.installDatabase())
             qFatal("cannot install the database");
+        // The break-music playlist file the build puts beside the program.
+        QFile playlist(folder.file(QStringLiteral("muzikler/teneffus.txt")));
+        if (!playlist.open(QIODevice::WriteOnly))
+            qFatal("cannot write the playlist file");
     }
 
     // A shell as the window finds it: created, store not yet opened.

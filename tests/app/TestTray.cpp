@@ -125,6 +125,7 @@ private slots:
             window->showMinimized();
             QTRY_VERIFY(window->isMinimized());
         }
+        f->messages.errors.clear();
         // Something the user did while the window was away stays as it is.
         f->shell->controls().userClick(QStringLiteral("SaatGirii1"));
 

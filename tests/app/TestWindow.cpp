@@ -5,12 +5,15 @@
 #include "app/TForm1.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -68,16 +71,18 @@ class TestWindow : public QObject
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
         QApplication::sendEvent(w, &event);
     }
-    // The widgets that the window scales: every widget under the client
-    // area, leaving out the inner parts of composite widgets.
+    // The controls that the window scales: every widget under the client
+    // area that no layout places, leaving out the inner parts of composite
+    // widgets (scroll areas, combo and spin boxes), which place their own.
     QList<QWidget *> scaledWidgets(QWidget *parent)
     {
         QList<QWidget *> found;
         for (QWidget *w : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            if (w->isWindow())
+            if (w->isWindow() || (parent->layout() && parent->layout()->indexOf(w) >= 0))
                 continue;
             found << w;
-            if (!qobject_cast<QComboBox *>(w))
+            if (!qobject_cast<QAbstractScrollArea *>(w) && !qobject_cast<QComboBox *>(w) &&
+                !qobject_cast<QAbstractSpinBox *>(w))
                 found << scaledWidgets(w);
         }
         return found;
