@@ -100,7 +100,8 @@ void TForm1::buildRegions()
     schedule->move(13, 128);
     auto *notice = new NoticePanel(client);
     auto *ceremony = new CeremonyPanel(client);
-    QWidget *bellTest = new QFrame(client); // placeholder: new BellTestPanel(client)
+    QWidget *bellTest =
+        new QFrame(client); // stand-in until the bell-test panel joins: new BellTestPanel(client)
     bellTest->setObjectName(QStringLiteral("Panel3"));
     bellTest->setGeometry(200, 126, 424, 382);
     auto *titleEditor = new StripPage(QStringLiteral("Panel10"), QStringLiteral("BAŞLIK"),
