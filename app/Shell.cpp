@@ -18,8 +18,9 @@ Shell::Shell(const Platform &platform, QObject *parent)
       m_controls(platform.messages), m_startupLoad(platform.messages)
 {
     m_controls.declare(StartHiddenEntry);
-    m_clockTick = std::make_unique<ClockTick>(platform.clock, platform.timers, m_store, m_controls,
-                                              platform.messages);
+    m_clockTick = std::make_unique<ClockTick>(platform.clock, platform.timers, m_store,
+                                              m_controls, platform.messages);
+    m_pages = std::make_unique<PageNavigator>(m_controls, m_store, platform.messages);
     addStartupSteps();
     addBellEngine();
 }
@@ -30,6 +31,9 @@ void Shell::addStartupSteps()
 {
     m_startupLoad.addStep(1, QStringLiteral("today's row"),
                           [this] { m_clockTick->selectTodayRow(); });
+    // The window's regions: the main page first, every page hidden.
+    m_startupLoad.addStep(3, QStringLiteral("notice hidden"), [this] { m_pages->hideNotice(); });
+    m_startupLoad.addStep(7, QStringLiteral("pages hidden"), [this] { m_pages->hidePages(); });
     m_startupLoad.addStep(9, QStringLiteral("day label"), [this] {
         m_controls.setText(QStringLiteral("Label2"), m_clockTick->todayName());
     });

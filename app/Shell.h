@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ControlModel.h"
+#include "app/PageNavigator.h"
 #include "app/Platform.h"
 #include "app/StartupLoad.h"
 #include "engine/ClockTick.h"
@@ -29,6 +30,7 @@ public:
     ControlModel &controls() { return m_controls; }
     ClockTick &clockTick() { return *m_clockTick; }
     StartupLoad &startupLoad() { return m_startupLoad; }
+    PageNavigator &pages() { return *m_pages; }
 
     // Bell engine and break music.
     TssVolumeController &volumeController() { return *m_volumeController; }
@@ -53,6 +55,7 @@ private:
     ControlModel m_controls;
     StartupLoad m_startupLoad;
     std::unique_ptr<ClockTick> m_clockTick;
+    std::unique_ptr<PageNavigator> m_pages;
     bool m_startHidden = false;
 
     // Bell engine and break music.

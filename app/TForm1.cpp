@@ -1,29 +1,166 @@
 #include "app/TForm1.h"
 
+#include "app/CaptionPanel.h"
+#include "app/CeremonyPanel.h"
 #include "app/ControlBinder.h"
+#include "app/EditMenu.h"
+#include "app/ITrayIcon.h"
+#include "app/LeftColumn.h"
+#include "app/MainBackground.h"
+#include "app/NoticePanel.h"
+#include "app/Pictures.h"
+#include "app/ProportionalResizer.h"
 #include "app/Shell.h"
+#include "app/StripPage.h"
+#include "app/TrayController.h"
+#include "app/WindowMenus.h"
+#include "engine/BellTestPanel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
 
-static void initPictures()
-{
-    // The pictures live in the GUI library, a static library.
-    Q_INIT_RESOURCE(pictures);
+namespace {
+
+// Buttons of the window and its pages: light, rounded, in the program's blue.
+const char *const ButtonStyle = R"(
+QPushButton {
+    color: #0f2d5f; font-family: Arial; font-size: 13px; font-weight: bold;
+    border: 1px solid #5f7fae; border-radius: 5px; padding: 2px 8px;
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #d3e0f1);
 }
+QPushButton:hover {
+    border-color: #2f6cc0;
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #c2d6f0);
+}
+QPushButton:pressed { background: #b7cce8; }
+QPushButton:disabled { color: #8d99aa; border-color: #b7c3d3; background: #eef2f7; }
+)";
 
-TForm1::TForm1(Shell &shell, QWidget *parent) : QMainWindow(parent), m_shell(shell)
+} // namespace
+
+TForm1::TForm1(Shell &shell, QWidget *parent) : TForm1(shell, nullptr, parent) {}
+
+TForm1::TForm1(Shell &shell, ITrayIcon &tray, QWidget *parent) : TForm1(shell, &tray, parent) {}
+
+TForm1::TForm1(Shell &shell, ITrayIcon *tray, QWidget *parent)
+    : QMainWindow(parent), m_shell(shell), m_trayIcon(tray)
 {
-    initPictures();
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Velorin"));
-    resize(650, 572);
-    setCentralWidget(new QWidget(this));
+    setWindowIcon(Pictures::programIcon());
+    setStyleSheet(QString::fromLatin1(ButtonStyle));
+
+    m_background = new MainBackground(this);
+    setCentralWidget(m_background);
+    m_menus = std::make_unique<WindowMenus>(*this);
+    m_editMenu = new EditMenu(this);
+    buildRegions();
+
     m_binder = new ControlBinder(shell.controls(), this, this);
     m_binder->bindAll();
+    connect(&shell.pages(), &PageNavigator::exitRequested, this, &TForm1::k1Click);
+    if (m_trayIcon)
+        m_tray = new TrayController(*this, *m_trayIcon, [this] { k1Click(); });
+
+    resize(DesignClientSize.width(), DesignClientSize.height() + menuBar()->sizeHint().height());
+    placeOnScreen();
+    new ProportionalResizer(this, m_background);
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::buildRegions()
+{
+    QWidget *client = m_background;
+    const Platform &platform = m_shell.platform();
+
+    // Drawn on the window, under every page and panel.
+    m_leftColumn = std::make_unique<LeftColumn>(client, platform.clock, platform.timers);
+    auto *banner = new QLabel(client);
+    banner->setObjectName(QStringLiteral("Label1"));
+    banner->setGeometry(206, 29, 406, 55);
+    QFont bannerFont(QStringLiteral("Arial"));
+    bannerFont.setPixelSize(19);
+    bannerFont.setBold(true);
+    banner->setFont(bannerFont);
+    banner->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    banner->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    banner->setWordWrap(true);
+
+    // The pages and panels. Each is a shell that its own part fills.
+    auto *bellSound = new CaptionPanel(QStringLiteral("JvCaptionPanel1"),
+                                       QStringLiteral("MÜZİK SEÇME"), {}, QSize(614, 370), client);
+    bellSound->move(13, 128);
+    auto *schedule = new StripPage(QStringLiteral("Panel1"), QStringLiteral("DERS SAATLERİ"),
+                                   QStringLiteral("JvXPToolButton1"), QSize(614, 370), client);
+    schedule->move(13, 128);
+    auto *notice = new NoticePanel(client);
+    auto *ceremony = new CeremonyPanel(client);
+    auto *bellTest = new BellTestPanel(client);
+    bellTest->move(200, 126);
+    auto *titleEditor = new StripPage(QStringLiteral("Panel10"), QStringLiteral("BAŞLIK"),
+                                      QStringLiteral("JvXPToolButton2"), QSize(428, 84), client);
+    titleEditor->move(197, 13);
+    auto *breakMusic =
+        new CaptionPanel(QStringLiteral("JvCaptionPanel2"), QStringLiteral("TENEFFÜS MÜZİK SEÇİMİ"),
+                         QStringLiteral("JvLabel20"), QSize(614, 370), client);
+    breakMusic->move(13, 128);
+
+    // Stacking, bottom to top. The break-music page lies on top of all, so
+    // "Sayfaya Git" shows it in front without raising it.
+    const QList<QWidget *> stacking{bellSound,
+                                    schedule,
+                                    notice,
+                                    ceremony,
+                                    bellTest,
+                                    titleEditor,
+                                    m_leftColumn->broadcastStop(),
+                                    m_leftColumn->volume(),
+                                    m_leftColumn->clock(),
+                                    breakMusic};
+    for (QWidget *w : stacking)
+        w->raise();
+
+    // Right clicks: the window's pop-up menu anywhere outside the editing
+    // pages and text fields; the edit menu on the editing pages.
+    connect(m_background, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        m_menus->popupMenu()->popup(m_background->mapToGlobal(at));
+    });
+    const QList<QWidget *> editingPages{bellSound, schedule, titleEditor, breakMusic};
+    for (QWidget *page : editingPages)
+        connect(page, &QWidget::customContextMenuRequested, this,
+                [this, page](const QPoint &at) { m_editMenu->popup(page->mapToGlobal(at)); });
+}
+
+void TForm1::placeOnScreen()
+{
+    if (QScreen *screen = this->screen())
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                        screen->availableGeometry()));
+}
+
+QMenu *TForm1::popupMenu() const
+{
+    return m_menus->popupMenu();
+}
+
+bool TForm1::canHideToTray() const
+{
+    return m_trayIcon && m_trayIcon->isAvailable();
+}
+
+void TForm1::showAtStart()
+{
+    // Without a notification area a hidden window could never come back.
+    if (m_shell.startHidden() && canHideToTray())
+        return;
+    show();
+}
 
 void TForm1::k1Click()
 {
@@ -42,8 +179,14 @@ void TForm1::bringToFront()
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
-    event->accept();
-    if (m_quitting)
+    if (m_quitting) {
+        event->accept();
         return;
-    QCoreApplication::quit();
+    }
+    // The close button only puts the window away; the program runs on.
+    event->ignore();
+    if (canHideToTray())
+        hide();
+    else
+        showMinimized();
 }

@@ -2,21 +2,47 @@
 
 #include <QMainWindow>
 
-class ControlBinder;
-class Shell;
+#include <memory>
 
-// The program's one window. It shows the shell's controls; closing it with
-// the menu's "Çıkış" ends the program.
+class ControlBinder;
+class EditMenu;
+class ITrayIcon;
+class LeftColumn;
+class MainBackground;
+class QMenu;
+class Shell;
+class TrayController;
+class WindowMenus;
+
+// The program's one window: the title banner over the header band, the left
+// column, the bell-test panel with the overlays on the right, and the pages
+// laid over them; the menus and the tray icon. The window lays things out
+// and shows the shell's controls; what they do lives in the shell.
+//
+// Its close button hides it to the tray and the program runs on; where the
+// desktop has no notification area it minimises instead, so that the window
+// can always be brought back. Only "Çıkış" ends the program.
 class TForm1 : public QMainWindow
 {
     Q_OBJECT
 public:
+    // The client area at the window's design size, below the menu bar.
+    static constexpr QSize DesignClientSize{633, 513};
+
     explicit TForm1(Shell &shell, QWidget *parent = nullptr);
+    // tray: the notification-area icon; it must outlive the window.
+    TForm1(Shell &shell, ITrayIcon &tray, QWidget *parent = nullptr);
     ~TForm1() override;
 
     Shell &shell() { return m_shell; }
     ControlBinder &binder() { return *m_binder; }
+    TrayController *tray() const { return m_tray; }
+    QMenu *popupMenu() const;
+    EditMenu *editMenu() const { return m_editMenu; }
 
+    // Shows the window as the program starts, unless the start-hidden
+    // setting is on and the notification area can take the program.
+    void showAtStart();
     // "Çıkış" under "Bilgi Girişi": closes the window, which ends the program.
     void k1Click();
     // A second copy asked us to come forward. A hidden or minimised window
@@ -27,7 +53,18 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    TForm1(Shell &shell, ITrayIcon *tray, QWidget *parent);
+    void buildRegions();
+    void placeOnScreen();
+    bool canHideToTray() const;
+
     Shell &m_shell;
+    ITrayIcon *m_trayIcon = nullptr;
+    MainBackground *m_background = nullptr;
+    std::unique_ptr<WindowMenus> m_menus;
+    std::unique_ptr<LeftColumn> m_leftColumn;
+    EditMenu *m_editMenu = nullptr;
     ControlBinder *m_binder = nullptr;
+    TrayController *m_tray = nullptr;
     bool m_quitting = false;
 };

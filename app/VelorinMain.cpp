@@ -4,6 +4,7 @@
 #include "app/Errors.h"
 #include "app/QtFileDialogs.h"
 #include "app/QtMessages.h"
+#include "app/QtTrayIcon.h"
 #include "app/Shell.h"
 #include "app/SingleInstance.h"
 #include "app/TForm1.h"
@@ -76,7 +77,8 @@ int velorinMain(int argc, char **argv)
                             *musicPlayer,
                             *mixer};
     Shell shell(platform);
-    TForm1 window(shell);
+    QtTrayIcon tray;
+    TForm1 window(shell, tray);
     messages.setParentWindow(&window);
     fileDialogs.setParentWindow(&window);
     QObject::connect(&instance, &SingleInstance::activationRequested, &window,
@@ -86,8 +88,7 @@ int velorinMain(int argc, char **argv)
 
     shell.formCreate();
     window.setWindowTitle(QStringLiteral("Velorin"));
-    if (!shell.startHidden())
-        window.show();
+    window.showAtStart();
     // The start-up load runs once, as the event loop starts, shown or hidden.
     QTimer::singleShot(0, &shell, [&shell] { shell.formActivate(); });
     const int code = app.exec();

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+
+class QIcon;
+class QMenu;
+
+// The program's icon in the desktop's notification area. The real one is
+// QtTrayIcon; tests drive a fake.
+class ITrayIcon : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Whether the desktop has a notification area now, so that a window
+    // hidden there can be brought back through the icon.
+    virtual bool isAvailable() const = 0;
+    virtual void setIcon(const QIcon &icon) = 0;
+    virtual void setToolTip(const QString &text) = 0;
+    // The menu opened by the right mouse button on the icon.
+    virtual void setContextMenu(QMenu *menu) = 0;
+    virtual void show() = 0;
+    virtual void hide() = 0;
+
+signals:
+    void doubleClicked();
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+class IClock;
+class ITimerFactory;
+class QWidget;
+
+// The main page's left column, laid out on the window: the day and clock
+// box, the "Yayını Durdur" box, the three ceremony boxes with their picture
+// buttons and the "SES" volume box. The boxes, their captions and the
+// picture buttons are drawn on the window; the check box, the slider and
+// the clock are child windows stacked with the pages (see the window).
+class LeftColumn
+{
+public:
+    LeftColumn(QWidget *window, const IClock &clock, ITimerFactory &timers);
+
+    QWidget *broadcastStop() const { return m_broadcastStop; }
+    QWidget *volume() const { return m_volume; }
+    QWidget *clock() const { return m_clock; }
+
+private:
+    QWidget *m_broadcastStop = nullptr;
+    QWidget *m_volume = nullptr;
+    QWidget *m_clock = nullptr;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "app/OverlayPanel.h"
+
+// The broadcast-stopped notice over the right-hand area: a loudspeaker with
+// a red cross above the red caption, and a line of explanation below it.
+class NoticePanel : public OverlayPanel
+{
+    Q_OBJECT
+public:
+    explicit NoticePanel(QWidget *parent = nullptr);
+};

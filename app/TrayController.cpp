@@ -1,0 +1,49 @@
+#include "app/TrayController.h"
+
+#include "app/ITrayIcon.h"
+#include "app/Pictures.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QWidget>
+
+TrayController::TrayController(QWidget &window, ITrayIcon &icon, std::function<void()> exit)
+    : QObject(&window), m_window(window), m_icon(icon), m_exit(std::move(exit)),
+      m_menu(new QMenu(&window))
+{
+    m_menu->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction *show = m_menu->addAction(Pictures::icon(QStringLiteral("menu-show")),
+                                      QStringLiteral("Programı Göster"));
+    show->setObjectName(QStringLiteral("ProgramGster1"));
+    connect(show, &QAction::triggered, this, &TrayController::ProgramGster1Click);
+    QAction *quit =
+        m_menu->addAction(Pictures::icon(QStringLiteral("menu-exit")), QStringLiteral("Çıkış"));
+    quit->setObjectName(QStringLiteral("ProgramKapat1"));
+    connect(quit, &QAction::triggered, this, &TrayController::ProgramKapat1Click);
+
+    m_icon.setObjectName(QStringLiteral("StTrayIcon1"));
+    connect(&m_icon, &ITrayIcon::doubleClicked, this, &TrayController::ProgramGster1Click);
+    m_icon.setIcon(Pictures::programIcon());
+    m_icon.setToolTip(QStringLiteral("Velorin"));
+    m_icon.setContextMenu(m_menu);
+    m_icon.show();
+}
+
+TrayController::~TrayController()
+{
+    m_icon.hide();
+}
+
+void TrayController::ProgramGster1Click()
+{
+    m_window.setWindowState(m_window.windowState() & ~Qt::WindowMinimized);
+    m_window.show();
+    m_window.raise();
+    m_window.activateWindow();
+}
+
+void TrayController::ProgramKapat1Click()
+{
+    if (m_exit)
+        m_exit();
+}

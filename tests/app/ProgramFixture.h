@@ -1,0 +1,61 @@
+#pragma once
+
+#include "FakeClock.h"
+#include "FakeFileDialogs.h"
+#include "FakeMediaPlayer.h"
+#include "FakeMessages.h"
+#include "FakeMixer.h"
+#include "TempFolder.h"
+
+#include "app/Shell.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <memory>
+
+// A program folder with the shipped database and a shell on fake outside
+// things, started the way the program starts: created, then loaded.
+struct ProgramFixture
+{
+    TempFolder folder;
+    FakeClock clock{QDateTime(QDate(2024, 3, 5), QTime(9, 5, 7))}; // a Tuesday
+    FakeMessages messages;
+    FakeFileDialogs fileDialogs;
+    FakeMediaPlayer bellPlayer{clock};
+    FakeMediaPlayer musicPlayer{clock};
+    FakeMixer mixer;
+    std::unique_ptr<Shell> shell;
+
+    ProgramFixture()
+    {
+        if (!folder.installDatabase())
+            qFatal("cannot install the database");
+        // The break-music playlist file the build puts beside the program.
+        QFile playlist(folder.file(QStringLiteral("muzikler/teneffus.txt")));
+        if (!playlist.open(QIODevice::WriteOnly))
+            qFatal("cannot write the playlist file");
+    }
+
+    // A shell as the window finds it: created, store not yet opened.
+    Shell &create()
+    {
+        const Platform platform{folder.path(), clock,      clock,       messages,
+                                fileDialogs,   bellPlayer, musicPlayer, mixer};
+        shell.reset(); // one open store at a time
+        shell = std::make_unique<Shell>(platform);
+        return *shell;
+    }
+    // The whole start: created, store opened, start-up load run.
+    Shell &start()
+    {
+        create();
+        shell->formCreate();
+        shell->formActivate();
+        return *shell;
+    }
+    bool setting(const QString &column, const QString &text)
+    {
+        return folder.sql(QStringLiteral("UPDATE calmasuresi SET %1 = '%2';").arg(column, text));
+    }
+};

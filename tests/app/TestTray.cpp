@@ -1,0 +1,191 @@
+#include "FakeTrayIcon.h"
+#include "ProgramFixture.h"
+
+#include "app/TForm1.h"
+#include "app/TrayController.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+
+// The notification-area icon and the window's visibility: starting hidden,
+// bringing the window back, and ending the program.
+class TestTray : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ProgramFixture> f;
+    std::unique_ptr<FakeTrayIcon> tray;
+    std::unique_ptr<TForm1> window;
+
+    // Starts the program as its entry does: window, store, show or not, load.
+    void start(bool trayAvailable = true)
+    {
+        tray = std::make_unique<FakeTrayIcon>();
+        tray->available = trayAvailable;
+        Shell &shell = f->create();
+        window = std::make_unique<TForm1>(shell, *tray);
+        shell.formCreate();
+        window->showAtStart();
+        shell.formActivate();
+    }
+    QAction *entry(const char *name)
+    {
+        return window->findChild<QAction *>(QString::fromLatin1(name));
+    }
+    // Runs the event loop until the program is asked to end; -1 if it is not.
+    int runUntilQuit(const std::function<void()> &action)
+    {
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+        guard.start(10000);
+        QTimer::singleShot(0, action);
+        return QCoreApplication::exec();
+    }
+
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+    void init() { f = std::make_unique<ProgramFixture>(); }
+    void cleanup()
+    {
+        window.reset();
+        tray.reset();
+        f.reset();
+    }
+
+    void iconWithItsMenuForTheWholeRun()
+    {
+        start();
+        QVERIFY(tray->shown);
+        QCOMPARE(tray->objectName(), QStringLiteral("StTrayIcon1"));
+        QCOMPARE(tray->toolTip, QStringLiteral("Velorin"));
+        QVERIFY(!tray->icon.isNull());
+        QVERIFY(tray->menu);
+        QCOMPARE(tray->menu->objectName(), QStringLiteral("PopupMenu1"));
+        const QList<QAction *> entries = tray->menu->actions();
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries[0]->objectName(), QStringLiteral("ProgramGster1"));
+        QCOMPARE(entries[0]->text(), QStringLiteral("Programı Göster"));
+        QCOMPARE(entries[1]->objectName(), QStringLiteral("ProgramKapat1"));
+        QCOMPARE(entries[1]->text(), QStringLiteral("Çıkış"));
+        for (QAction *a : entries)
+            QVERIFY(!a->icon().isNull());
+
+        // Hidden to the tray, the icon stays.
+        window->close();
+        QVERIFY(window->isHidden());
+        QVERIFY(tray->shown);
+    }
+
+    void startsHiddenOnlyWhereTheTrayCanTakeIt_data()
+    {
+        QTest::addColumn<QString>("systray");
+        QTest::addColumn<bool>("trayAvailable");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("setting on") << "True" << true << false;
+        QTest::newRow("setting on, no notification area") << "True" << false << true;
+        QTest::newRow("setting off") << "False" << true << true;
+        QTest::newRow("other case is off") << "true" << true << true;
+        QTest::newRow("empty is off") << "" << true << true;
+    }
+    void startsHiddenOnlyWhereTheTrayCanTakeIt()
+    {
+        QFETCH(QString, systray);
+        QFETCH(bool, trayAvailable);
+        QFETCH(bool, shown);
+        QVERIFY(f->setting(QStringLiteral("systray"), systray));
+        start(trayAvailable);
+        QCOMPARE(window->isVisible(), shown);
+        // The load ran either way: the window would show the main page.
+        QVERIFY(f->shell->startupLoad().hasRun());
+        QVERIFY(f->shell->controls().isVisible(QStringLiteral("Panel3")));
+        QVERIFY(!f->shell->controls().isVisible(QStringLiteral("Panel1")));
+        QCOMPARE(entry("lkAltaProgramSistemTraydeSaatinYanndaalsn1")->isChecked(),
+                 systray == QLatin1String("True"));
+    }
+
+    void windowComesBack_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("minimised");
+        QTest::newRow("double-click, hidden") << "double-click" << false;
+        QTest::newRow("double-click, minimised") << "double-click" << true;
+        QTest::newRow("Programı Göster, hidden") << "Programı Göster" << false;
+        QTest::newRow("Programı Göster, minimised") << "Programı Göster" << true;
+    }
+    void windowComesBack()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, minimised);
+        QVERIFY(f->setting(QStringLiteral("systray"), QStringLiteral("True")));
+        start();
+        QVERIFY(window->isHidden());
+        if (minimised) {
+            window->showMinimized();
+            QTRY_VERIFY(window->isMinimized());
+        }
+        f->messages.errors.clear();
+        // Something the user did while the window was away stays as it is.
+        f->shell->controls().userClick(QStringLiteral("SaatGirii1"));
+
+        if (how == QLatin1String("double-click"))
+            tray->doubleClick();
+        else
+            entry("ProgramGster1")->trigger();
+
+        QVERIFY(window->isVisible());
+        QTRY_VERIFY(!window->isMinimized());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        // Showing only shows: the start-up load did not run again.
+        QVERIFY(f->shell->controls().isVisible(QStringLiteral("Panel1")));
+        QVERIFY(window->findChild<QWidget *>(QStringLiteral("Panel1"))->isVisible());
+        QVERIFY(f->messages.errors.isEmpty());
+    }
+
+    void doubleClickOnAShownWindowKeepsItShown()
+    {
+        start();
+        QVERIFY(window->isVisible());
+        tray->doubleClick();
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->isMinimized());
+    }
+
+    void exitEndsTheProgram_data()
+    {
+        QTest::addColumn<QString>("entryName");
+        QTest::addColumn<bool>("menuBarLocked");
+        QTest::newRow("tray Çıkış") << "ProgramKapat1" << false;
+        QTest::newRow("tray Çıkış during a ceremony") << "ProgramKapat1" << true;
+        QTest::newRow("menu Çıkış") << "k1" << false;
+    }
+    void exitEndsTheProgram()
+    {
+        QFETCH(QString, entryName);
+        QFETCH(bool, menuBarLocked);
+        start();
+        if (menuBarLocked)
+            f->shell->pages().DisableMainMenu();
+        QAction *exit = entry(entryName.toLatin1().constData());
+        QVERIFY(exit && exit->isEnabled());
+        QCOMPARE(runUntilQuit([exit] { exit->trigger(); }), 0);
+        QVERIFY(window->isHidden());
+    }
+
+    void closeButtonDoesNotEndTheProgram()
+    {
+        start();
+        QCOMPARE(runUntilQuit([this] {
+                     window->close();
+                     // Whatever the close set off has run by the next turn.
+                     QTimer::singleShot(0, [] { QCoreApplication::exit(7); });
+                 }),
+                 7);
+        QVERIFY(window->isHidden());
+        QVERIFY(tray->shown);
+    }
+};
+
+QTEST_MAIN(TestTray)
+#include "TestTray.moc"

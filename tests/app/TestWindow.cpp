@@ -1,0 +1,482 @@
+#include "FakeTrayIcon.h"
+#include "ProgramFixture.h"
+
+#include "app/EditMenu.h"
+#include "app/TForm1.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
+
+// The main window: its regions and captions, menus, stacking, pop-up menus,
+// proportional resizing, the clock and the close button.
+class TestWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ProgramFixture> f;
+    std::unique_ptr<FakeTrayIcon> tray;
+    std::unique_ptr<TForm1> window;
+
+    QWidget *client() { return window->centralWidget(); }
+    template <typename T = QWidget> T *find(const QString &name)
+    {
+        T *object = window->findChild<T *>(name);
+        if (!object)
+            qWarning("no control %s", qPrintable(name));
+        return object;
+    }
+    // The place of a control in the window's client area.
+    QRect placeOf(const QString &name)
+    {
+        QWidget *w = find(name);
+        return QRect(w->mapTo(client(), QPoint(0, 0)), w->size());
+    }
+    void start()
+    {
+        tray = std::make_unique<FakeTrayIcon>();
+        Shell &shell = f->create();
+        window = std::make_unique<TForm1>(shell, *tray);
+        shell.formCreate();
+        window->showAtStart();
+        shell.formActivate();
+    }
+    // Siblings' order from bottom to top.
+    int stackIndex(QWidget *w)
+    {
+        int index = 0;
+        for (QObject *o : w->parentWidget()->children()) {
+            if (o == w)
+                return index;
+            if (o->isWidgetType())
+                ++index;
+        }
+        return -1;
+    }
+    void rightClick(QWidget *w)
+    {
+        const QPoint at(w->width() / 2, w->height() / 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+        QApplication::sendEvent(w, &event);
+    }
+    // The controls that the window scales: every widget under the client
+    // area that no layout places, leaving out the inner parts of composite
+    // widgets (scroll areas, combo and spin boxes), which place their own.
+    QList<QWidget *> scaledWidgets(QWidget *parent)
+    {
+        QList<QWidget *> found;
+        for (QWidget *w : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (w->isWindow() || (parent->layout() && parent->layout()->indexOf(w) >= 0))
+                continue;
+            found << w;
+            if (!qobject_cast<QAbstractScrollArea *>(w) && !qobject_cast<QComboBox *>(w) &&
+                !qobject_cast<QAbstractSpinBox *>(w))
+                found << scaledWidgets(w);
+        }
+        return found;
+    }
+
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+    void init()
+    {
+        f = std::make_unique<ProgramFixture>();
+        start();
+    }
+    void cleanup()
+    {
+        window.reset();
+        tray.reset();
+        f.reset();
+    }
+
+    void regionsAtTheirPlaces_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("place");
+        QTest::newRow("banner") << "Label1" << QRect(206, 29, 406, 55);
+        QTest::newRow("title editor") << "Panel10" << QRect(197, 13, 428, 84);
+        QTest::newRow("day") << "Label2" << QRect(23, 140, 82, 18);
+        QTest::newRow("clock") << "JvClock1" << QRect(116, 140, 65, 18);
+        QTest::newRow("anthem start") << "IBtn2" << QRect(52, 228, 38, 38);
+        QTest::newRow("anthem stop") << "IBtn1" << QRect(52, 228, 38, 38);
+        QTest::newRow("anthem stop beside") << "IBtn7" << QRect(110, 228, 38, 38);
+        QTest::newRow("silence start") << "IBtn4" << QRect(52, 325, 38, 38);
+        QTest::newRow("silence stop") << "IBtn3" << QRect(52, 325, 38, 38);
+        QTest::newRow("silence stop beside") << "IBtn8" << QRect(110, 325, 38, 38);
+        QTest::newRow("siren start") << "IBtn6" << QRect(52, 405, 38, 38);
+        QTest::newRow("siren stop") << "IBtn5" << QRect(52, 405, 38, 38);
+        QTest::newRow("siren stop beside") << "IBtn9" << QRect(110, 405, 38, 38);
+        QTest::newRow("volume") << "JvTracker6" << QRect(65, 465, 118, 21);
+        QTest::newRow("bell-test panel") << "Panel3" << QRect(200, 126, 424, 382);
+        QTest::newRow("notice") << "Panel2" << QRect(198, 129, 424, 384);
+        QTest::newRow("ceremony panel") << "Panel4" << QRect(194, 129, 424, 384);
+        QTest::newRow("schedule page") << "Panel1" << QRect(13, 128, 614, 370);
+        QTest::newRow("bell sound page") << "JvCaptionPanel1" << QRect(13, 128, 614, 370);
+        QTest::newRow("break-music page") << "JvCaptionPanel2" << QRect(13, 128, 614, 370);
+        QTest::newRow("schedule close") << "JvXPToolButton1" << QRect(20, 135, 22, 22);
+        QTest::newRow("title editor close") << "JvXPToolButton2" << QRect(204, 20, 22, 22);
+    }
+    void regionsAtTheirPlaces()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, place);
+        QVERIFY(find(name));
+        QCOMPARE(placeOf(name), place);
+    }
+
+    void clientAreaHasTheDesignSize()
+    {
+        QCOMPARE(window->windowTitle(), QStringLiteral("Velorin"));
+        QVERIFY(!window->windowIcon().isNull());
+        QTRY_COMPARE(client()->size(), TForm1::DesignClientSize);
+    }
+
+    void captionsAsWritten_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("info menu") << "BilgiGirii1"
+                                   << "Bilgi Girişi";
+        QTest::newRow("title") << "Balk1"
+                               << "Başlık";
+        QTest::newRow("times") << "SaatGirii1"
+                               << "Saat Girişi";
+        QTest::newRow("exit") << "k1"
+                              << "Çıkış";
+        QTest::newRow("music menu, trailing blank") << "Mzikler1"
+                                                    << "Müzikler ";
+        QTest::newRow("bell sounds") << "MzikSeimi1"
+                                     << "Müzik Seçimi";
+        QTest::newRow("break music") << "eneffsMzikSeimi1"
+                                     << "Teneffüs Müzik Seçimi";
+        QTest::newRow("settings menu") << "Ayarlar1"
+                                       << "Ayarlar";
+        QTest::newRow("autostart") << "SistemalndaZilialtr1"
+                                   << "Sistem Açılışında Program Çalışsın";
+        QTest::newRow("start hidden") << "lkAltaProgramSistemTraydeSaatinYanndaalsn1"
+                                      << "İlk Açılışta Program Sistem Tepsisinde Çalışsın";
+        QTest::newRow("shortcuts") << "MasastneksayolEkle1"
+                                   << "Masaüstüne ve Başlata Kısayol Ekle";
+        QTest::newRow("about") << "Hakknda1"
+                               << "Hakkında";
+        QTest::newRow("pop-up times") << "SaatGirii2"
+                                      << "Saat Girişi";
+        QTest::newRow("pop-up bell sounds") << "MzikSe1"
+                                            << "Müzik Seç";
+        QTest::newRow("pop-up break music") << "eneffsiinmzikse1"
+                                            << "Teneffüs İçin Müzik Seç";
+        QTest::newRow("cut") << "EditCut1"
+                             << "Ke&s";
+        QTest::newRow("copy") << "EditCopy1"
+                              << "&Kopyala";
+        QTest::newRow("paste") << "EditPaste1"
+                               << "&Yapıştır";
+        QTest::newRow("select all") << "EditSelectAll1"
+                                    << "Hepsini &Seç";
+    }
+    void captionsAsWritten()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        auto *action = find<QAction>(name);
+        QVERIFY(action);
+        QCOMPARE(action->text(), caption);
+    }
+
+    void leftColumnCaptions()
+    {
+        QCOMPARE(find<QAbstractButton>("JvXPCheckbox2")->text(), QStringLiteral("Yayını Durdur"));
+        QCOMPARE(find<QLabel>("Label28")->text(), QStringLiteral("İstiklal Marşı"));
+        QCOMPARE(find<QLabel>("Label29")->text(),
+                 QStringLiteral("       Saygı Duruşu        İstiklal Marşı"));
+        QCOMPARE(find<QLabel>("Label30")->text(), QStringLiteral("Siren"));
+        QCOMPARE(find<QAbstractButton>("JvXPButton27")->text(), QStringLiteral("Devam Ettir"));
+        for (const char *finish : {"JvXPButton28", "JvXPButton29", "JvXPButton30"})
+            QCOMPARE(find<QAbstractButton>(QString::fromLatin1(finish))->text(),
+                     QStringLiteral("Bitir"));
+        QCOMPARE(find<QLabel>("JvLabel20")->text(), QStringLiteral("TENEFFÜS MÜZİK SEÇİMİ"));
+    }
+
+    void menuPictures()
+    {
+        for (const char *name : {"Balk1", "SaatGirii1", "k1", "MzikSeimi1", "eneffsMzikSeimi1",
+                                 "SaatGirii2", "MzikSe1", "eneffsiinmzikse1"})
+            QVERIFY2(!find<QAction>(QString::fromLatin1(name))->icon().isNull(), name);
+    }
+
+    void startsWithTheMainPage()
+    {
+        QVERIFY(window->isVisible());
+        for (const char *page :
+             {"Panel1", "JvCaptionPanel1", "JvCaptionPanel2", "Panel10", "Panel2", "Panel4"})
+            QVERIFY2(find(QString::fromLatin1(page))->isHidden(), page);
+        QVERIFY(find("Panel3")->isVisible());
+        QVERIFY(find("Label1")->isVisible());
+    }
+
+    void stackedAsLaidOut()
+    {
+        const QStringList bottomToTop{
+            "JvCaptionPanel1", "Panel1",        "Panel2",     "Panel4",   "Panel3",
+            "Panel10",         "JvXPCheckbox2", "JvTracker6", "JvClock1", "JvCaptionPanel2"};
+        for (int i = 1; i < bottomToTop.size(); ++i)
+            QVERIFY2(stackIndex(find(bottomToTop[i - 1])) < stackIndex(find(bottomToTop[i])),
+                     qPrintable(bottomToTop[i]));
+        // What is drawn on the window lies below every page and panel.
+        for (const char *drawn : {"Label1", "Label2", "IBtn2", "Label29"})
+            QVERIFY(stackIndex(find(QString::fromLatin1(drawn))) <
+                    stackIndex(find("JvCaptionPanel1")));
+    }
+
+    void menuEntryOpensAPageOnTop()
+    {
+        find<QAction>("MzikSeimi1")->trigger();
+        QVERIFY(find("JvCaptionPanel1")->isVisible());
+        find<QAction>("SaatGirii1")->trigger();
+        QWidget *schedule = find("Panel1");
+        QVERIFY(schedule->isVisible());
+        QVERIFY(find("JvCaptionPanel1")->isHidden());
+        // On top of everything, the clock and the break-music page included.
+        QCOMPARE(stackIndex(schedule),
+                 int(client()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size()) - 1);
+        find<QAbstractButton>("JvXPToolButton1")->click();
+        QVERIFY(schedule->isHidden());
+    }
+
+    void captionPanelClosesAndDragsWithinTheWindow()
+    {
+        find<QAction>("eneffsMzikSeimi1")->trigger();
+        auto *page = find("JvCaptionPanel2");
+        QVERIFY(page->isVisible());
+        QWidget *strip = find<QLabel>("JvLabel20")->parentWidget();
+        const QPoint grab(strip->width() / 2, strip->height() / 2);
+        QTest::mousePress(strip, Qt::LeftButton, {}, grab);
+        QTest::mouseMove(strip, grab + QPoint(-40, -60));
+        QTest::mouseRelease(strip, Qt::LeftButton, {}, grab + QPoint(-40, -60));
+        // Held within the window: it cannot go past the left edge.
+        QCOMPARE(page->pos(), QPoint(0, 68));
+
+        find<QAbstractButton>("JvCaptionPanel2Button")->click();
+        QVERIFY(page->isHidden());
+        find<QAction>("eneffsiinmzikse1")->trigger();
+        QCOMPARE(page->pos(), QPoint(0, 68));
+    }
+
+    void rightClickOpensTheRightMenu()
+    {
+        QMenu *popup = window->popupMenu();
+        QMenu *edit = window->editMenu();
+        rightClick(find("Panel3"));
+        QVERIFY(popup->isVisible());
+        popup->hide();
+
+        find<QAction>("SaatGirii1")->trigger();
+        rightClick(find("Panel1"));
+        QVERIFY(edit->isVisible());
+        QVERIFY(!popup->isVisible());
+        edit->hide();
+
+        // A text field keeps its own menu.
+        auto *field = new QLineEdit(find("Panel1"));
+        field->setGeometry(100, 100, 80, 24);
+        field->show();
+        rightClick(field);
+        QVERIFY(!edit->isVisible());
+        QVERIFY(!popup->isVisible());
+    }
+
+    void popUpMenuStaysUsableWhileTheMenuBarIsLocked()
+    {
+        const QStringList menus{"BilgiGirii1", "Mzikler1", "Ayarlar1"};
+        f->shell->pages().DisableMainMenu();
+        f->shell->pages().DisableMainMenu();
+        for (const QString &menu : menus)
+            QVERIFY2(!find<QAction>(menu)->isEnabled(), qPrintable(menu));
+        for (QAction *entry : window->popupMenu()->actions())
+            QVERIFY(entry->isEnabled());
+        find<QAction>("SaatGirii2")->trigger();
+        QVERIFY(find("Panel1")->isVisible());
+
+        f->shell->pages().EnableMainMenu();
+        for (const QString &menu : menus)
+            QVERIFY2(find<QAction>(menu)->isEnabled(), qPrintable(menu));
+    }
+
+    void editMenuOffersWhatItCanDo_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("offered"); // X cut, C copy, V paste, A select all
+        QTest::newRow("empty field, empty clipboard") << "" << false << false << ""
+                                                      << "";
+        QTest::newRow("empty field, text to paste") << "" << false << false << "08:30"
+                                                    << "V";
+        QTest::newRow("text, nothing selected") << "07:50" << false << false << ""
+                                                << "A";
+        QTest::newRow("text selected") << "07:50" << true << false << "x"
+                                       << "XCVA";
+        QTest::newRow("read-only, text selected") << "okul.mp3" << true << true << "x"
+                                                  << "CA";
+    }
+    void editMenuOffersWhatItCanDo()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, selected);
+        QFETCH(bool, readOnly);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, offered);
+        find<QAction>("SaatGirii1")->trigger();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        auto *field = new QLineEdit(text, find("Panel1"));
+        field->setReadOnly(readOnly);
+        field->show();
+        field->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        if (selected)
+            field->selectAll();
+        else
+            field->deselect();
+        QApplication::clipboard()->setText(clipboard);
+
+        EditMenu *menu = window->editMenu();
+        menu->updateEntries();
+        QString actual;
+        if (menu->cutAction()->isEnabled())
+            actual += QLatin1Char('X');
+        if (menu->copyAction()->isEnabled())
+            actual += QLatin1Char('C');
+        if (menu->pasteAction()->isEnabled())
+            actual += QLatin1Char('V');
+        if (menu->selectAllAction()->isEnabled())
+            actual += QLatin1Char('A');
+        QCOMPARE(actual, offered);
+    }
+
+    void editMenuActsOnTheFocusedField()
+    {
+        find<QAction>("Balk1")->trigger();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        auto *field = new QLineEdit(QStringLiteral("Okul"), find("Panel10"));
+        field->show();
+        field->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        EditMenu *menu = window->editMenu();
+
+        menu->selectAllAction()->trigger();
+        QCOMPARE(field->selectedText(), QStringLiteral("Okul"));
+        menu->copyAction()->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Okul"));
+        menu->cutAction()->trigger();
+        QCOMPARE(field->text(), QString());
+        menu->pasteAction()->trigger();
+        menu->pasteAction()->trigger();
+        QCOMPARE(field->text(), QStringLiteral("OkulOkul"));
+
+        // The shortcuts, from a control that is not a text field, reach
+        // nothing and change nothing.
+        find("JvTracker6")->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), find("JvTracker6"));
+        QTest::keyClick(find("JvTracker6"), Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(field->text(), QStringLiteral("OkulOkul"));
+    }
+
+    void doublingTheWindowDoublesEveryControl()
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        // The hidden pages too.
+        const QList<QWidget *> widgets = scaledWidgets(client());
+        QVERIFY(widgets.size() > 40);
+        QHash<QWidget *, QRect> before;
+        for (QWidget *w : widgets)
+            before.insert(w, w->geometry());
+
+        const QSize size = window->size();
+        window->resize(size * 2);
+        QTRY_COMPARE(window->size(), size * 2);
+        for (QWidget *w : widgets) {
+            const QRect b = before.value(w);
+            QCOMPARE(w->geometry(), QRect(b.x() * 2, b.y() * 2, b.width() * 2, b.height() * 2));
+        }
+    }
+
+    void resizingStepByStepAndBackRestoresTheLayout()
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const QList<QWidget *> widgets = scaledWidgets(client());
+        QHash<QWidget *, QRect> before;
+        for (QWidget *w : widgets)
+            before.insert(w, w->geometry());
+
+        // A slow drag of the corner: out, in past the start, and back, in
+        // steps of different sizes.
+        const QSize size = window->size();
+        QList<QSize> path;
+        for (int step = 1; step <= 25; ++step)
+            path << size + QSize(step * 7, step * 3);
+        for (int step = 1; step <= 45; ++step)
+            path << size + QSize(175 - step * 5, 75 - step * 2);
+        for (int step = 1; step <= 16; ++step)
+            path << size + QSize(-50 + step * 3, -15 + step);
+        path << size;
+        for (const QSize &next : path) {
+            window->resize(next);
+            QTRY_COMPARE(window->size(), next);
+        }
+        for (QWidget *w : widgets)
+            QCOMPARE(w->geometry(), before.value(w));
+    }
+
+    void clockShowsTheInjectedTime()
+    {
+        auto *clock = find<QLabel>("JvClock1");
+        QCOMPARE(clock->text(), QStringLiteral("09:05:07"));
+        f->clock.advance(449);
+        QCOMPARE(clock->text(), QStringLiteral("09:05:07"));
+        f->clock.advance(901); // the third refresh, 1.35 s after the start
+        QCOMPARE(clock->text(), QStringLiteral("09:05:08"));
+        f->clock.setNow(QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59)));
+        f->clock.advance(450);
+        QCOMPARE(clock->text(), QStringLiteral("23:59:59"));
+        f->clock.advance(900);
+        QCOMPARE(clock->text(), QStringLiteral("00:00:00"));
+    }
+
+    void closeButtonHidesAndTheProgramRunsOn()
+    {
+        QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+        QVERIFY(window->close() == false);
+        QVERIFY(window->isHidden());
+        QCOMPARE(lastClosed.count(), 0);
+        // Nothing stopped: the clock tick and the window's clock run on.
+        QVERIFY(f->shell->clockTick().isClockTickEnabled());
+        f->clock.advance(2700);
+        QCOMPARE(find<QLabel>("JvClock1")->text(), QStringLiteral("09:05:09"));
+        QVERIFY(f->messages.notices.isEmpty());
+    }
+
+    void closeButtonMinimisesWithoutANotificationArea()
+    {
+        tray->available = false;
+        window->close();
+        QVERIFY(window->isVisible());
+        QTRY_VERIFY(window->isMinimized());
+    }
+};
+
+QTEST_MAIN(TestWindow)
+#include "TestWindow.moc"
