@@ -8,6 +8,7 @@
 #include "engine/BellEngine.h"
 #include "music/BreakMusic.h"
 #include "music/BreakSchedule.h"
+#include "sounds/BellSounds.h"
 
 namespace {
 const QString StartHiddenEntry = QStringLiteral("lkAltaProgramSistemTraydeSaatinYanndaalsn1");
@@ -18,8 +19,8 @@ Shell::Shell(const Platform &platform, QObject *parent)
       m_controls(platform.messages), m_startupLoad(platform.messages)
 {
     m_controls.declare(StartHiddenEntry);
-    m_clockTick = std::make_unique<ClockTick>(platform.clock, platform.timers, m_store,
-                                              m_controls, platform.messages);
+    m_clockTick = std::make_unique<ClockTick>(platform.clock, platform.timers, m_store, m_controls,
+                                              platform.messages);
     m_pages = std::make_unique<PageNavigator>(m_controls, m_store, platform.messages);
     addStartupSteps();
     addBellEngine();
@@ -64,6 +65,10 @@ void Shell::addBellEngine()
     m_breakSchedule->registerStartupSteps(m_startupLoad);
     m_breakMusic->registerStartupSteps(m_startupLoad);
     m_bellEngine->registerStartupSteps(m_startupLoad);
+
+    // The bell volumes: stored at once, shown by the bell sliders.
+    m_bellSounds = std::make_unique<BellSounds>(m_controls, m_store);
+    m_bellSounds->registerStartupSteps(m_startupLoad);
 }
 
 void Shell::formCreate()

@@ -11,6 +11,7 @@
 
 // Bell engine and break music.
 class BellEngine;
+class BellSounds;
 class BreakMusic;
 class BreakSchedule;
 class TssVolumeController;
@@ -37,6 +38,7 @@ public:
     BreakMusic &breakMusic() { return *m_breakMusic; }
     BreakSchedule &breakSchedule() { return *m_breakSchedule; }
     BellEngine &bellEngine() { return *m_bellEngine; }
+    BellSounds &bellSounds() { return *m_bellSounds; }
 
     // While the main window is created: opens the store, switches the clock
     // on, sets the start-hidden check mark. Errors are shown, not thrown.
@@ -63,6 +65,7 @@ private:
     std::unique_ptr<BreakMusic> m_breakMusic;
     std::unique_ptr<BreakSchedule> m_breakSchedule;
     std::unique_ptr<BellEngine> m_bellEngine;
+    std::unique_ptr<BellSounds> m_bellSounds;
 };
 
 // Exactly "True" means on; anything else, the empty text included, is off.

@@ -91,21 +91,6 @@ struct EngineFixture
         shell = std::make_unique<Shell>(*platform);
         shell->formCreate();
         shell->formActivate();
-        fillBellSoundPage();
-    }
-
-    // Stands in for the bell sound page's share of the start-up load: its
-    // volume boxes take the stored volumes, and the bell sliders follow.
-    void fillBellSoundPage()
-    {
-        const QStringList boxes{"Edit2", "Edit3", "Edit4"};
-        const QStringList sliders{"JvTracker3", "JvTracker4", "JvTracker5"};
-        const QStringList columns{"ogrgirses", "ogretgirses", "derscikisses"};
-        for (int i = 0; i < 3; ++i) {
-            const QString text = shell->store().setting(columns[i]);
-            controls().setText(boxes[i], text);
-            controls().setValue(sliders[i], text.toInt());
-        }
     }
 
     ControlModel &controls() { return shell->controls(); }

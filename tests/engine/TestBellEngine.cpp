@@ -227,7 +227,10 @@ void TestBellEngine::bellByHand()
     QVERIFY(f->folder.sql("UPDATE calmasuresi SET ogrgirses = '70', ogretgirses = '75', "
                           "derscikisses = '85', tmuzikses = '50';"));
     f->start();
+    // The assembly bell takes its volume from the student box, the student
+    // bell from its slider; the user may have moved the slider since.
     f->controls().setText("Edit2", "65");
+    f->controls().setValue("JvTracker3", 70);
     f->clock.advance(2200);                  // into the minute 10:40
     f->controls().userClick("JvXPButton15"); // break music plays
     QVERIFY(f->musicPlayer.isPlaying());
@@ -403,8 +406,9 @@ void TestBellEngine::assemblyWithoutVolumeFailsAtItsVolumeStep()
     // not run.
     QVERIFY(f->folder.sql("UPDATE gunler SET toplanma = '10:40', \"2dogretmen\" = '10:40' "
                           "WHERE gunler = 'Pazartesi';"));
+    QVERIFY(f->folder.sql("UPDATE calmasuresi SET ogrgirses = '';"));
     f->start();
-    f->controls().setText("Edit2", "");
+    QCOMPARE(f->controls().text("Edit2"), QString());
     f->clock.advanceTo(at(QTime(10, 40, 0, 500)));
     QCOMPARE(f->messages.errors, QStringList{"'' is not a valid integer value"});
     QVERIFY(f->bellPlayer.log.isEmpty());

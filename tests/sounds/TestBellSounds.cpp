@@ -1,0 +1,118 @@
+// A bell's volume, shown by the bell sound page's scroll bar and number box
+// and by the bell slider, stored as soon as it changes.
+
+#include "../engine/EngineFixture.h"
+
+#include <QTest>
+
+class TestBellSounds : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startupFillsBoxesAndSliders();
+    void typedVolume_data();
+    void typedVolume();
+    void scrollBarMovedByUser();
+    void bellSliderMovedByUser();
+
+private:
+    std::unique_ptr<EngineFixture> f;
+};
+
+void TestBellSounds::init()
+{
+    f = std::make_unique<EngineFixture>(QDateTime(QDate(2026, 12, 14), QTime(7, 0)));
+    QVERIFY(f->folder.sql("UPDATE calmasuresi SET ogrgirses = '70', ogretgirses = '75', "
+                          "derscikisses = '150';"));
+}
+
+void TestBellSounds::cleanup()
+{
+    f.reset();
+}
+
+void TestBellSounds::startupFillsBoxesAndSliders()
+{
+    f->start();
+    ControlModel &c = f->controls();
+    QCOMPARE(c.text("Edit2"), QString("70"));
+    QCOMPARE(c.value("ScrollBar1"), 70);
+    QCOMPARE(c.value("JvTracker3"), 70);
+    QCOMPARE(c.value("JvTracker4"), 75);
+    // An out-of-range stored volume is limited, shown limited and stored back.
+    QCOMPARE(c.text("Edit4"), QString("100"));
+    QCOMPARE(c.value("JvTracker5"), 100);
+    QCOMPARE(f->storedSetting("derscikisses"), QString("100"));
+    QVERIFY(f->messages.errors.isEmpty());
+}
+
+void TestBellSounds::typedVolume_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("volume");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("in range") << "40"
+                              << "40" << 40 << "40"
+                              << "";
+    QTest::newRow("above 100") << "150"
+                               << "100" << 100 << "100"
+                               << "";
+    QTest::newRow("below 0") << "-5"
+                             << "0" << 0 << "0"
+                             << "";
+    QTest::newRow("emptied") << ""
+                             << "0" << 0 << "0"
+                             << "";
+    QTest::newRow("minus alone") << "-"
+                                 << "-" << 70 << "70"
+                                 << "'-' is not a valid integer value";
+}
+
+void TestBellSounds::typedVolume()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, box);
+    QFETCH(int, volume);
+    QFETCH(QString, stored);
+    QFETCH(QString, error);
+    f->start();
+    const int writes = f->mixer.writes;
+    f->controls().userSetText("Edit2", typed);
+    QCOMPARE(f->controls().text("Edit2"), box);
+    QCOMPARE(f->controls().value("ScrollBar1"), volume);
+    QCOMPARE(f->controls().value("JvTracker3"), volume);
+    QCOMPARE(f->storedSetting("ogrgirses"), stored);
+    QCOMPARE(f->messages.errors, error.isEmpty() ? QStringList() : QStringList{error});
+    QCOMPARE(f->mixer.writes, writes); // typing never touches the master volume
+}
+
+void TestBellSounds::scrollBarMovedByUser()
+{
+    f->start();
+    f->controls().userSetValue("ScrollBar2", 33);
+    QCOMPARE(f->controls().text("Edit3"), QString("33"));
+    QCOMPARE(f->controls().value("JvTracker4"), 33);
+    QCOMPARE(f->storedSetting("ogretgirses"), QString("33"));
+}
+
+void TestBellSounds::bellSliderMovedByUser()
+{
+    // Pending changes of the settings row go out with the volume.
+    f->start();
+    f->store().settings().setValue("ogrgiris", "7");
+    f->controls().userSetValue("JvTracker3", 55);
+    QCOMPARE(f->controls().value("ScrollBar1"), 55);
+    QCOMPARE(f->controls().text("Edit2"), QString("55"));
+    QCOMPARE(f->storedSetting("ogrgirses"), QString("55"));
+    QCOMPARE(f->storedSetting("ogrgiris"), QString("7"));
+    QCOMPARE(f->mixer.left, 55u * 65535 / 100);
+}
+
+QTEST_GUILESS_MAIN(TestBellSounds)
+#include "TestBellSounds.moc"
