@@ -10,9 +10,13 @@ TssVolumeController::TssVolumeController(IMixer &mixer) : m_mixer(mixer)
 
 void TssVolumeController::applyStoredProperties()
 {
-    setMute(false);
-    setVolume(95);
-    setBalance(0);
+    // Written as one level pair: writing Balance on its own re-applies Volume
+    // as read back from the mixer, and 95 reads back as 94, which would start
+    // the output at 94 % instead of the stored 95 %.
+    applyMute(false);
+    m_volume = 95;
+    m_balance = 0;
+    applyVolumeAndBalance(m_volume, m_balance);
 }
 
 int TssVolumeController::volume()

@@ -1,0 +1,52 @@
+// A separate process for what a test cannot do inside its own: use the audio
+// parts with a different environment (no sound server) or as another user.
+//
+//   audio_probe [--as-nobody] open FILE   prints "open: <length>" or the error text; exit 0/1
+//   audio_probe [--as-nobody] mixer       sets 95 %, prints the channels read back
+#include "app/Errors.h"
+#include "audio/AudioBackend.h"
+#include "audio/TssVolumeController.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <unistd.h>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList arguments = app.arguments().mid(1);
+    QTextStream out(stdout);
+    if (!arguments.isEmpty() && arguments.first() == "--as-nobody") {
+        arguments.removeFirst();
+        // Root reads every file; a file without read permission needs a plain user.
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            out << "cannot become nobody\n";
+            return 2;
+        }
+    }
+    if (arguments.size() == 2 && arguments[0] == "open") {
+        const auto player = createMediaPlayer();
+        player->setFileName(arguments[1]);
+        try {
+            player->open();
+            out << "open: " << player->length() << "\n";
+            return 0;
+        } catch (const PlayerError &e) {
+            out << e.text() << "\n";
+            return 1;
+        }
+    }
+    if (arguments.size() == 1 && arguments[0] == "mixer") {
+        const auto mixer = createMasterMixer();
+        TssVolumeController controller(*mixer);
+        SetMasterVolume(controller, 95);
+        unsigned left = 1;
+        unsigned right = 1;
+        mixer->channels(left, right);
+        out << left << " " << right << " " << controller.volume() << "\n";
+        return 0;
+    }
+    out << "usage: audio_probe [--as-nobody] open FILE | mixer\n";
+    return 2;
+}

@@ -1,0 +1,154 @@
+// The master volume on a real sound server, read back with pactl.
+#include "SoundServer.h"
+
+#include "audio/AudioBackend.h"
+#include "audio/TssVolumeController.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString pactl(const QStringList &arguments)
+{
+    QProcess process;
+    process.start("pactl", arguments);
+    process.waitForFinished(5000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The default output's channels as pactl shows them: raw value and percent.
+struct SinkVolume
+{
+    QList<int> raw;
+    QList<int> percent;
+};
+
+SinkVolume sinkVolume()
+{
+    SinkVolume volume;
+    const QString text = pactl({"get-sink-volume", "@DEFAULT_SINK@"});
+    static const QRegularExpression channel(QStringLiteral("(\\d+) /\\s*(\\d+)%"));
+    for (auto it = channel.globalMatch(text); it.hasNext();) {
+        const auto match = it.next();
+        volume.raw << match.captured(1).toInt();
+        volume.percent << match.captured(2).toInt();
+    }
+    return volume;
+}
+
+bool sinkMuted()
+{
+    return pactl({"get-sink-mute", "@DEFAULT_SINK@"}).contains("yes");
+}
+
+} // namespace
+
+class TestAlsaMixer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void masterVolume_data();
+    void masterVolume();
+    void startStateOnTheServer();
+    void readsWhatOthersSet();
+    void noServerBreaksNothing();
+};
+
+void TestAlsaMixer::initTestCase()
+{
+    REQUIRE_SOUND_SERVER();
+}
+
+void TestAlsaMixer::cleanup()
+{
+    // The other audio suites listen at full volume.
+    pactl({"set-sink-volume", "@DEFAULT_SINK@", "100%"});
+    pactl({"set-sink-mute", "@DEFAULT_SINK@", "0"});
+}
+
+void TestAlsaMixer::masterVolume_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<int>("raw");      // PulseAudio's scale is 0..65536
+    QTest::addColumn<int>("readBack"); // the controller's truncating arithmetic
+
+    QTest::newRow("0") << 0 << 0 << 0;
+    QTest::newRow("95") << 95 << 62259 << 94;
+    QTest::newRow("100") << 100 << 65536 << 100;
+}
+
+void TestAlsaMixer::masterVolume()
+{
+    QFETCH(int, percent);
+    QFETCH(int, raw);
+    QFETCH(int, readBack);
+    pactl({"set-sink-volume", "@DEFAULT_SINK@", "40%"});
+    const auto mixer = createMasterMixer();
+    TssVolumeController controller(*mixer);
+
+    SetMasterVolume(controller, percent);
+    const SinkVolume volume = sinkVolume();
+    QCOMPARE(volume.percent, QList<int>({percent, percent}));
+    QCOMPARE(volume.raw, QList<int>({raw, raw}));
+    QCOMPARE(controller.volume(), readBack);
+}
+
+void TestAlsaMixer::startStateOnTheServer()
+{
+    pactl({"set-sink-volume", "@DEFAULT_SINK@", "30%", "70%"});
+    pactl({"set-sink-mute", "@DEFAULT_SINK@", "1"});
+    const auto mixer = createMasterMixer();
+    TssVolumeController controller(*mixer);
+    QVERIFY(!sinkMuted());
+
+    controller.applyStoredProperties();
+    QCOMPARE(sinkVolume().percent, QList<int>({95, 95}));
+    QVERIFY(!sinkMuted());
+    QCOMPARE(controller.balance(), 0);
+}
+
+void TestAlsaMixer::readsWhatOthersSet()
+{
+    const auto mixer = createMasterMixer();
+    TssVolumeController controller(*mixer);
+    SetMasterVolume(controller, 60);
+    QCOMPARE(controller.volume(), 60);
+
+    // Someone moves the desktop's volume: the next read sees it.
+    pactl({"set-sink-volume", "@DEFAULT_SINK@", "40%", "20%"});
+    QCOMPARE(controller.volume(), 40);
+    QCOMPARE(controller.balance(), -50);
+}
+
+// Without a sound server or a device nothing is reported, nothing breaks,
+// and reads give 0.
+void TestAlsaMixer::noServerBreaksNothing()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString noAlsaDevices = dir.filePath("asound.conf");
+    QFile(noAlsaDevices).open(QIODevice::WriteOnly);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PULSE_SERVER", "unix:" + dir.filePath("yok/native"));
+    environment.insert("XDG_RUNTIME_DIR", dir.path());
+    environment.insert("ALSA_CONFIG_PATH", noAlsaDevices);
+
+    QProcess probe;
+    probe.setProcessEnvironment(environment);
+    probe.start(AUDIO_PROBE, {"mixer"});
+    QVERIFY(probe.waitForFinished(30000));
+    QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(probe.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), QString("0 0 0"));
+    QCOMPARE(QString::fromUtf8(probe.readAllStandardError()), QString());
+}
+
+QTEST_GUILESS_MAIN(TestAlsaMixer)
+#include "TestAlsaMixer.moc"
