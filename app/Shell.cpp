@@ -35,6 +35,10 @@ void Shell::addStartupSteps()
     // The window's regions: the main page first, every page hidden.
     m_startupLoad.addStep(3, QStringLiteral("notice hidden"), [this] { m_pages->hideNotice(); });
     m_startupLoad.addStep(7, QStringLiteral("pages hidden"), [this] { m_pages->hidePages(); });
+    m_startupLoad.addStep(8, QStringLiteral("title banner"), [this] {
+        m_controls.setText(QStringLiteral("Label1"),
+                           m_store.title().value(QStringLiteral("baslik")));
+    });
     m_startupLoad.addStep(9, QStringLiteral("day label"), [this] {
         m_controls.setText(QStringLiteral("Label2"), m_clockTick->todayName());
     });

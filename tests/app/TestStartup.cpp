@@ -89,6 +89,7 @@ void TestStartup::loadSelectsTodayAndRunsOnce()
     QCOMPARE(shell.store().today().rowCount(), 1);
     QCOMPARE(shell.store().today().value("gunler"), QString("Perşembe"));
     QCOMPARE(shell.controls().text("Label2"), QString("Perşembe"));
+    QCOMPARE(shell.controls().text("Label1"), QString("Okulumuzun Zil Sistemi"));
     QVERIFY(shell.startupLoad().hasRun());
 
     // Nothing runs it again.
