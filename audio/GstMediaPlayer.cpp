@@ -172,6 +172,8 @@ GstElement *GstMediaPlayer::preroll(const QString &uri, const char *sinkName, QS
 {
     sinkFailed = false;
     GstElement *pipeline = gst_element_factory_make("playbin", nullptr);
+    if (pipeline)
+        gst_object_ref_sink(pipeline);
     GstElement *sink = gst_element_factory_make(sinkName, nullptr);
     if (!pipeline || !sink) {
         reason = QStringLiteral("GStreamer eklentisi eksik: %1")
