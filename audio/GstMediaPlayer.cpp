@@ -20,6 +20,9 @@ namespace {
 constexpr GstClockTime OpenTimeout = 5 * GST_SECOND;
 constexpr GstClockTime SeekTimeout = 2 * GST_SECOND;
 constexpr GstClockTime ErrorTextTimeout = GST_SECOND / 2;
+// A prepared sound stream whose clock has run longer than this is rebuilt
+// before its first play rather than started that much late.
+constexpr qint64 MaxFirstStartDelayMs = 10;
 
 // playbin's "flags": audio only. No video or subtitles, and no software volume
 // stage, since a player has no volume of its own.
@@ -169,6 +172,8 @@ GstElement *GstMediaPlayer::preroll(const QString &uri, const char *sinkName, QS
 {
     sinkFailed = false;
     GstElement *pipeline = gst_element_factory_make("playbin", nullptr);
+    if (pipeline)
+        gst_object_ref_sink(pipeline);
     GstElement *sink = gst_element_factory_make(sinkName, nullptr);
     if (!pipeline || !sink) {
         reason = QStringLiteral("GStreamer eklentisi eksik: %1")
@@ -253,6 +258,7 @@ void GstMediaPlayer::open()
     m_mode = Mode::Stopped;
     m_atEnd = false;
     m_lastPosition = 0;
+    m_started = false;
     m_length = findLength();
     if (m_length < 0) {
         close();
@@ -307,10 +313,47 @@ void GstMediaPlayer::seekPipeline(qint64 positionMs) const
     m_lastPosition = positionMs;
 }
 
+qint64 GstMediaPlayer::sinkClockAge() const
+{
+    GstElement *sink = nullptr;
+    g_object_get(m_pipeline, "audio-sink", &sink, nullptr);
+    if (!sink)
+        return -1;
+    qint64 age = -1;
+    if (GstClock *clock = gst_element_provide_clock(sink)) {
+        const GstClockTime now = gst_clock_get_time(clock);
+        if (GST_CLOCK_TIME_IS_VALID(now))
+            age = qint64(now / GST_MSECOND);
+        gst_object_unref(clock);
+    }
+    gst_object_unref(sink);
+    return age;
+}
+
+void GstMediaPlayer::startFirstTime()
+{
+    m_started = true;
+    const qint64 age = sinkClockAge();
+    if (age >= 0 && age <= MaxFirstStartDelayMs)
+        return;
+    // READY drops the sound stream; the next state change builds a new one.
+    const qint64 from = m_atEnd ? 0 : position();
+    m_atEnd = false;
+    gst_element_set_state(m_pipeline, GST_STATE_READY);
+    if (from > 0) {
+        gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+        waitForState();
+        seekPipeline(from);
+    }
+    m_lastPosition = from;
+}
+
 void GstMediaPlayer::play()
 {
     requireOpen();
     pollBus();
+    if (!m_started)
+        startFirstTime();
     if (m_atEnd) {
         seekPipeline(0);
         m_atEnd = false;

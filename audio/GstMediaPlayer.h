@@ -12,6 +12,12 @@ typedef struct _GstElement GstElement;
 // The pipeline's states stand for the player's modes: Stop and Pause are both
 // PAUSED (the position is kept), Close is NULL. The sound goes to PulseAudio,
 // or to ALSA when PulseAudio cannot be reached; never silently nowhere.
+//
+// PulseAudio's clock for a sound stream that has not yet played runs on from
+// the stream's creation, and the first sound comes that much late: a file
+// opened and played a second later would start a second late. So the first
+// play() after open() starts the prepared stream only while it is fresh, as
+// when a bell opens and plays at once; otherwise it builds a new one.
 class GstMediaPlayer : public IMediaPlayer
 {
 public:
@@ -45,6 +51,10 @@ private:
     GstElement *preroll(const QString &uri, const char *sinkName, QString &reason,
                         bool &sinkFailed) const;
     qint64 findLength() const;
+    // The first play after open (see above).
+    void startFirstTime();
+    // How long the sink's clock has run, in ms; -1 when it cannot tell.
+    qint64 sinkClockAge() const;
     void requireOpen() const;
     // Takes the end of the stream and playback errors off the bus.
     void pollBus() const;
@@ -58,4 +68,5 @@ private:
     // At the end: the stream ended, or a seek went to the length.
     mutable bool m_atEnd = false;
     mutable qint64 m_lastPosition = 0;
+    bool m_started = false; // played since open()
 };

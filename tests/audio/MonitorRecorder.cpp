@@ -64,12 +64,12 @@ int MonitorRecorder::recordedMs() const
     return int(qint64(m_data.size()) / 4 * 1000 / Rate);
 }
 
-double MonitorRecorder::peakLevelDb(int channel) const
+QVector<double> MonitorRecorder::windowLevelsDb(int channel) const
 {
     const auto *samples = reinterpret_cast<const qint16 *>(m_data.constData());
     const qsizetype frames = m_data.size() / 4;
     constexpr int Window = Rate / 100;
-    double loudest = -200;
+    QVector<double> levels;
     for (qsizetype start = 0; start + Window <= frames; start += Window) {
         double sum = 0;
         for (qsizetype i = start; i < start + Window; ++i) {
@@ -77,8 +77,25 @@ double MonitorRecorder::peakLevelDb(int channel) const
             sum += v * v;
         }
         const double rms = std::sqrt(sum / Window);
-        if (rms > 0)
-            loudest = std::max(loudest, 20 * std::log10(rms));
+        levels << (rms > 0 ? 20 * std::log10(rms) : -200.0);
     }
+    return levels;
+}
+
+double MonitorRecorder::peakLevelDb(int channel) const
+{
+    double loudest = -200;
+    for (const double level : windowLevelsDb(channel))
+        loudest = std::max(loudest, level);
     return loudest;
+}
+
+int MonitorRecorder::onsetMs(int channel) const
+{
+    const QVector<double> levels = windowLevelsDb(channel);
+    for (qsizetype i = 0; i < levels.size(); ++i) {
+        if (levels[i] > HeardDb)
+            return int(i * 10);
+    }
+    return -1;
 }

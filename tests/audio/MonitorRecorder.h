@@ -21,6 +21,9 @@ public:
     // The loudest 10 ms stretch of one channel (0 left, 1 right), in dBFS;
     // -200 for digital silence or nothing recorded.
     double peakLevelDb(int channel) const;
+    // When a sound was first heard on a channel, in ms from the start of the
+    // recording (in 10 ms steps); -1 if never.
+    int onsetMs(int channel) const;
     int recordedMs() const;
     QString errorText() const { return m_error; }
 
@@ -29,6 +32,8 @@ public:
     static constexpr double SilentDb = -60;
 
 private:
+    QVector<double> windowLevelsDb(int channel) const; // 10 ms windows
+
     QProcess m_process;
     QByteArray m_data;
     QString m_error;

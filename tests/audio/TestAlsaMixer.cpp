@@ -59,18 +59,28 @@ private slots:
     void startStateOnTheServer();
     void readsWhatOthersSet();
     void noServerBreaksNothing();
+
+private:
+    SinkVolume m_saved;
+    bool m_savedMute = false;
 };
 
 void TestAlsaMixer::initTestCase()
 {
     REQUIRE_SOUND_SERVER();
+    m_saved = sinkVolume();
+    QVERIFY(!m_saved.raw.isEmpty());
+    m_savedMute = sinkMuted();
 }
 
 void TestAlsaMixer::cleanup()
 {
-    // The other audio suites listen at full volume.
-    pactl({"set-sink-volume", "@DEFAULT_SINK@", "100%"});
-    pactl({"set-sink-mute", "@DEFAULT_SINK@", "0"});
+    // Leaves the output as it was (the test server's is at 100 %).
+    QStringList arguments{"set-sink-volume", "@DEFAULT_SINK@"};
+    for (const int raw : m_saved.raw)
+        arguments << QString::number(raw);
+    pactl(arguments);
+    pactl({"set-sink-mute", "@DEFAULT_SINK@", m_savedMute ? "1" : "0"});
 }
 
 void TestAlsaMixer::masterVolume_data()
@@ -121,9 +131,10 @@ void TestAlsaMixer::readsWhatOthersSet()
     SetMasterVolume(controller, 60);
     QCOMPARE(controller.volume(), 60);
 
-    // Someone moves the desktop's volume: the next read sees it.
+    // Someone moves the desktop's volume: reads see it once the server's
+    // change notice has come in.
     pactl({"set-sink-volume", "@DEFAULT_SINK@", "40%", "20%"});
-    QCOMPARE(controller.volume(), 40);
+    QTRY_COMPARE(controller.volume(), 40);
     QCOMPARE(controller.balance(), -50);
 }
 

@@ -39,6 +39,8 @@ private slots:
     void seekWhileStoppedThenPlay();
     void seekToLengthThenPlayRestarts();
     void togglePause();
+    void playStartsAtOnceAfterAWait_data();
+    void playStartsAtOnceAfterAWait();
     void openReplacesTheOpenFile();
     void twoPlayersSoundTogether();
     void noSoundServerFailsOpen();
@@ -378,6 +380,50 @@ void TestGstMediaPlayer::togglePause()
     m_player->togglePause();
     QTest::qWait(300);
     QVERIFY(qAbs(m_player->position() - stoppedAt) <= 20);
+}
+
+void TestGstMediaPlayer::playStartsAtOnceAfterAWait_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("opened") << "open";
+    QTest::newRow("seeked after open") << "seek";
+    QTest::newRow("stopped") << "stop";
+    QTest::newRow("paused") << "pause";
+    QTest::newRow("at the end") << "end";
+}
+
+// However long the player waited, play (or resume) is heard at once, and from
+// where the player stood.
+void TestGstMediaPlayer::playStartsAtOnceAfterAWait()
+{
+    QFETCH(QString, before);
+    openFile(*m_player, m_tone);
+    const qint64 length = m_player->length();
+    qint64 from = 0;
+    if (before == "seek") {
+        m_player->seek(800);
+        from = 800;
+    } else if (before == "end") {
+        m_player->seek(length - 200);
+        m_player->play();
+        QTRY_COMPARE_WITH_TIMEOUT(m_player->position(), length, 3000);
+    } else if (before != "open") {
+        m_player->play();
+        QTRY_VERIFY_WITH_TIMEOUT(m_player->position() >= 300, 3000);
+        before == "stop" ? m_player->stop() : m_player->togglePause();
+        from = m_player->position();
+    }
+    QTest::qWait(1500);
+
+    MonitorRecorder recorder;
+    QVERIFY2(recorder.start(), qPrintable(recorder.errorText()));
+    before == "pause" ? m_player->togglePause() : m_player->play();
+    QVERIFY(qAbs(m_player->position() - from) <= 20);
+    QTest::qWait(700);
+    recorder.stop();
+    const int onset = recorder.onsetMs(0);
+    QVERIFY2(onset >= 0 && onset < 300, qPrintable(QString::number(onset)));
+    QVERIFY(m_player->position() >= from + 300);
 }
 
 void TestGstMediaPlayer::openReplacesTheOpenFile()
