@@ -1,9 +1,7 @@
 #include "app/Shell.h"
 
-#include "app/Guard.h"
-
-// Bell engine and break music.
 #include "app/Errors.h"
+#include "app/Guard.h"
 #include "audio/TssVolumeController.h"
 #include "engine/BellEngine.h"
 #include "music/BreakMusic.h"

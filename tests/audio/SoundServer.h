@@ -1,7 +1,23 @@
 #pragma once
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+
+// An environment in which neither a sound server nor an ALSA device can be
+// reached: the server socket names nothing in dir, and ALSA gets an empty
+// configuration.
+inline QProcessEnvironment environmentWithoutSound(const QTemporaryDir &dir)
+{
+    const QString noAlsaDevices = dir.filePath("asound.conf");
+    QFile(noAlsaDevices).open(QIODevice::WriteOnly);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PULSE_SERVER", "unix:" + dir.filePath("yok/native"));
+    environment.insert("XDG_RUNTIME_DIR", dir.path());
+    environment.insert("ALSA_CONFIG_PATH", noAlsaDevices);
+    return environment;
+}
 
 // Whether a sound server answers (scripts/sound-server starts a private one).
 inline bool soundServerAnswers()

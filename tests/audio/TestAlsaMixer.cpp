@@ -144,12 +144,7 @@ void TestAlsaMixer::noServerBreaksNothing()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString noAlsaDevices = dir.filePath("asound.conf");
-    QFile(noAlsaDevices).open(QIODevice::WriteOnly);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("PULSE_SERVER", "unix:" + dir.filePath("yok/native"));
-    environment.insert("XDG_RUNTIME_DIR", dir.path());
-    environment.insert("ALSA_CONFIG_PATH", noAlsaDevices);
+    const QProcessEnvironment environment = environmentWithoutSound(dir);
 
     QProcess probe;
     probe.setProcessEnvironment(environment);

@@ -470,13 +470,7 @@ void TestGstMediaPlayer::noSoundServerFailsOpen()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString noAlsaDevices = dir.filePath("asound.conf");
-    QFile(noAlsaDevices).open(QIODevice::WriteOnly);
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("PULSE_SERVER", "unix:" + dir.filePath("yok/native"));
-    environment.insert("XDG_RUNTIME_DIR", dir.path());
-    environment.insert("ALSA_CONFIG_PATH", noAlsaDevices);
+    const QProcessEnvironment environment = environmentWithoutSound(dir);
     int exitCode = 0;
     const QString text = runProbe({"open", m_tone}, environment, exitCode);
     QCOMPARE(exitCode, 1);
