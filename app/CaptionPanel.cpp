@@ -5,7 +5,8 @@
 #include <QMouseEvent>
 
 CaptionPanel::CaptionPanel(const QString &objectName, const QString &title,
-                           const QString &titleLabel, const QSize &size, QWidget *parent)
+                           const QString &titleLabel, const QString &closeButton, const QSize &size,
+                           QWidget *parent)
     : QFrame(parent)
 {
     setObjectName(objectName);
@@ -13,7 +14,7 @@ CaptionPanel::CaptionPanel(const QString &objectName, const QString &title,
     setContextMenuPolicy(Qt::CustomContextMenu);
     m_strip = new PageStrip(title, QSize(28, size.height() - 4), this);
     m_strip->move(2, 2);
-    m_strip->addCloseButton(objectName + QStringLiteral("Button"), QPoint(3, 3));
+    m_strip->addCloseButton(closeButton, QPoint(3, 3));
     m_strip->addProgramIcon();
     if (!titleLabel.isEmpty())
         m_strip->titleLabel()->setObjectName(titleLabel);

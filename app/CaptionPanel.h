@@ -9,8 +9,7 @@ class PageStrip;
 // close button at its top and the program's icon at its foot (the bell sound
 // page and the break-music page). Pressing the mouse on the strip raises the
 // page; dragging moves it within the window, and it keeps its place when it
-// is hidden and shown again. The close button is named after the panel with
-// "Button" appended. A right click on the page outside its text fields asks
+// is hidden and shown again. A right click on the page outside its text fields asks
 // for the edit menu.
 class CaptionPanel : public QFrame
 {
@@ -18,7 +17,7 @@ class CaptionPanel : public QFrame
 public:
     // titleLabel: objectName of the title written along the strip, if it has one.
     CaptionPanel(const QString &objectName, const QString &title, const QString &titleLabel,
-                 const QSize &size, QWidget *parent = nullptr);
+                 const QString &closeButton, const QSize &size, QWidget *parent = nullptr);
 
     PageStrip *strip() const { return m_strip; }
 

@@ -17,29 +17,29 @@ QPushButton *button(const char *name, const QString &caption, const QRect &place
 
 } // namespace
 
-CeremonyPanel::CeremonyPanel(QWidget *parent)
-    : OverlayPanel(QStringLiteral("Panel4"), QRect(194, 129, 424, 384), parent)
+CeremonyPanel::CeremonyPanel(const QString &objectName, QWidget *parent)
+    : OverlayPanel(objectName, QRect(194, 129, 424, 384), parent)
 {
     auto *score = new PictureBox(QStringLiteral("score"), this);
-    score->setObjectName(QStringLiteral("Image3"));
+    score->setObjectName(QStringLiteral("anthemScoreImage"));
     score->setGeometry(12, 14, 400, 120);
 
     // The siren's signs share the score's place; the ceremony shows one or the other.
     auto *siren = new PictureBox(QStringLiteral("warning-siren"), this);
-    siren->setObjectName(QStringLiteral("Image4"));
+    siren->setObjectName(QStringLiteral("sirenSignLeftImage"));
     siren->setGeometry(52, 12, 150, 126);
     siren->hide();
     auto *alarm = new PictureBox(QStringLiteral("warning-alarm"), this);
-    alarm->setObjectName(QStringLiteral("Image5"));
+    alarm->setObjectName(QStringLiteral("sirenSignRightImage"));
     alarm->setGeometry(222, 12, 150, 126);
     alarm->hide();
 
     auto *progress = new GradientTrackBar(this);
-    progress->setObjectName(QStringLiteral("TRBar"));
+    progress->setObjectName(QStringLiteral("ceremonyProgressBar"));
     progress->setGeometry(22, 232, 380, 28);
 
-    button("JvXPButton26", QStringLiteral("Marşı Durdur"), QRect(22, 276, 184, 36), this);
-    button("JvXPButton27", QStringLiteral("Devam Ettir"), QRect(218, 276, 184, 36), this);
-    for (const char *finish : {"JvXPButton28", "JvXPButton29", "JvXPButton30"})
+    button("ceremonyPauseButton", QStringLiteral("Marşı Durdur"), QRect(22, 276, 184, 36), this);
+    button("ceremonyResumeButton", QStringLiteral("Devam Ettir"), QRect(218, 276, 184, 36), this);
+    for (const char *finish : {"anthemFinishButton", "silenceFinishButton", "sirenFinishButton"})
         button(finish, QStringLiteral("Bitir"), QRect(22, 324, 380, 40), this);
 }

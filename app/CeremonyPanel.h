@@ -10,5 +10,5 @@ class CeremonyPanel : public OverlayPanel
 {
     Q_OBJECT
 public:
-    explicit CeremonyPanel(QWidget *parent = nullptr);
+    CeremonyPanel(const QString &objectName, QWidget *parent = nullptr);
 };

@@ -1,6 +1,6 @@
 #include "app/ControlBinder.h"
 
-#include "app/ControlModel.h"
+#include "core/ControlModel.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -48,49 +48,50 @@ void ControlBinder::bind(QObject *object)
     applyTo(object);
 
     ControlModel *model = &m_model;
+    const Control control = m_model.control(name);
     if (auto *action = qobject_cast<QAction *>(object)) {
-        connect(action, &QAction::triggered, this, [model, name, action] {
+        connect(action, &QAction::triggered, this, [model, control, action] {
             if (action->isCheckable()) {
                 // The entry toggled itself; the model toggles and runs the handler.
                 QSignalBlocker block(action);
-                action->setChecked(model->isChecked(name));
-                model->userToggle(name);
+                action->setChecked(model->isChecked(control));
+                model->userToggle(control);
             } else {
-                model->userClick(name);
+                model->userClick(control);
             }
         });
         return;
     }
     if (auto *button = qobject_cast<QAbstractButton *>(object)) {
-        connect(button, &QAbstractButton::clicked, this, [model, name, button] {
+        connect(button, &QAbstractButton::clicked, this, [model, control, button] {
             if (button->isCheckable()) {
                 QSignalBlocker block(button);
-                button->setChecked(model->isChecked(name));
-                model->userToggle(name);
+                button->setChecked(model->isChecked(control));
+                model->userToggle(control);
             } else {
-                model->userClick(name);
+                model->userClick(control);
             }
         });
         return;
     }
     if (auto *slider = qobject_cast<QAbstractSlider *>(object)) {
         connect(slider, &QAbstractSlider::valueChanged, this,
-                [model, name](int value) { model->userSetValue(name, value); });
+                [model, control](int value) { model->userSetValue(control, value); });
         return;
     }
     if (auto *line = qobject_cast<QLineEdit *>(object)) {
         connect(line, &QLineEdit::textChanged, this,
-                [model, name](const QString &text) { model->userSetText(name, text); });
+                [model, control](const QString &text) { model->userSetText(control, text); });
         return;
     }
     if (auto *combo = qobject_cast<QComboBox *>(object)) {
         connect(combo, &QComboBox::currentTextChanged, this,
-                [model, name](const QString &text) { model->userSetText(name, text); });
+                [model, control](const QString &text) { model->userSetText(control, text); });
         return;
     }
     if (auto *plain = qobject_cast<QPlainTextEdit *>(object)) {
         connect(plain, &QPlainTextEdit::textChanged, this,
-                [model, name, plain] { model->userSetText(name, plain->toPlainText()); });
+                [model, control, plain] { model->userSetText(control, plain->toPlainText()); });
         return;
     }
 }

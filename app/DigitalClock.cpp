@@ -1,6 +1,6 @@
 #include "app/DigitalClock.h"
 
-#include "engine/IClock.h"
+#include "core/IClock.h"
 
 DigitalClock::DigitalClock(const IClock &clock, ITimerFactory &timers, QWidget *parent)
     : QLabel(parent), m_clock(clock), m_timer(timers.createTimer(TimerKind::Interval, RefreshMs))

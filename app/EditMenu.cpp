@@ -57,13 +57,13 @@ bool clipboardHasText()
 
 EditMenu::EditMenu(QWidget *window) : QMenu(window)
 {
-    setObjectName(QStringLiteral("PopupMenu3"));
-    m_cut = add("EditCut1", QStringLiteral("Ke&s"), QKeySequence(Qt::CTRL | Qt::Key_X), Edit::Cut);
-    m_copy = add("EditCopy1", QStringLiteral("&Kopyala"), QKeySequence(Qt::CTRL | Qt::Key_C),
+    setObjectName(QStringLiteral("editPopupMenu"));
+    m_cut = add("cutAction", QStringLiteral("Ke&s"), QKeySequence(Qt::CTRL | Qt::Key_X), Edit::Cut);
+    m_copy = add("copyAction", QStringLiteral("&Kopyala"), QKeySequence(Qt::CTRL | Qt::Key_C),
                  Edit::Copy);
-    m_paste = add("EditPaste1", QStringLiteral("&Yapıştır"), QKeySequence(Qt::CTRL | Qt::Key_V),
+    m_paste = add("pasteAction", QStringLiteral("&Yapıştır"), QKeySequence(Qt::CTRL | Qt::Key_V),
                   Edit::Paste);
-    m_selectAll = add("EditSelectAll1", QStringLiteral("Hepsini &Seç"),
+    m_selectAll = add("selectAllAction", QStringLiteral("Hepsini &Seç"),
                       QKeySequence(Qt::CTRL | Qt::Key_A), Edit::SelectAll);
     window->addActions(actions());
     connect(this, &QMenu::aboutToShow, this, &EditMenu::updateEntries);

@@ -1,5 +1,7 @@
 #include "app/LeftColumn.h"
 
+#include "core/ControlModel.h"
+
 #include "app/DigitalClock.h"
 #include "app/ImageButton.h"
 
@@ -79,11 +81,11 @@ QFont arial(int pixels, bool bold = true)
     return font;
 }
 
-QLabel *caption(const char *name, const QString &text, const QRect &place, int pixels,
+QLabel *caption(const QString &name, const QString &text, const QRect &place, int pixels,
                 QWidget *parent)
 {
     auto *label = new WrappedCaption(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
+    label->setObjectName(name);
     label->setGeometry(place);
     label->setFont(arial(pixels));
     label->setStyleSheet(QStringLiteral("color: #0f2d5f; background: transparent;"));
@@ -128,41 +130,45 @@ QCheckBox::indicator:checked {
 
 } // namespace
 
-LeftColumn::LeftColumn(QWidget *window, const IClock &clock, ITimerFactory &timers)
+LeftColumn::LeftColumn(QWidget *window, const IClock &clock, ITimerFactory &timers,
+                       const Control &dayLabel, const Control &mainVolumeSlider)
 {
-    new ColumnBox("DayBox", QRect(19, 136, 169, 24), window);
-    new ColumnBox("BroadcastBox", QRect(19, 163, 169, 31), window);
-    new ColumnBox("AnthemBox", QRect(19, 198, 169, 80), window);
-    new ColumnBox("SilenceBox", QRect(19, 284, 169, 90), window);
-    new ColumnBox("SirenBox", QRect(19, 380, 169, 72), window);
-    new ColumnBox("VolumeBox", QRect(19, 458, 169, 32), window);
+    new ColumnBox("dayBox", QRect(19, 136, 169, 24), window);
+    new ColumnBox("broadcastStopBox", QRect(19, 163, 169, 31), window);
+    new ColumnBox("anthemBox", QRect(19, 198, 169, 80), window);
+    new ColumnBox("silenceBox", QRect(19, 284, 169, 90), window);
+    new ColumnBox("sirenBox", QRect(19, 380, 169, 72), window);
+    new ColumnBox("mainVolumeBox", QRect(19, 458, 169, 32), window);
 
-    caption("Label2", QStringLiteral("Gün"), QRect(23, 140, 82, 18), 15, window);
+    caption(dayLabel.name(), QStringLiteral("Gün"), QRect(23, 140, 82, 18), 15, window);
 
-    caption("Label28", QStringLiteral("İstiklal Marşı"), QRect(21, 202, 165, 22), 15, window)
+    caption(QStringLiteral("anthemBoxCaption"), QStringLiteral("İstiklal Marşı"),
+            QRect(21, 202, 165, 22), 15, window)
         ->setAlignment(Qt::AlignCenter);
-    QLabel *silence =
-        caption("Label29", QStringLiteral("       Saygı Duruşu        İstiklal Marşı"),
-                QRect(21, 286, 165, 38), 15, window);
+    QLabel *silence = caption(QStringLiteral("silenceBoxCaption"),
+                              QStringLiteral("       Saygı Duruşu        İstiklal Marşı"),
+                              QRect(21, 286, 165, 38), 15, window);
     silence->setAlignment(Qt::AlignCenter);
-    caption("Label30", QStringLiteral("Siren"), QRect(21, 383, 165, 20), 15, window)
+    caption(QStringLiteral("sirenBoxCaption"), QStringLiteral("Siren"), QRect(21, 383, 165, 20), 15,
+            window)
         ->setAlignment(Qt::AlignCenter);
-    caption("SesCaption", QStringLiteral("SES"), QRect(27, 463, 36, 22), 15, window);
+    caption(QStringLiteral("mainVolumeCaption"), QStringLiteral("SES"), QRect(27, 463, 36, 22), 15,
+            window);
 
     // The stop button lies under the start button at the same place; one of
     // the two is shown at a time.
-    imageButton("IBtn1", "play-red", {52, 228}, window);
-    imageButton("IBtn2", "play-green", {52, 228}, window);
-    imageButton("IBtn7", "pause-green", {110, 228}, window);
-    imageButton("IBtn3", "play-red", {52, 325}, window);
-    imageButton("IBtn4", "play-green", {52, 325}, window);
-    imageButton("IBtn8", "pause-green", {110, 325}, window);
-    imageButton("IBtn5", "play-red", {52, 405}, window);
-    imageButton("IBtn6", "play-green", {52, 405}, window);
-    imageButton("IBtn9", "pause-green", {110, 405}, window);
+    imageButton("anthemStopButton", "play-red", {52, 228}, window);
+    imageButton("anthemStartButton", "play-green", {52, 228}, window);
+    imageButton("anthemSideStopButton", "pause-green", {110, 228}, window);
+    imageButton("silenceStopButton", "play-red", {52, 325}, window);
+    imageButton("silenceStartButton", "play-green", {52, 325}, window);
+    imageButton("silenceSideStopButton", "pause-green", {110, 325}, window);
+    imageButton("sirenStopButton", "play-red", {52, 405}, window);
+    imageButton("sirenStartButton", "play-green", {52, 405}, window);
+    imageButton("sirenSideStopButton", "pause-green", {110, 405}, window);
 
     auto *broadcastStop = new QCheckBox(QStringLiteral("Yayını Durdur"), window);
-    broadcastStop->setObjectName(QStringLiteral("JvXPCheckbox2"));
+    broadcastStop->setObjectName(QStringLiteral("broadcastStopCheckBox"));
     broadcastStop->setGeometry(34, 167, 148, 23);
     broadcastStop->setFont(arial(15));
     broadcastStop->setStyleSheet(QString::fromLatin1(CheckStyle));
@@ -170,14 +176,14 @@ LeftColumn::LeftColumn(QWidget *window, const IClock &clock, ITimerFactory &time
     m_broadcastStop = broadcastStop;
 
     auto *volume = new QSlider(Qt::Horizontal, window);
-    volume->setObjectName(QStringLiteral("JvTracker6"));
+    volume->setObjectName(mainVolumeSlider.name());
     volume->setGeometry(65, 465, 118, 21);
     volume->setRange(0, 100);
     volume->setStyleSheet(QString::fromLatin1(SliderStyle));
     m_volume = volume;
 
     auto *digital = new DigitalClock(clock, timers, window);
-    digital->setObjectName(QStringLiteral("JvClock1"));
+    digital->setObjectName(QStringLiteral("digitalClock"));
     digital->setGeometry(116, 140, 65, 18);
     digital->setFont(arial(15));
     digital->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

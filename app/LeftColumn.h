@@ -1,5 +1,6 @@
 #pragma once
 
+class Control;
 class IClock;
 class ITimerFactory;
 class QWidget;
@@ -12,7 +13,9 @@ class QWidget;
 class LeftColumn
 {
 public:
-    LeftColumn(QWidget *window, const IClock &clock, ITimerFactory &timers);
+    // dayLabel and mainVolumeSlider: the controls the logic drives.
+    LeftColumn(QWidget *window, const IClock &clock, ITimerFactory &timers, const Control &dayLabel,
+               const Control &mainVolumeSlider);
 
     QWidget *broadcastStop() const { return m_broadcastStop; }
     QWidget *volume() const { return m_volume; }

@@ -4,15 +4,15 @@
 
 #include <QLabel>
 
-NoticePanel::NoticePanel(QWidget *parent)
-    : OverlayPanel(QStringLiteral("Panel2"), QRect(198, 129, 424, 384), parent)
+NoticePanel::NoticePanel(const QString &objectName, QWidget *parent)
+    : OverlayPanel(objectName, QRect(198, 129, 424, 384), parent)
 {
     auto *speaker = new PictureBox(QStringLiteral("speaker-muted"), this);
-    speaker->setObjectName(QStringLiteral("Image2"));
+    speaker->setObjectName(QStringLiteral("broadcastNoticeImage"));
     speaker->setGeometry(147, 38, 130, 130);
 
     auto *line = new QLabel(this);
-    line->setObjectName(QStringLiteral("Label31"));
+    line->setObjectName(QStringLiteral("broadcastNoticeLabel"));
     line->setGeometry(24, 226, 376, 64);
     line->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     line->setWordWrap(true);

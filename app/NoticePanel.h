@@ -8,5 +8,5 @@ class NoticePanel : public OverlayPanel
 {
     Q_OBJECT
 public:
-    explicit NoticePanel(QWidget *parent = nullptr);
+    NoticePanel(const QString &objectName, QWidget *parent = nullptr);
 };

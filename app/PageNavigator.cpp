@@ -1,24 +1,11 @@
 #include "app/PageNavigator.h"
 
-#include "app/ControlModel.h"
-#include "app/IMessages.h"
+#include "core/IMessages.h"
+#include "engine/BellTestControls.h"
+#include "music/BreakMusic.h"
 #include "store/Store.h"
 
 namespace {
-
-const QString SchedulePage = QStringLiteral("Panel1");
-const QString BellSoundPage = QStringLiteral("JvCaptionPanel1");
-const QString BreakMusicPage = QStringLiteral("JvCaptionPanel2");
-const QString TitleEditor = QStringLiteral("Panel10");
-const QString Banner = QStringLiteral("Label1");
-const QString NoticePanel = QStringLiteral("Panel2");
-const QString CeremonyPanel = QStringLiteral("Panel4");
-const QString BellTestPanel = QStringLiteral("Panel3");
-const QString StartHiddenEntry = QStringLiteral("lkAltaProgramSistemTraydeSaatinYanndaalsn1");
-
-// The three menus of the menu bar, in their order.
-const QStringList MainMenus = {QStringLiteral("BilgiGirii1"), QStringLiteral("Mzikler1"),
-                               QStringLiteral("Ayarlar1")};
 
 const QString StartHiddenOn = QStringLiteral("Velorin açılışta görünmeyecek.\n"
                                              "Sistem Tepsisinde ( Saatin Yanında ) arkaplanda "
@@ -37,8 +24,10 @@ ControlState shown(bool visible)
 } // namespace
 
 PageNavigator::PageNavigator(ControlModel &controls, Store &store, IMessages &messages,
+                             BreakMusic &breakMusic, const BellTestControls &bellTest,
                              QObject *parent)
-    : QObject(parent), m_controls(controls), m_store(store), m_messages(messages)
+    : QObject(parent), m_controls(controls), m_store(store), m_messages(messages),
+      m_breakMusic(breakMusic), m_bellTest(bellTest)
 {
     declareControls();
     connectCommands();
@@ -46,180 +35,158 @@ PageNavigator::PageNavigator(ControlModel &controls, Store &store, IMessages &me
 
 void PageNavigator::declareControls()
 {
+    ControlModel &c = m_controls;
     // The regions as laid out; the start-up load hides the pages.
-    for (const QString &page :
-         {SchedulePage, BellSoundPage, BreakMusicPage, TitleEditor, NoticePanel, BellTestPanel})
-        m_controls.declare(page, shown(true));
+    m_timetablePage = c.declare(QStringLiteral("timetablePage"), shown(true));
+    m_bellSoundsPage = c.declare(QStringLiteral("bellSoundsPage"), shown(true));
+    m_breakMusicPage = c.declare(QStringLiteral("breakMusicPage"), shown(true));
+    m_titlePage = c.declare(QStringLiteral("titlePage"), shown(true));
+    m_broadcastNoticePanel = c.declare(QStringLiteral("broadcastNoticePanel"), shown(true));
+    m_bellTestPanel = c.declare(QStringLiteral("bellTestPanel"), shown(true));
     ControlState banner = shown(true);
     banner.text = QStringLiteral("Velorin"); // until the stored title is loaded
-    m_controls.declare(Banner, banner);
-    // Panel5 and Panel6 hold state only (today's row, the break switches).
-    for (const QString &hidden :
-         {CeremonyPanel, QStringLiteral("Panel5"), QStringLiteral("Panel6")})
-        m_controls.declare(hidden, shown(false));
+    m_titleBannerLabel = c.declare(QStringLiteral("titleBannerLabel"), banner);
+    m_ceremonyPanel = c.declare(QStringLiteral("ceremonyPanel"), shown(false));
 
-    for (const QString &menu : MainMenus)
-        m_controls.declare(menu);
-    for (const char *entry :
-         {"Balk1", "SaatGirii1", "k1", "MzikSeimi1", "eneffsMzikSeimi1", "SistemalndaZilialtr1",
-          "lkAltaProgramSistemTraydeSaatinYanndaalsn1", "MasastneksayolEkle1", "Hakknda1",
-          "SaatGirii2", "MzikSe1", "eneffsiinmzikse1"})
-        m_controls.declare(QString::fromLatin1(entry));
+    Menus &m = m_menus;
+    m.dataEntryMenu = c.declare(QStringLiteral("dataEntryMenu"));
+    m.titleMenuAction = c.declare(QStringLiteral("titleMenuAction"));
+    m.timetableMenuAction = c.declare(QStringLiteral("timetableMenuAction"));
+    m.exitMenuAction = c.declare(QStringLiteral("exitMenuAction"));
+    m.musicMenu = c.declare(QStringLiteral("musicMenu"));
+    m.bellSoundsMenuAction = c.declare(QStringLiteral("bellSoundsMenuAction"));
+    m.breakMusicMenuAction = c.declare(QStringLiteral("breakMusicMenuAction"));
+    m.settingsMenu = c.declare(QStringLiteral("settingsMenu"));
+    m.autostartMenuAction = c.declare(QStringLiteral("autostartMenuAction"));
+    m.startHiddenMenuAction = c.declare(QStringLiteral("startHiddenMenuAction"));
+    m.shortcutsMenuAction = c.declare(QStringLiteral("shortcutsMenuAction"));
+    m.aboutMenuAction = c.declare(QStringLiteral("aboutMenuAction"));
+    m.timetablePopupAction = c.declare(QStringLiteral("timetablePopupAction"));
+    m.bellSoundsPopupAction = c.declare(QStringLiteral("bellSoundsPopupAction"));
+    m.breakMusicPopupAction = c.declare(QStringLiteral("breakMusicPopupAction"));
 
-    // The buttons that open or close a page. The pages that hold them lay
-    // them out; their page commands live here.
-    for (const char *button :
-         {"JvXPButton25", "JvXPToolButton1", "JvXPButton4", "JvCaptionPanel1Button", "JvXPButton13",
-          "JvCaptionPanel2Button", "JvXPButton21", "JvXPButton31", "JvXPToolButton2"})
-        m_controls.declare(QString::fromLatin1(button));
+    CloseButtons &b = m_closeButtons;
+    b.timetableStripCloseButton = c.declare(QStringLiteral("timetableStripCloseButton"));
+    b.timetableBackButton = c.declare(QStringLiteral("timetableBackButton"));
+    b.bellSoundsStripCloseButton = c.declare(QStringLiteral("bellSoundsStripCloseButton"));
+    b.bellSoundsCloseButton = c.declare(QStringLiteral("bellSoundsCloseButton"));
+    b.breakMusicStripCloseButton = c.declare(QStringLiteral("breakMusicStripCloseButton"));
+    b.breakMusicCloseButton = c.declare(QStringLiteral("breakMusicCloseButton"));
+    b.breakMusicStopAndCloseButton = c.declare(QStringLiteral("breakMusicStopAndCloseButton"));
+    b.titleStripCloseButton = c.declare(QStringLiteral("titleStripCloseButton"));
 }
 
 void PageNavigator::connectCommands()
 {
-    const auto on = [this](const char *name, void (PageNavigator::*command)()) {
-        m_controls.onClick(QString::fromLatin1(name), [this, command] { (this->*command)(); });
+    const auto on = [this](const Control &control, void (PageNavigator::*command)()) {
+        m_controls.onClick(control, [this, command] { (this->*command)(); });
     };
-    on("SaatGirii1", &PageNavigator::SaatGirii1Click);
-    on("SaatGirii2", &PageNavigator::SaatGirii2Click);
-    on("MzikSeimi1", &PageNavigator::MzikSeimi1Click);
-    on("MzikSe1", &PageNavigator::MzikSe1Click);
-    on("eneffsMzikSeimi1", &PageNavigator::eneffsMzikSeimi1Click);
-    on("eneffsiinmzikse1", &PageNavigator::eneffsiinmzikse1Click);
-    on("JvXPButton25", &PageNavigator::JvXPButton25Click);
-    on("JvXPToolButton1", &PageNavigator::JvXPToolButton1Click);
-    on("JvXPButton4", &PageNavigator::JvXPButton4Click);
-    on("JvCaptionPanel1Button", &PageNavigator::JvCaptionPanel1ButtonClick);
-    on("JvXPButton13", &PageNavigator::JvXPButton13Click);
-    on("JvCaptionPanel2Button", &PageNavigator::JvCaptionPanel2ButtonClick);
-    on("JvXPButton21", &PageNavigator::JvXPButton21Click);
-    on("JvXPButton31", &PageNavigator::JvXPButton31Click);
-    on("Balk1", &PageNavigator::Balk1Click);
-    on("JvXPToolButton2", &PageNavigator::JvXPToolButton2Click);
-    on("lkAltaProgramSistemTraydeSaatinYanndaalsn1",
-       &PageNavigator::lkAltaProgramSistemTraydeSaatinYanndaalsn1Click);
-    m_controls.onClick(QStringLiteral("k1"), [this] { emit exitRequested(); });
+    const Menus &m = m_menus;
+    on(m.timetableMenuAction, &PageNavigator::openTimetablePage);
+    on(m.timetablePopupAction, &PageNavigator::openTimetablePage);
+    on(m.bellSoundsMenuAction, &PageNavigator::openBellSoundsPage);
+    on(m.bellSoundsPopupAction, &PageNavigator::openBellSoundsPage);
+    on(m.breakMusicMenuAction, &PageNavigator::openBreakMusicPage);
+    on(m.breakMusicPopupAction, &PageNavigator::openBreakMusicPage);
+    on(m.titleMenuAction, &PageNavigator::openTitlePage);
+    on(m.startHiddenMenuAction, &PageNavigator::toggleStartHidden);
+    m_controls.onClick(m.exitMenuAction, [this] { emit exitRequested(); });
+
+    const CloseButtons &b = m_closeButtons;
+    on(m_bellTest.goToBreakMusicButton(), &PageNavigator::goToBreakMusicPage);
+    on(b.timetableStripCloseButton, &PageNavigator::closeTimetablePage);
+    on(b.timetableBackButton, &PageNavigator::closeTimetablePage);
+    on(b.bellSoundsStripCloseButton, &PageNavigator::closeBellSoundsPage);
+    on(b.bellSoundsCloseButton, &PageNavigator::closeBellSoundsPage);
+    on(b.breakMusicStripCloseButton, &PageNavigator::closeBreakMusicPage);
+    on(b.breakMusicCloseButton, &PageNavigator::closeBreakMusicPage);
+    on(b.breakMusicStopAndCloseButton, &PageNavigator::stopBreakMusicAndClosePage);
+    on(b.titleStripCloseButton, &PageNavigator::closeTitlePage);
 }
 
-void PageNavigator::openSchedulePage()
+void PageNavigator::showOnly(const Control &page, bool raise)
 {
-    m_controls.setVisible(SchedulePage, true);
-    m_controls.raise(SchedulePage);
-    m_controls.setVisible(BellSoundPage, false);
-    m_controls.setVisible(BreakMusicPage, false);
-    if (m_scheduleOpened)
-        m_scheduleOpened();
+    // In the order of the pages, the one shown raised as soon as it shows.
+    for (const Control *each : {&m_timetablePage, &m_bellSoundsPage, &m_breakMusicPage}) {
+        m_controls.setVisible(*each, *each == page);
+        if (*each == page && raise)
+            m_controls.raise(page);
+    }
 }
 
-void PageNavigator::openBellSoundPage()
+void PageNavigator::openTimetablePage()
 {
-    m_controls.setVisible(SchedulePage, false);
-    m_controls.setVisible(BellSoundPage, true);
-    m_controls.raise(BellSoundPage);
-    m_controls.setVisible(BreakMusicPage, false);
+    showOnly(m_timetablePage, true);
+    if (m_timetableOpened)
+        m_timetableOpened();
+}
+
+void PageNavigator::openBellSoundsPage()
+{
+    showOnly(m_bellSoundsPage, true);
 }
 
 void PageNavigator::openBreakMusicPage()
 {
-    m_controls.setVisible(SchedulePage, false);
-    m_controls.setVisible(BellSoundPage, false);
-    m_controls.setVisible(BreakMusicPage, true);
-    m_controls.raise(BreakMusicPage);
+    showOnly(m_breakMusicPage, true);
 }
 
-void PageNavigator::SaatGirii1Click()
+void PageNavigator::goToBreakMusicPage()
 {
-    openSchedulePage();
-}
-void PageNavigator::SaatGirii2Click()
-{
-    openSchedulePage();
-}
-void PageNavigator::MzikSeimi1Click()
-{
-    openBellSoundPage();
-}
-void PageNavigator::MzikSe1Click()
-{
-    openBellSoundPage();
-}
-void PageNavigator::eneffsMzikSeimi1Click()
-{
-    openBreakMusicPage();
-}
-void PageNavigator::eneffsiinmzikse1Click()
-{
-    openBreakMusicPage();
+    showOnly(m_breakMusicPage, false);
 }
 
-void PageNavigator::JvXPButton25Click()
+void PageNavigator::closeTimetablePage()
 {
-    // The break-music page lies above the bell-test panel already; no raise.
-    m_controls.setVisible(SchedulePage, false);
-    m_controls.setVisible(BellSoundPage, false);
-    m_controls.setVisible(BreakMusicPage, true);
+    m_controls.setVisible(m_timetablePage, false);
 }
 
-void PageNavigator::JvXPToolButton1Click()
+void PageNavigator::closeBellSoundsPage()
 {
-    m_controls.setVisible(SchedulePage, false);
-}
-void PageNavigator::JvXPButton4Click()
-{
-    m_controls.setVisible(SchedulePage, false);
-}
-void PageNavigator::JvCaptionPanel1ButtonClick()
-{
-    m_controls.setVisible(BellSoundPage, false);
-}
-void PageNavigator::JvXPButton13Click()
-{
-    m_controls.setVisible(BellSoundPage, false);
-}
-void PageNavigator::JvCaptionPanel2ButtonClick()
-{
-    m_controls.setVisible(BreakMusicPage, false);
-}
-void PageNavigator::JvXPButton21Click()
-{
-    m_controls.setVisible(BreakMusicPage, false);
+    m_controls.setVisible(m_bellSoundsPage, false);
 }
 
-void PageNavigator::JvXPButton31Click()
+void PageNavigator::closeBreakMusicPage()
 {
-    if (m_stopBreakMusic)
-        m_stopBreakMusic();
-    m_controls.setVisible(BreakMusicPage, false);
+    m_controls.setVisible(m_breakMusicPage, false);
 }
 
-void PageNavigator::Balk1Click()
+void PageNavigator::stopBreakMusicAndClosePage()
 {
-    m_controls.setVisible(TitleEditor, true);
+    m_breakMusic.stopBreakMusic();
+    m_controls.setVisible(m_breakMusicPage, false);
 }
 
-void PageNavigator::JvXPToolButton2Click()
+void PageNavigator::openTitlePage()
 {
-    m_controls.setVisible(TitleEditor, false);
-    m_controls.setVisible(Banner, true);
+    m_controls.setVisible(m_titlePage, true);
+}
+
+void PageNavigator::closeTitlePage()
+{
+    m_controls.setVisible(m_titlePage, false);
+    m_controls.setVisible(m_titleBannerLabel, true);
 }
 
 void PageNavigator::setMainMenuEnabled(bool enabled)
 {
-    for (const QString &menu : MainMenus)
-        m_controls.setEnabled(menu, enabled);
+    for (const Control *menu : {&m_menus.dataEntryMenu, &m_menus.musicMenu, &m_menus.settingsMenu})
+        m_controls.setEnabled(*menu, enabled);
 }
 
-void PageNavigator::DisableMainMenu()
+void PageNavigator::disableMainMenu()
 {
     setMainMenuEnabled(false);
 }
-void PageNavigator::EnableMainMenu()
+
+void PageNavigator::enableMainMenu()
 {
     setMainMenuEnabled(true);
 }
 
-void PageNavigator::lkAltaProgramSistemTraydeSaatinYanndaalsn1Click()
+void PageNavigator::toggleStartHidden()
 {
-    Dataset &settings = m_store.settings();
+    Dataset &settings = m_store.settingsRow();
     settings.edit();
     if (settings.value(QStringLiteral("systray")) != QLatin1String("True")) {
         m_store.saveSetting(QStringLiteral("systray"), QStringLiteral("True"));
@@ -232,12 +199,12 @@ void PageNavigator::lkAltaProgramSistemTraydeSaatinYanndaalsn1Click()
 
 void PageNavigator::hidePages()
 {
-    for (const QString &page :
-         {TitleEditor, SchedulePage, CeremonyPanel, BellSoundPage, BreakMusicPage})
-        m_controls.setVisible(page, false);
+    for (const Control *page :
+         {&m_titlePage, &m_timetablePage, &m_ceremonyPanel, &m_bellSoundsPage, &m_breakMusicPage})
+        m_controls.setVisible(*page, false);
 }
 
 void PageNavigator::hideNotice()
 {
-    m_controls.setVisible(NoticePanel, false);
+    m_controls.setVisible(m_broadcastNoticePanel, false);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/IMessages.h"
+#include "core/IMessages.h"
 
 class QWidget;
 

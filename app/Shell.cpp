@@ -1,27 +1,50 @@
 #include "app/Shell.h"
 
-#include "app/Errors.h"
-#include "app/Guard.h"
-#include "audio/TssVolumeController.h"
+#include "audio/MasterVolume.h"
+#include "core/Errors.h"
+#include "core/Guard.h"
 #include "engine/BellEngine.h"
+#include "engine/BellTestControls.h"
 #include "music/BreakMusic.h"
 #include "music/BreakSchedule.h"
 #include "sounds/BellSounds.h"
-
-namespace {
-const QString StartHiddenEntry = QStringLiteral("lkAltaProgramSistemTraydeSaatinYanndaalsn1");
-}
 
 Shell::Shell(const Platform &platform, QObject *parent)
     : QObject(parent), m_platform(platform), m_store(platform.folder),
       m_controls(platform.messages), m_startupLoad(platform.messages)
 {
-    m_controls.declare(StartHiddenEntry);
-    m_clockTick = std::make_unique<ClockTick>(platform.clock, platform.timers, m_store, m_controls,
-                                              platform.messages);
-    m_pages = std::make_unique<PageNavigator>(m_controls, m_store, platform.messages);
+    ControlState day;
+    day.text = QStringLiteral("Gün");
+    m_dayLabel = m_controls.declare(QStringLiteral("dayLabel"), day);
+    // The main-page volume slider; what moving it does comes with the ceremonies.
+    m_mainVolumeSlider = m_controls.declare(QStringLiteral("mainVolumeSlider"));
+
+    m_clockTick =
+        std::make_unique<ClockTick>(platform.clock, platform.timers, m_store, platform.messages);
+    connect(m_clockTick.get(), &ClockTick::dayNameRead, this,
+            [this](const QString &day) { m_controls.setText(m_dayLabel, day); });
+
+    // Bell engine and break music: the master volume, the break-music player
+    // and schedule, the bells and their dispatch on the clock tick.
+    m_masterVolume = std::make_unique<MasterVolume>(platform.mixer);
+    m_masterVolume->applyStoredProperties();
+    m_breakMusic =
+        std::make_unique<BreakMusic>(m_controls, m_store, platform.timers, platform.musicPlayer,
+                                     *m_masterVolume, platform.folder);
+    m_breakSchedule =
+        std::make_unique<BreakSchedule>(m_controls, m_store, *m_breakMusic, *m_masterVolume);
+    m_bellEngine = std::make_unique<BellEngine>(
+        m_store, *m_clockTick, platform.timers, platform.bellPlayer, *m_masterVolume, *m_breakMusic,
+        *m_breakSchedule, platform.messages, platform.folder);
+    m_clockTick->setDispatch([this] { m_bellEngine->dispatchBells(); });
+    m_bellTest = std::make_unique<BellTestControls>(m_controls, m_store, *m_bellEngine,
+                                                    *m_breakMusic, *m_breakSchedule);
+    // The bell volumes: stored at once, shown by the bell sliders.
+    m_bellSounds = std::make_unique<BellSounds>(m_controls, m_store, *m_bellEngine);
+
+    m_pages = std::make_unique<PageNavigator>(m_controls, m_store, platform.messages, *m_breakMusic,
+                                              *m_bellTest);
     addStartupSteps();
-    addBellEngine();
 }
 
 Shell::~Shell() = default;
@@ -30,50 +53,26 @@ void Shell::addStartupSteps()
 {
     m_startupLoad.addStep(1, QStringLiteral("today's row"),
                           [this] { m_clockTick->selectTodayRow(); });
+    m_startupLoad.addStep(2, QStringLiteral("main-page volume"), [this] {
+        m_controls.setValue(m_mainVolumeSlider,
+                            toWholeNumber(m_store.setting(QStringLiteral("anases"))));
+    });
     // The window's regions: the main page first, every page hidden.
     m_startupLoad.addStep(3, QStringLiteral("notice hidden"), [this] { m_pages->hideNotice(); });
     m_startupLoad.addStep(7, QStringLiteral("pages hidden"), [this] { m_pages->hidePages(); });
     m_startupLoad.addStep(8, QStringLiteral("title banner"), [this] {
-        m_controls.setText(QStringLiteral("Label1"),
-                           m_store.title().value(QStringLiteral("baslik")));
+        m_controls.setText(m_pages->titleBannerLabel(),
+                           m_store.titleRow().value(QStringLiteral("baslik")));
     });
-    m_startupLoad.addStep(9, QStringLiteral("day label"), [this] {
-        m_controls.setText(QStringLiteral("Label2"), m_clockTick->todayName());
-    });
-}
-
-// Bell engine and break music: the master volume, the break-music player and
-// schedule, the bells and their dispatch on the clock tick.
-void Shell::addBellEngine()
-{
-    m_volumeController = std::make_unique<TssVolumeController>(m_platform.mixer);
-    m_volumeController->applyStoredProperties();
-    m_breakMusic =
-        std::make_unique<BreakMusic>(m_controls, m_store, m_platform.timers, m_platform.musicPlayer,
-                                     *m_volumeController, m_platform.folder);
-    m_breakSchedule =
-        std::make_unique<BreakSchedule>(m_controls, m_store, *m_breakMusic, *m_volumeController);
-    m_bellEngine = std::make_unique<BellEngine>(
-        m_controls, m_store, *m_clockTick, m_platform.timers, m_platform.bellPlayer,
-        *m_volumeController, *m_breakMusic, m_platform.messages, m_platform.folder);
-    m_clockTick->setDispatch([this] { m_bellEngine->Edit10Change(); });
-
-    // The main-page volume slider; what moving it does comes with the ceremonies.
-    m_controls.declare(QStringLiteral("JvTracker6"));
-    m_startupLoad.addStep(2, QStringLiteral("main-page volume"), [this] {
-        m_controls.setValue(QStringLiteral("JvTracker6"),
-                            toWholeNumber(m_store.setting(QStringLiteral("anases"))));
-    });
+    m_startupLoad.addStep(9, QStringLiteral("day label"),
+                          [this] { m_controls.setText(m_dayLabel, m_clockTick->todayName()); });
     m_breakSchedule->registerStartupSteps(m_startupLoad);
     m_breakMusic->registerStartupSteps(m_startupLoad);
-    m_bellEngine->registerStartupSteps(m_startupLoad);
-
-    // The bell volumes: stored at once, shown by the bell sliders.
-    m_bellSounds = std::make_unique<BellSounds>(m_controls, m_store);
+    m_bellTest->registerStartupSteps(m_startupLoad);
     m_bellSounds->registerStartupSteps(m_startupLoad);
 }
 
-void Shell::formCreate()
+void Shell::prepareStartup()
 {
     m_clockTick->startDayWatch();
     const bool opened = runGuarded(m_platform.messages, [this] { m_store.openStore(); });
@@ -81,11 +80,11 @@ void Shell::formCreate()
         return; // the window is shown, whatever systray would have said
     m_clockTick->setClockTickEnabled(true);
     const bool hidden = isOn(m_store.setting(QStringLiteral("systray")));
-    m_controls.setChecked(StartHiddenEntry, hidden);
+    m_controls.setChecked(m_pages->menus().startHiddenMenuAction, hidden);
     m_startHidden = hidden;
 }
 
-void Shell::formActivate()
+void Shell::runStartupLoad()
 {
     m_startupLoad.run();
 }

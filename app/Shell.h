@@ -1,20 +1,23 @@
 #pragma once
 
-#include "app/ControlModel.h"
 #include "app/PageNavigator.h"
-#include "app/Platform.h"
-#include "app/StartupLoad.h"
+#include "core/ControlModel.h"
+#include "core/Flags.h"
+#include "core/Platform.h"
+#include "core/StartupLoad.h"
 #include "engine/ClockTick.h"
 #include "store/Store.h"
 
 #include <QObject>
 
-// Bell engine and break music.
+#include <memory>
+
 class BellEngine;
 class BellSounds;
+class BellTestControls;
 class BreakMusic;
 class BreakSchedule;
-class TssVolumeController;
+class MasterVolume;
 
 // The program without its widgets: the store, the state of the window's
 // controls, the clock and every part's logic, wired together. The main window
@@ -33,43 +36,41 @@ public:
     StartupLoad &startupLoad() { return m_startupLoad; }
     PageNavigator &pages() { return *m_pages; }
 
-    // Bell engine and break music.
-    TssVolumeController &volumeController() { return *m_volumeController; }
+    MasterVolume &masterVolume() { return *m_masterVolume; }
     BreakMusic &breakMusic() { return *m_breakMusic; }
     BreakSchedule &breakSchedule() { return *m_breakSchedule; }
     BellEngine &bellEngine() { return *m_bellEngine; }
+    BellTestControls &bellTest() { return *m_bellTest; }
     BellSounds &bellSounds() { return *m_bellSounds; }
+
+    // Controls of the left column that no part owns.
+    const Control &dayLabel() const { return m_dayLabel; }
+    const Control &mainVolumeSlider() const { return m_mainVolumeSlider; }
 
     // While the main window is created: opens the store, switches the clock
     // on, sets the start-hidden check mark. Errors are shown, not thrown.
-    void formCreate();
+    void prepareStartup();
     // Whether the window stays hidden at start (flag systray reads "True").
     bool startHidden() const { return m_startHidden; }
     // The start-up load; runs once, whether the window is shown or hidden.
-    void formActivate();
+    void runStartupLoad();
 
 private:
     void addStartupSteps();
-    void addBellEngine();
 
     Platform m_platform;
     Store m_store;
     ControlModel m_controls;
     StartupLoad m_startupLoad;
     std::unique_ptr<ClockTick> m_clockTick;
-    std::unique_ptr<PageNavigator> m_pages;
-    bool m_startHidden = false;
-
-    // Bell engine and break music.
-    std::unique_ptr<TssVolumeController> m_volumeController;
+    std::unique_ptr<MasterVolume> m_masterVolume;
     std::unique_ptr<BreakMusic> m_breakMusic;
     std::unique_ptr<BreakSchedule> m_breakSchedule;
     std::unique_ptr<BellEngine> m_bellEngine;
+    std::unique_ptr<BellTestControls> m_bellTest;
     std::unique_ptr<BellSounds> m_bellSounds;
+    std::unique_ptr<PageNavigator> m_pages;
+    Control m_dayLabel;
+    Control m_mainVolumeSlider;
+    bool m_startHidden = false;
 };
-
-// Exactly "True" means on; anything else, the empty text included, is off.
-inline bool isOn(const QString &flag)
-{
-    return flag == QLatin1String("True");
-}

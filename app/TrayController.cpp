@@ -11,18 +11,18 @@ TrayController::TrayController(QWidget &window, ITrayIcon &icon, std::function<v
     : QObject(&window), m_window(window), m_icon(icon), m_exit(std::move(exit)),
       m_menu(new QMenu(&window))
 {
-    m_menu->setObjectName(QStringLiteral("PopupMenu1"));
+    m_menu->setObjectName(QStringLiteral("trayPopupMenu"));
     QAction *show = m_menu->addAction(Pictures::icon(QStringLiteral("menu-show")),
                                       QStringLiteral("Programı Göster"));
-    show->setObjectName(QStringLiteral("ProgramGster1"));
-    connect(show, &QAction::triggered, this, &TrayController::ProgramGster1Click);
+    show->setObjectName(QStringLiteral("trayShowAction"));
+    connect(show, &QAction::triggered, this, &TrayController::showFromTray);
     QAction *quit =
         m_menu->addAction(Pictures::icon(QStringLiteral("menu-exit")), QStringLiteral("Çıkış"));
-    quit->setObjectName(QStringLiteral("ProgramKapat1"));
-    connect(quit, &QAction::triggered, this, &TrayController::ProgramKapat1Click);
+    quit->setObjectName(QStringLiteral("trayExitAction"));
+    connect(quit, &QAction::triggered, this, &TrayController::quitProgram);
 
-    m_icon.setObjectName(QStringLiteral("StTrayIcon1"));
-    connect(&m_icon, &ITrayIcon::doubleClicked, this, &TrayController::ProgramGster1Click);
+    m_icon.setObjectName(QStringLiteral("m_trayIcon"));
+    connect(&m_icon, &ITrayIcon::doubleClicked, this, &TrayController::showFromTray);
     m_icon.setIcon(Pictures::programIcon());
     m_icon.setToolTip(QStringLiteral("Velorin"));
     m_icon.setContextMenu(m_menu);
@@ -34,7 +34,7 @@ TrayController::~TrayController()
     m_icon.hide();
 }
 
-void TrayController::ProgramGster1Click()
+void TrayController::showFromTray()
 {
     m_window.setWindowState(m_window.windowState() & ~Qt::WindowMinimized);
     m_window.show();
@@ -42,7 +42,7 @@ void TrayController::ProgramGster1Click()
     m_window.activateWindow();
 }
 
-void TrayController::ProgramKapat1Click()
+void TrayController::quitProgram()
 {
     if (m_exit)
         m_exit();

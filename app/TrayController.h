@@ -9,7 +9,7 @@ class QMenu;
 class QWidget;
 
 // The program's icon in the notification area for the whole run, with its
-// menu PopupMenu1: "Programı Göster" and a double click on the icon bring the
+// menu trayPopupMenu: "Programı Göster" and a double click on the icon bring the
 // window back, "Çıkış" ends the program.
 class TrayController : public QObject
 {
@@ -24,8 +24,8 @@ public:
 
     // Shows the window, restored if minimised, and brings it to the front.
     // Only makes it visible: nothing is loaded or reset.
-    void ProgramGster1Click();
-    void ProgramKapat1Click();
+    void showFromTray();
+    void quitProgram();
 
 private:
     QWidget &m_window;

@@ -1,14 +1,14 @@
 #include "app/VelorinMain.h"
 
 #include "app/EnterMovesFocus.h"
-#include "app/Errors.h"
+#include "app/MainWindow.h"
 #include "app/QtFileDialogs.h"
 #include "app/QtMessages.h"
 #include "app/QtTrayIcon.h"
 #include "app/Shell.h"
 #include "app/SingleInstance.h"
-#include "app/TForm1.h"
 #include "audio/AudioBackend.h"
+#include "core/Errors.h"
 #include "engine/SystemClock.h"
 
 #include <QApplication>
@@ -78,19 +78,19 @@ int velorinMain(int argc, char **argv)
                             *mixer};
     Shell shell(platform);
     QtTrayIcon tray;
-    TForm1 window(shell, tray);
+    MainWindow window(shell, tray);
     messages.setParentWindow(&window);
     fileDialogs.setParentWindow(&window);
     QObject::connect(&instance, &SingleInstance::activationRequested, &window,
-                     &TForm1::bringToFront);
+                     &MainWindow::bringToFront);
     EnterMovesFocus enterMovesFocus;
     app.installEventFilter(&enterMovesFocus);
 
-    shell.formCreate();
+    shell.prepareStartup();
     window.setWindowTitle(QStringLiteral("Velorin"));
     window.showAtStart();
     // The start-up load runs once, as the event loop starts, shown or hidden.
-    QTimer::singleShot(0, &shell, [&shell] { shell.formActivate(); });
+    QTimer::singleShot(0, &shell, [&shell] { shell.runStartupLoad(); });
     const int code = app.exec();
     bellPlayer->close();
     musicPlayer->close();

@@ -1,6 +1,6 @@
 #include "audio/GstMediaPlayer.h"
 
-#include "app/Errors.h"
+#include "core/Errors.h"
 
 #include <QFile>
 #include <QFileInfo>

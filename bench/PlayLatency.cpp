@@ -3,8 +3,8 @@
 // long open() takes. Median and 95th percentile over 50 plays per file and way.
 //
 //   bench_play_latency [FILE...]     without files: a tone made here, as wav and mp3
-#include "app/Errors.h"
 #include "audio/AudioBackend.h"
+#include "core/Errors.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

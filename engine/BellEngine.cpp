@@ -1,164 +1,109 @@
 #include "engine/BellEngine.h"
 
-#include "app/ControlModel.h"
-#include "app/Errors.h"
-#include "app/Guard.h"
-#include "app/StartupLoad.h"
 #include "audio/IMediaPlayer.h"
-#include "audio/TssVolumeController.h"
+#include "audio/MasterVolume.h"
+#include "core/Errors.h"
+#include "core/Guard.h"
+#include "core/IClock.h"
 #include "engine/ClockTick.h"
-#include "engine/IClock.h"
 #include "music/BreakMusic.h"
+#include "music/BreakSchedule.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace {
 
-const QString BreakVolumeSlider = QStringLiteral("JvTracker2");
-const QString StopMusicButton = QStringLiteral("JvXPButton17");
-const QString GoToPageButton = QStringLiteral("JvXPButton25");
-const QString ExitBellMinuteLabel = QStringLiteral("Label3");
-const QString StudentVolumeBox = QStringLiteral("Edit2");
-
 using Bell = BellEngine::Bell;
-constexpr Bell RingingBells[] = {Bell::Student, Bell::Teacher, Bell::Exit};
 
-ControlState withText(const QString &text, bool enabled = true)
+// The announcement that follows a bell, relative to the program's folder.
+QString announcementOf(Bell bell)
 {
-    ControlState s;
-    s.text = text;
-    s.enabled = enabled;
-    return s;
-}
-
-ControlState hidden()
-{
-    ControlState s;
-    s.visible = false;
-    return s;
+    switch (bell) {
+    case Bell::Student:
+        return QStringLiteral("muzikler/anons1.mp3");
+    case Bell::Teacher:
+        return QStringLiteral("muzikler/anons2.mp3");
+    case Bell::Exit:
+    case Bell::Assembly:
+        break;
+    }
+    return {};
 }
 
 } // namespace
 
-struct BellEngine::BellInfo
-{
-    QString play;
-    QString stop;
-    QString slider;
-    QString fileColumn;
-    QString durationColumn;
-    QString announcement; // relative to the program's folder; empty: none
-    QString scrollBar;    // the bell sound page's scroll bar and its volume box
-    QString volumeBox;
-    QString infoLine;
-};
-
-const BellEngine::BellInfo &BellEngine::info(Bell bell)
-{
-    static const BellInfo student{"JvXPButton18", "JvXPButton19", "JvTracker3",
-                                  "ogrzili",      "ogrgiris",     "muzikler/anons1.mp3",
-                                  "ScrollBar1",   "Edit2",        "Label17"};
-    static const BellInfo teacher{"JvXPButton20", "JvXPButton22", "JvTracker4",
-                                  "ogretzili",    "ogretgiris",   "muzikler/anons2.mp3",
-                                  "ScrollBar2",   "Edit3",        "Label20"};
-    static const BellInfo exit{"JvXPButton23", "JvXPButton24", "JvTracker5",
-                               "derscikzili",  "derscikis",    QString(),
-                               "ScrollBar3",   "Edit4",        "Label22"};
-    // The assembly bell has no controls of its own; it borrows the student
-    // bell's file, duration and volume box.
-    static const BellInfo assembly{QString(), QString(), QString(), "ogrzili", "ogrgiris",
-                                   QString(), QString(), "Edit2",   QString()};
-    switch (bell) {
-    case Bell::Student:
-        return student;
-    case Bell::Teacher:
-        return teacher;
-    case Bell::Exit:
-        return exit;
-    case Bell::Assembly:
-        break;
-    }
-    return assembly;
-}
-
-BellEngine::BellEngine(ControlModel &controls, Store &store, const ClockTick &clockTick,
-                       ITimerFactory &timers, IMediaPlayer &bellPlayer, TssVolumeController &volume,
-                       BreakMusic &music, IMessages &messages, const QString &folder,
+BellEngine::BellEngine(Store &store, const ClockTick &clockTick, ITimerFactory &timers,
+                       IMediaPlayer &bellPlayer, MasterVolume &masterVolume, BreakMusic &breakMusic,
+                       BreakSchedule &breakSchedule, IMessages &messages, const QString &folder,
                        QObject *parent)
-    : QObject(parent), m_controls(controls), m_store(store), m_clockTick(clockTick),
-      m_player(bellPlayer), m_volume(volume), m_music(music), m_messages(messages), m_folder(folder)
+    : QObject(parent), m_store(store), m_clockTick(clockTick), m_bellPlayer(bellPlayer),
+      m_masterVolume(masterVolume), m_breakMusic(breakMusic), m_breakSchedule(breakSchedule),
+      m_messages(messages), m_folder(folder),
+      // Each timer counts from the start of its bell, so a bell lasts its
+      // duration to the millisecond of the timer, whatever the wall clock does.
+      m_studentBellTimer(timers.createTimer(TimerKind::Interval, 1000)),
+      m_teacherBellTimer(timers.createTimer(TimerKind::Interval, 1000)),
+      m_exitBellTimer(timers.createTimer(TimerKind::Interval, 1000)),
+      m_assemblyBellTimer(timers.createTimer(TimerKind::Interval, 1000))
 {
-    m_controls.declare(QStringLiteral("Label15"), withText(QStringLiteral("Öğrenci Zili")));
-    m_controls.declare(QStringLiteral("Label19"), withText(QStringLiteral("Öğretmen Zili")));
-    m_controls.declare(QStringLiteral("Label21"), withText(QStringLiteral("Çıkış Zili")));
-    m_controls.declare(QStringLiteral("JvXPButton18"), withText(QStringLiteral("  Çal")));
-    m_controls.declare(QStringLiteral("JvXPButton20"), withText(QStringLiteral("Çal")));
-    m_controls.declare(QStringLiteral("JvXPButton23"), withText(QStringLiteral("Çal")));
-    for (Bell bell : RingingBells) {
-        const BellInfo &b = info(bell);
-        m_controls.declare(b.infoLine, withText(QStringLiteral("Süre")));
-        m_controls.declare(b.stop, withText(QStringLiteral("Durdur"), false));
-        m_controls.declare(b.slider);
-        m_controls.declare(b.scrollBar);
-        m_controls.declare(b.volumeBox);
-    }
-    for (const char *caption : {"Label33", "Label34", "Label35"})
-        m_controls.declare(QString::fromLatin1(caption), withText(QStringLiteral("Ses")));
-    m_controls.declare(BreakVolumeSlider);
-    m_controls.declare(StopMusicButton, withText(QStringLiteral("Müziği Durdur")));
-    m_controls.declare(GoToPageButton, withText(QStringLiteral("Sayfaya Git")));
-    m_controls.declare(QStringLiteral("Button3"), hidden());
-    m_controls.declare(QStringLiteral("Button4"), hidden());
-    m_controls.declare(ExitBellMinuteLabel, hidden());
-
-    m_controls.onClick(QStringLiteral("JvXPButton18"), [this] { JvXPButton18Click(); });
-    m_controls.onClick(QStringLiteral("JvXPButton20"), [this] { JvXPButton20Click(); });
-    m_controls.onClick(QStringLiteral("JvXPButton23"), [this] { JvXPButton23Click(); });
-    m_controls.onClick(QStringLiteral("Button3"), [this] { Button3Click(); });
-    m_controls.onClick(QStringLiteral("JvXPButton19"), [this] { JvXPButton19Click(); });
-    m_controls.onClick(QStringLiteral("JvXPButton22"), [this] { JvXPButton22Click(); });
-    m_controls.onClick(QStringLiteral("JvXPButton24"), [this] { JvXPButton24Click(); });
-    m_controls.onUserValue(QStringLiteral("JvTracker3"), [this] { JvTracker3ChangedValue(); });
-    m_controls.onUserValue(QStringLiteral("JvTracker4"), [this] { JvTracker4ChangedValue(); });
-    m_controls.onUserValue(QStringLiteral("JvTracker5"), [this] { JvTracker5ChangedValue(); });
-
-    // Each timer counts from the start of its bell, so a bell lasts its
-    // duration to the millisecond of the timer, whatever the wall clock does.
-    for (auto &t : m_timers)
-        t = timers.createTimer(TimerKind::Interval, 1000);
-    const auto guarded = [this](void (BellEngine::*tick)()) {
-        return [this, tick] { runGuarded(m_messages, [this, tick] { (this->*tick)(); }); };
+    const auto guarded = [this](void (BellEngine::*count)()) {
+        return [this, count] { runGuarded(m_messages, [this, count] { (this->*count)(); }); };
     };
-    connect(&timer(Bell::Student), &ITimer::timeout, this, guarded(&BellEngine::Timer3Timer));
-    connect(&timer(Bell::Teacher), &ITimer::timeout, this, guarded(&BellEngine::Timer4Timer));
-    connect(&timer(Bell::Exit), &ITimer::timeout, this, guarded(&BellEngine::Timer5Timer));
-    connect(&timer(Bell::Assembly), &ITimer::timeout, this, guarded(&BellEngine::Timer6Timer));
+    connect(m_studentBellTimer.get(), &ITimer::timeout, this,
+            guarded(&BellEngine::countStudentBellSecond));
+    connect(m_teacherBellTimer.get(), &ITimer::timeout, this,
+            guarded(&BellEngine::countTeacherBellSecond));
+    connect(m_exitBellTimer.get(), &ITimer::timeout, this,
+            guarded(&BellEngine::countExitBellSecond));
+    connect(m_assemblyBellTimer.get(), &ITimer::timeout, this,
+            guarded(&BellEngine::countAssemblyBellSecond));
 }
 
 BellEngine::~BellEngine() = default;
 
-void BellEngine::registerStartupSteps(StartupLoad &load)
+QString BellEngine::fileColumn(Bell bell)
 {
-    load.addStep(15, QStringLiteral("bell information lines"), [this] {
-        for (Bell bell : RingingBells) {
-            const BellInfo &b = info(bell);
-            m_controls.setText(b.infoLine, infoLine(m_store.setting(b.fileColumn),
-                                                    m_store.setting(b.durationColumn)));
-        }
-    });
+    switch (bell) {
+    case Bell::Teacher:
+        return QStringLiteral("ogretzili");
+    case Bell::Exit:
+        return QStringLiteral("derscikzili");
+    case Bell::Student:
+    case Bell::Assembly: // the assembly bell borrows the student bell's file
+        break;
+    }
+    return QStringLiteral("ogrzili");
 }
 
-QString BellEngine::infoLine(const QString &path, const QString &duration)
+QString BellEngine::durationColumn(Bell bell)
 {
-    return QFileInfo(path).fileName() + QStringLiteral("     ") + duration + QStringLiteral(" sn ");
+    switch (bell) {
+    case Bell::Teacher:
+        return QStringLiteral("ogretgiris");
+    case Bell::Exit:
+        return QStringLiteral("derscikis");
+    case Bell::Student:
+    case Bell::Assembly:
+        break;
+    }
+    return QStringLiteral("ogrgiris");
 }
 
 ITimer &BellEngine::timer(Bell bell) const
 {
-    return *m_timers.at(static_cast<size_t>(bell));
+    switch (bell) {
+    case Bell::Student:
+        return *m_studentBellTimer;
+    case Bell::Teacher:
+        return *m_teacherBellTimer;
+    case Bell::Exit:
+        return *m_exitBellTimer;
+    case Bell::Assembly:
+        break;
+    }
+    return *m_assemblyBellTimer;
 }
 
 bool BellEngine::isCounting(Bell bell) const
@@ -166,18 +111,53 @@ bool BellEngine::isCounting(Bell bell) const
     return timer(bell).isActive();
 }
 
-QString BellEngine::exitBellMinute() const
-{
-    return m_controls.text(ExitBellMinuteLabel);
-}
-
 void BellEngine::stopBellTimers()
 {
-    for (auto &t : m_timers)
-        t->stop();
+    for (Bell bell : {Bell::Student, Bell::Teacher, Bell::Exit, Bell::Assembly})
+        timer(bell).stop();
 }
 
-void BellEngine::Edit10Change()
+int BellEngine::bellVolume(Bell bell) const
+{
+    if (bell == Bell::Assembly)
+        bell = Bell::Student;
+    return m_bellVolumes.at(size_t(bell));
+}
+
+void BellEngine::setBellVolume(Bell bell, int percent)
+{
+    if (bell == Bell::Assembly || percent < 0 || percent > 100)
+        return;
+    int &volume = m_bellVolumes.at(size_t(bell));
+    if (volume == percent)
+        return;
+    volume = percent;
+    emit bellVolumeChanged(bell, percent);
+}
+
+void BellEngine::applyBellVolume(Bell bell, int percent)
+{
+    setBellVolume(bell, percent);
+    emit bellVolumeChosen(bell, bellVolume(bell));
+    setMasterVolume(m_masterVolume, bellVolume(bell));
+}
+
+void BellEngine::applyStudentBellVolume(int percent)
+{
+    applyBellVolume(Bell::Student, percent);
+}
+
+void BellEngine::applyTeacherBellVolume(int percent)
+{
+    applyBellVolume(Bell::Teacher, percent);
+}
+
+void BellEngine::applyExitBellVolume(int percent)
+{
+    applyBellVolume(Bell::Exit, percent);
+}
+
+void BellEngine::dispatchBells()
 {
     struct Slot
     {
@@ -200,20 +180,20 @@ void BellEngine::Edit10Change()
 
     const QString minute = m_clockTick.currentMinuteText();
     for (const Slot &slot : order) {
-        if (m_store.today().value(slot.column) != minute)
+        if (m_store.todayRow().value(slot.column) != minute)
             continue;
         switch (slot.bell) {
         case Bell::Assembly:
-            Button3Click();
+            startAssemblyBell();
             break;
         case Bell::Student:
-            JvXPButton18Click();
+            startStudentBell();
             break;
         case Bell::Teacher:
-            JvXPButton20Click();
+            startTeacherBell();
             break;
         case Bell::Exit:
-            JvXPButton23Click();
+            startExitBell();
             break;
         }
     }
@@ -221,9 +201,9 @@ void BellEngine::Edit10Change()
 
 void BellEngine::switchTimerOn(Bell bell)
 {
-    for (auto &t : m_timers) {
-        if (t.get() != &timer(bell))
-            t->stop();
+    for (Bell other : {Bell::Student, Bell::Teacher, Bell::Exit, Bell::Assembly}) {
+        if (other != bell)
+            timer(other).stop();
     }
     timer(bell).start(); // restarts the count of a bell started again
 }
@@ -233,8 +213,8 @@ void BellEngine::openAndPlay()
     // A file that cannot be opened is reported, and the bell counts and ends
     // as usual: its announcement and the break music still follow in time.
     try {
-        m_player.open();
-        m_player.play();
+        m_bellPlayer.open();
+        m_bellPlayer.play();
     } catch (const VelorinError &e) {
         m_messages.error(e.text());
     }
@@ -242,71 +222,53 @@ void BellEngine::openAndPlay()
 
 void BellEngine::startBell(Bell bell)
 {
-    const BellInfo &b = info(bell);
     if (bell == Bell::Exit)
-        m_controls.setText(ExitBellMinuteLabel, m_clockTick.currentMinuteText());
-    m_music.StopBreakMusic();
-    m_counter = 0;
+        m_exitBellMinute = m_clockTick.currentMinuteText();
+    m_breakMusic.stopBreakMusic();
+    m_bellSecondCounter = 0;
     m_durationErrorShown = false;
     switchTimerOn(bell);
+    emit bellStarted(bell);
 
-    // This bell's own slider stays as it is, so that it can still change the
-    // loudness of the bell while it plays.
-    m_controls.setEnabled(BreakVolumeSlider, false);
-    for (Bell other : RingingBells) {
-        if (other != bell)
-            m_controls.setEnabled(info(other).slider, false);
-    }
-    for (Bell other : RingingBells) {
-        m_controls.setEnabled(info(other).stop, other == bell);
-        m_controls.setEnabled(info(other).play, false);
-    }
-    m_controls.setEnabled(StopMusicButton, false);
-    m_controls.setEnabled(GoToPageButton, false);
-
-    m_player.setFileName(m_store.setting(b.fileColumn));
-    SetMasterVolume(m_volume, m_controls.value(b.slider));
+    m_bellPlayer.setFileName(m_store.setting(fileColumn(bell)));
+    setMasterVolume(m_masterVolume, bellVolume(bell));
     openAndPlay();
 }
 
-void BellEngine::JvXPButton18Click()
+void BellEngine::startStudentBell()
 {
     startBell(Bell::Student);
 }
 
-void BellEngine::JvXPButton20Click()
+void BellEngine::startTeacherBell()
 {
     startBell(Bell::Teacher);
 }
 
-void BellEngine::JvXPButton23Click()
+void BellEngine::startExitBell()
 {
     startBell(Bell::Exit);
 }
 
-void BellEngine::Button3Click()
+void BellEngine::startAssemblyBell()
 {
-    // Break music plays on under the assembly bell, and the sliders and the
-    // music buttons stay as they are.
-    m_counter = 0;
+    // Break music plays on under the assembly bell.
+    m_bellSecondCounter = 0;
     m_durationErrorShown = false;
     switchTimerOn(Bell::Assembly);
-    m_controls.setEnabled(QStringLiteral("JvXPButton19"), true);
-    for (const char *button :
-         {"JvXPButton18", "JvXPButton22", "JvXPButton20", "JvXPButton23", "JvXPButton24"})
-        m_controls.setEnabled(QString::fromLatin1(button), false);
+    emit bellStarted(Bell::Assembly);
 
-    m_player.setFileName(m_store.setting(info(Bell::Assembly).fileColumn));
-    SetMasterVolume(m_volume, toWholeNumber(m_controls.text(StudentVolumeBox)));
+    m_bellPlayer.setFileName(m_store.setting(fileColumn(Bell::Assembly)));
+    setMasterVolume(m_masterVolume, toWholeNumber(m_assemblyVolumeText));
     openAndPlay();
 }
 
-void BellEngine::tick(Bell bell)
+void BellEngine::countSecond(Bell bell)
 {
-    ++m_counter;
+    ++m_bellSecondCounter;
     int duration = 0;
     try {
-        duration = toWholeNumber(m_store.setting(info(bell).durationColumn));
+        duration = toWholeNumber(m_store.setting(durationColumn(bell)));
     } catch (const ConversionError &) {
         // Read anew every second: shown once per bell, and a corrected
         // duration still ends the bell.
@@ -315,28 +277,28 @@ void BellEngine::tick(Bell bell)
         m_durationErrorShown = true;
         throw;
     }
-    if (duration == m_counter)
+    if (duration == m_bellSecondCounter)
         endBell(bell);
 }
 
-void BellEngine::Timer3Timer()
+void BellEngine::countStudentBellSecond()
 {
-    tick(Bell::Student);
+    countSecond(Bell::Student);
 }
 
-void BellEngine::Timer4Timer()
+void BellEngine::countTeacherBellSecond()
 {
-    tick(Bell::Teacher);
+    countSecond(Bell::Teacher);
 }
 
-void BellEngine::Timer5Timer()
+void BellEngine::countExitBellSecond()
 {
-    tick(Bell::Exit);
+    countSecond(Bell::Exit);
 }
 
-void BellEngine::Timer6Timer()
+void BellEngine::countAssemblyBellSecond()
 {
-    tick(Bell::Assembly);
+    countSecond(Bell::Assembly);
 }
 
 void BellEngine::endBell(Bell bell)
@@ -344,51 +306,26 @@ void BellEngine::endBell(Bell bell)
     // The count has done its job; left running it would end the bell again
     // if the duration were later changed to the count reached by then.
     timer(bell).stop();
-    if (m_player.isOpen()) // nothing is open when the bell's file could not be
-        m_player.stop();
+    if (m_bellPlayer.isOpen()) // nothing is open when the bell's file could not be
+        m_bellPlayer.stop();
 
     QString announcementError;
-    const QString announcement = info(bell).announcement;
+    const QString announcement = announcementOf(bell);
     if (!announcement.isEmpty()) {
         try {
-            m_player.setFileName(QDir(m_folder).filePath(announcement));
-            m_player.open();
-            m_player.play();
+            m_bellPlayer.setFileName(QDir(m_folder).filePath(announcement));
+            m_bellPlayer.open();
+            m_bellPlayer.play();
         } catch (const VelorinError &e) {
             announcementError = e.text();
         }
     }
 
-    if (bell == Bell::Assembly) {
-        showIdleButtons(false);
-    } else {
-        enableSlidersAfter(bell);
-        showIdleButtons(true);
-    }
+    emit bellEnded(bell);
     if (bell == Bell::Exit)
-        m_controls.click(QStringLiteral("Button4"));
+        m_breakSchedule.decideBreakMusic(m_exitBellMinute);
     if (!announcementError.isEmpty())
         m_messages.error(announcementError);
-}
-
-void BellEngine::enableSlidersAfter(Bell bell)
-{
-    m_controls.setEnabled(BreakVolumeSlider, true);
-    for (Bell other : RingingBells) {
-        if (other != bell)
-            m_controls.setEnabled(info(other).slider, true);
-    }
-}
-
-void BellEngine::showIdleButtons(bool withMusicButton)
-{
-    for (Bell bell : RingingBells) {
-        m_controls.setEnabled(info(bell).stop, false);
-        m_controls.setEnabled(info(bell).play, true);
-    }
-    if (withMusicButton)
-        m_controls.setEnabled(StopMusicButton, true);
-    m_controls.setEnabled(GoToPageButton, true);
 }
 
 void BellEngine::stopByHand(Bell bell)
@@ -396,53 +333,24 @@ void BellEngine::stopByHand(Bell bell)
     timer(bell).stop();
     if (bell == Bell::Student)
         timer(Bell::Assembly).stop();
-    if (m_player.isOpen()) {
-        m_player.stop();
-        m_player.close();
+    if (m_bellPlayer.isOpen()) {
+        m_bellPlayer.stop();
+        m_bellPlayer.close();
     }
-    enableSlidersAfter(bell);
-    showIdleButtons(true);
+    emit bellStopped(bell);
 }
 
-void BellEngine::JvXPButton19Click()
+void BellEngine::stopStudentBell()
 {
     stopByHand(Bell::Student);
 }
 
-void BellEngine::JvXPButton22Click()
+void BellEngine::stopTeacherBell()
 {
     stopByHand(Bell::Teacher);
 }
 
-void BellEngine::JvXPButton24Click()
+void BellEngine::stopExitBell()
 {
     stopByHand(Bell::Exit);
-}
-
-void BellEngine::moveSlider(Bell bell)
-{
-    const BellInfo &b = info(bell);
-    const int value = m_controls.value(b.slider);
-    // The bell sound page's scroll bar follows; a new position shows in its
-    // volume box, whose change handler stores the volume.
-    if (m_controls.value(b.scrollBar) != value) {
-        m_controls.setValue(b.scrollBar, value);
-        m_controls.setText(b.volumeBox, QString::number(value));
-    }
-    SetMasterVolume(m_volume, value);
-}
-
-void BellEngine::JvTracker3ChangedValue()
-{
-    moveSlider(Bell::Student);
-}
-
-void BellEngine::JvTracker4ChangedValue()
-{
-    moveSlider(Bell::Teacher);
-}
-
-void BellEngine::JvTracker5ChangedValue()
-{
-    moveSlider(Bell::Exit);
 }

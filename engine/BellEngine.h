@@ -7,25 +7,27 @@
 #include <memory>
 
 class BreakMusic;
+class BreakSchedule;
 class ClockTick;
-class ControlModel;
 class IMediaPlayer;
 class IMessages;
 class ITimer;
 class ITimerFactory;
-class StartupLoad;
+class MasterVolume;
 class Store;
-class TssVolumeController;
 
 // The bell dispatch and the four bell players. A bell plays its file on the
 // bell player for its duration in seconds at its volume, counted by its own
 // one-second timer from the moment it starts; then the student and teacher
 // bells play their announcement and the lesson-exit bell hands over to the
-// break decision (the hidden operation Button4). The assembly bell (Button3)
-// plays the student file and duration without either.
+// break decision. The assembly bell plays the student file and duration
+// without either.
 //
 // All four share one second counter, and each start switches the other
 // timers off: a bell that is interrupted by another never reaches its end.
+//
+// The engine knows no controls: it reports what happens through its signals
+// and keeps the bell volumes as plain state; the bell-test panel shows both.
 class BellEngine : public QObject
 {
     Q_OBJECT
@@ -37,77 +39,101 @@ public:
         Exit,
         Assembly
     };
+    // The bells with a row of their own on the bell-test panel.
+    static constexpr std::array<Bell, 3> RingingBells{Bell::Student, Bell::Teacher, Bell::Exit};
 
-    BellEngine(ControlModel &controls, Store &store, const ClockTick &clockTick,
-               ITimerFactory &timers, IMediaPlayer &bellPlayer, TssVolumeController &volume,
-               BreakMusic &music, IMessages &messages, const QString &folder,
+    BellEngine(Store &store, const ClockTick &clockTick, ITimerFactory &timers,
+               IMediaPlayer &bellPlayer, MasterVolume &masterVolume, BreakMusic &breakMusic,
+               BreakSchedule &breakSchedule, IMessages &messages, const QString &folder,
                QObject *parent = nullptr);
     ~BellEngine() override;
 
-    // Start-up load: the bell information lines.
-    void registerStartupSteps(StartupLoad &load);
-
-    // A bell's information line: the file name, five blanks, the duration, " sn ".
-    static QString infoLine(const QString &path, const QString &duration);
+    // The settings columns of a bell's file and duration.
+    static QString fileColumn(Bell bell);
+    static QString durationColumn(Bell bell);
 
     // The dispatch: runs once for every new minute text and starts the bell
     // of every slot of today's row that holds that minute, in a fixed order,
     // so that the last one started is the one heard.
-    void Edit10Change();
+    void dispatchBells();
 
-    // Start operations.
-    void JvXPButton18Click(); // student entry
-    void JvXPButton20Click(); // teacher entry
-    void JvXPButton23Click(); // lesson exit
-    void Button3Click();      // assembly
+    // Start operations, by button or by the dispatch.
+    void startStudentBell();
+    void startTeacherBell();
+    void startExitBell();
+    void startAssemblyBell();
 
     // Second counts.
-    void Timer3Timer();
-    void Timer4Timer();
-    void Timer5Timer();
-    void Timer6Timer();
+    void countStudentBellSecond();
+    void countTeacherBellSecond();
+    void countExitBellSecond();
+    void countAssemblyBellSecond();
 
-    // Stop buttons; the student one also ends an assembly bell.
-    void JvXPButton19Click();
-    void JvXPButton22Click();
-    void JvXPButton24Click();
+    // Stopped by hand; the student stop also ends an assembly bell, and no
+    // break music follows a stopped exit bell.
+    void stopStudentBell();
+    void stopTeacherBell();
+    void stopExitBell();
 
-    // The bell volume sliders, moved by the user.
-    void JvTracker3ChangedValue();
-    void JvTracker4ChangedValue();
-    void JvTracker5ChangedValue();
+    // The volume of a ringing bell in percent. Set by the program, a value
+    // outside 0..100 is ignored and the volume stays.
+    int bellVolume(Bell bell) const;
+    void setBellVolume(Bell bell, int percent);
+    // The user chose a bell's volume on its slider: kept, reported as chosen
+    // (the bell sound page follows), and the master volume set to it.
+    void applyStudentBellVolume(int percent);
+    void applyTeacherBellVolume(int percent);
+    void applyExitBellVolume(int percent);
+    // The assembly bell rings at the number in the student volume box, as
+    // typed there; a text that is not a whole number fails its start.
+    void setAssemblyVolumeText(const QString &text) { m_assemblyVolumeText = text; }
 
-    int bellSecondCounter() const { return m_counter; }
-    // The minute at which the latest lesson-exit bell started (Label3).
-    QString exitBellMinute() const;
+    int bellSecondCounter() const { return m_bellSecondCounter; }
+    // The minute at which the latest lesson-exit bell started.
+    QString exitBellMinute() const { return m_exitBellMinute; }
     bool isCounting(Bell bell) const;
     // Switches the four bell timers off (a ceremony takes the player over).
     void stopBellTimers();
 
+signals:
+    // A bell began: its buttons and the sliders of the others lock.
+    void bellStarted(BellEngine::Bell bell);
+    // A bell reached its duration; its announcement has been started.
+    void bellEnded(BellEngine::Bell bell);
+    // A bell was stopped by hand.
+    void bellStopped(BellEngine::Bell bell);
+    // A bell's volume changed, by the program or by the user.
+    void bellVolumeChanged(BellEngine::Bell bell, int percent);
+    // The user chose a bell's volume on its slider.
+    void bellVolumeChosen(BellEngine::Bell bell, int percent);
+
 private:
-    struct BellInfo;
-    static const BellInfo &info(Bell bell);
     ITimer &timer(Bell bell) const;
 
     void startBell(Bell bell);
     void switchTimerOn(Bell bell);
     void openAndPlay();
-    void tick(Bell bell);
+    void countSecond(Bell bell);
     void endBell(Bell bell);
     void stopByHand(Bell bell);
-    void enableSlidersAfter(Bell bell);
-    void showIdleButtons(bool withMusicButton);
-    void moveSlider(Bell bell);
+    void applyBellVolume(Bell bell, int percent);
 
-    ControlModel &m_controls;
     Store &m_store;
     const ClockTick &m_clockTick;
-    IMediaPlayer &m_player;
-    TssVolumeController &m_volume;
-    BreakMusic &m_music;
+    IMediaPlayer &m_bellPlayer;
+    MasterVolume &m_masterVolume;
+    BreakMusic &m_breakMusic;
+    BreakSchedule &m_breakSchedule;
     IMessages &m_messages;
     QString m_folder;
-    std::array<std::unique_ptr<ITimer>, 4> m_timers;
-    int m_counter = 0; // BellSecondCounter
+    // The second counts of the four bells.
+    std::unique_ptr<ITimer> m_studentBellTimer;
+    std::unique_ptr<ITimer> m_teacherBellTimer;
+    std::unique_ptr<ITimer> m_exitBellTimer;
+    std::unique_ptr<ITimer> m_assemblyBellTimer;
+    std::array<int, 3> m_bellVolumes{0, 0, 0};
+    QString m_assemblyVolumeText;
+    QString m_exitBellMinute;
+    int m_bellSecondCounter = 0;
     bool m_durationErrorShown = false;
 };

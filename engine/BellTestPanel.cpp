@@ -1,5 +1,9 @@
 #include "engine/BellTestPanel.h"
 
+#include "engine/BellTestControls.h"
+#include "music/BreakMusic.h"
+#include "music/BreakSchedule.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -34,12 +38,13 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &text, c
 
 } // namespace
 
-BellTestPanel::BellTestPanel(QWidget *parent) : QFrame(parent)
+BellTestPanel::BellTestPanel(const BellTestControls &controls, const BreakMusic &breakMusic,
+                             const BreakSchedule &breakSchedule, QWidget *parent)
+    : QFrame(parent)
 {
-    setObjectName(QStringLiteral("Panel3"));
     resize(PanelWidth, PanelHeight);
     setStyleSheet(QStringLiteral(
-        "#Panel3 { background: #f4f7fb; border: 1px solid #c9d4e2; border-radius: 10px; }"
+        "BellTestPanel { background: #f4f7fb; border: 1px solid #c9d4e2; border-radius: 10px; }"
         "QFrame[card=\"true\"] { background: white; border: 1px solid #d7e0ea;"
         "  border-radius: 8px; }"
         "QLabel { color: #24323f; background: transparent; border: none; }"
@@ -55,21 +60,12 @@ BellTestPanel::BellTestPanel(QWidget *parent) : QFrame(parent)
         "QPushButton:disabled { background: #e6e9ed; border-color: #d3d8de; color: #9aa5b1; }"
         "QCheckBox { font-weight: 600; color: #24323f; spacing: 8px; }"));
 
-    addBellRow(Margin, QStringLiteral("#2a6fb0"), QStringLiteral("Label15"),
-               QStringLiteral("Öğrenci Zili"), QStringLiteral("Label17"),
-               QStringLiteral("JvXPButton18"), QStringLiteral("  Çal"),
-               QStringLiteral("JvXPButton19"), QStringLiteral("Label33"),
-               QStringLiteral("JvTracker3"));
-    addBellRow(Margin + RowHeight + RowGap, QStringLiteral("#7b4fa6"), QStringLiteral("Label19"),
-               QStringLiteral("Öğretmen Zili"), QStringLiteral("Label20"),
-               QStringLiteral("JvXPButton20"), QStringLiteral("Çal"),
-               QStringLiteral("JvXPButton22"), QStringLiteral("Label34"),
-               QStringLiteral("JvTracker4"));
-    addBellRow(Margin + 2 * (RowHeight + RowGap), QStringLiteral("#c0392b"),
-               QStringLiteral("Label21"), QStringLiteral("Çıkış Zili"), QStringLiteral("Label22"),
-               QStringLiteral("JvXPButton23"), QStringLiteral("Çal"),
-               QStringLiteral("JvXPButton24"), QStringLiteral("Label35"),
-               QStringLiteral("JvTracker5"));
+    using Bell = BellEngine::Bell;
+    addBellRow(Margin, QStringLiteral("#2a6fb0"), controls, int(Bell::Student));
+    addBellRow(Margin + RowHeight + RowGap, QStringLiteral("#7b4fa6"), controls,
+               int(Bell::Teacher));
+    addBellRow(Margin + 2 * (RowHeight + RowGap), QStringLiteral("#c0392b"), controls,
+               int(Bell::Exit));
 
     // Break music: the master switch, its volume and its stop button.
     const int top = Margin + 3 * (RowHeight + RowGap);
@@ -78,29 +74,26 @@ BellTestPanel::BellTestPanel(QWidget *parent) : QFrame(parent)
     music->setGeometry(Margin, top, PanelWidth - 2 * Margin, PanelHeight - top - Margin);
 
     auto *master = new QCheckBox(QStringLiteral("Teneffüslerde müzik çalsın"), music);
-    master->setObjectName(QStringLiteral("JvXPCheckbox1"));
+    master->setObjectName(breakSchedule.musicInBreaksCheckBox().name());
     master->setGeometry(12, 8, 260, 24);
 
     auto *caption = new QLabel(QStringLiteral("Ses Ayarla"), music);
-    caption->setObjectName(QStringLiteral("BreakVolumeCaption"));
+    caption->setObjectName(QStringLiteral("breakMusicVolumeCaption"));
     caption->setGeometry(12, 38, 76, 22);
-    volumeSlider(music, QStringLiteral("JvTracker2"))->setGeometry(92, 38, 300, 22);
+    volumeSlider(music, breakMusic.breakMusicVolumeSlider().name())->setGeometry(92, 38, 300, 22);
 
-    auto *stopMusic = button(music, QStringLiteral("JvXPButton17"), QStringLiteral("Müziği Durdur"),
-                             QStringLiteral("plain"));
+    auto *stopMusic = button(music, breakSchedule.breakMusicStopButton().name(),
+                             QStringLiteral("Müziği Durdur"), QStringLiteral("plain"));
     stopMusic->setGeometry(12, 68, 186, 28);
-    auto *goToPage = button(music, QStringLiteral("JvXPButton25"), QStringLiteral("Sayfaya Git"),
-                            QStringLiteral("plain"));
+    auto *goToPage = button(music, controls.goToBreakMusicButton().name(),
+                            QStringLiteral("Sayfaya Git"), QStringLiteral("plain"));
     goToPage->setGeometry(206, 68, 186, 28);
-    m_goToPage = goToPage;
 }
 
-void BellTestPanel::addBellRow(int top, const QString &accent, const QString &titleName,
-                               const QString &title, const QString &infoName,
-                               const QString &playName, const QString &playText,
-                               const QString &stopName, const QString &captionName,
-                               const QString &sliderName)
+void BellTestPanel::addBellRow(int top, const QString &accent, const BellTestControls &controls,
+                               int bell)
 {
+    const BellTestControls::Row &row = controls.row(BellEngine::Bell(bell));
     auto *card = new QFrame(this);
     card->setProperty("card", true);
     card->setGeometry(Margin, top, PanelWidth - 2 * Margin, RowHeight);
@@ -111,24 +104,25 @@ void BellTestPanel::addBellRow(int top, const QString &accent, const QString &ti
     strip->setStyleSheet(
         QStringLiteral("background: %1; border: none; border-radius: 2px;").arg(accent));
 
-    auto *titleLabel = new QLabel(title, card);
-    titleLabel->setObjectName(titleName);
+    // Texts come from the control model when the binder binds the widgets.
+    auto *titleLabel = new QLabel(card);
+    titleLabel->setObjectName(row.caption.name());
     titleLabel->setProperty("title", true);
     titleLabel->setStyleSheet(QStringLiteral("color: %1;").arg(accent));
     titleLabel->setGeometry(14, 6, 200, 22);
 
-    auto *info = new QLabel(QStringLiteral("Süre"), card);
-    info->setObjectName(infoName);
+    auto *info = new QLabel(card);
+    info->setObjectName(row.infoLabel.name());
     info->setProperty("info", true);
     info->setGeometry(14, 30, 250, 18);
 
-    button(card, playName, playText, QStringLiteral("play"))->setGeometry(256, 8, 66, 30);
-    auto *stop = button(card, stopName, QStringLiteral("Durdur"), QStringLiteral("stop"));
-    stop->setGeometry(328, 8, 72, 30);
-    stop->setEnabled(false);
+    button(card, row.playButton.name(), QString(), QStringLiteral("play"))
+        ->setGeometry(256, 8, 66, 30);
+    button(card, row.stopButton.name(), QString(), QStringLiteral("stop"))
+        ->setGeometry(328, 8, 72, 30);
 
-    auto *caption = new QLabel(QStringLiteral("Ses"), card);
-    caption->setObjectName(captionName);
+    auto *caption = new QLabel(card);
+    caption->setObjectName(row.volumeCaption.name());
     caption->setGeometry(14, 54, 30, 20);
-    volumeSlider(card, sliderName)->setGeometry(48, 54, 352, 20);
+    volumeSlider(card, row.volumeSlider.name())->setGeometry(48, 54, 352, 20);
 }

@@ -1,41 +1,37 @@
 #include "engine/ClockTick.h"
 
-#include "app/ControlModel.h"
-#include "app/Guard.h"
+#include "core/Guard.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 
-ClockTick::ClockTick(const IClock &clock, ITimerFactory &timers, Store &store,
-                     ControlModel &controls, IMessages &messages, QObject *parent)
-    : QObject(parent), m_clock(clock), m_store(store), m_controls(controls), m_messages(messages),
-      m_timer1(timers.createTimer(TimerKind::WallSecond)),
-      m_timer10(timers.createTimer(TimerKind::WallSecond))
+ClockTick::ClockTick(const IClock &clock, ITimerFactory &timers, Store &store, IMessages &messages,
+                     QObject *parent)
+    : QObject(parent), m_clock(clock), m_store(store), m_messages(messages),
+      m_clockTimer(timers.createTimer(TimerKind::WallSecond)),
+      m_dayWatchTimer(timers.createTimer(TimerKind::WallSecond))
 {
-    ControlModel::State day;
-    day.text = QStringLiteral("Gün");
-    m_controls.declare(QStringLiteral("Label2"), day);
-    connect(m_timer1.get(), &ITimer::timeout, this, [this] { Timer1Timer(); });
-    connect(m_timer10.get(), &ITimer::timeout, this, [this] { Timer10Timer(); });
+    connect(m_clockTimer.get(), &ITimer::timeout, this, [this] { checkClock(); });
+    connect(m_dayWatchTimer.get(), &ITimer::timeout, this, [this] { checkDay(); });
 }
 
 ClockTick::~ClockTick() = default;
 
 void ClockTick::startDayWatch()
 {
-    m_timer10->start();
+    m_dayWatchTimer->start();
 }
 
 void ClockTick::setClockTickEnabled(bool on)
 {
     if (on)
-        m_timer1->start();
+        m_clockTimer->start();
     else
-        m_timer1->stop();
+        m_clockTimer->stop();
 }
 
 bool ClockTick::isClockTickEnabled() const
 {
-    return m_timer1->isActive();
+    return m_clockTimer->isActive();
 }
 
 QString ClockTick::todayName() const
@@ -50,10 +46,10 @@ QString ClockTick::minuteText() const
 
 void ClockTick::selectTodayRow()
 {
-    m_store.selectDayRow(m_store.today(), todayName());
+    m_store.selectDayRow(m_store.todayRow(), todayName());
 }
 
-void ClockTick::Timer1Timer()
+void ClockTick::checkClock()
 {
     // One reading of the clock for the whole tick, so that the day and the
     // minute always belong together. A new day's row is selected before the
@@ -62,10 +58,10 @@ void ClockTick::Timer1Timer()
     const QString day = Schema::dayName(now.date().dayOfWeek());
     const QString minute = now.time().toString(QStringLiteral("HH:mm"));
 
-    m_controls.setText(QStringLiteral("Label2"), day);
+    emit dayNameRead(day);
     if (day != m_clockDayText) {
         m_clockDayText = day;
-        runGuarded(m_messages, [this, &day] { m_store.selectDayRow(m_store.today(), day); });
+        runGuarded(m_messages, [this, &day] { m_store.selectDayRow(m_store.todayRow(), day); });
     }
     if (minute != m_currentMinuteText) {
         m_currentMinuteText = minute;
@@ -74,12 +70,12 @@ void ClockTick::Timer1Timer()
     }
 }
 
-void ClockTick::Timer10Timer()
+void ClockTick::checkDay()
 {
     const QString day = todayName();
-    m_controls.setText(QStringLiteral("Label2"), day);
+    emit dayNameRead(day);
     if (day != m_watchDayText) {
         m_watchDayText = day;
-        runGuarded(m_messages, [this, &day] { m_store.selectDayRow(m_store.today(), day); });
+        runGuarded(m_messages, [this, &day] { m_store.selectDayRow(m_store.todayRow(), day); });
     }
 }

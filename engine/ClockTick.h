@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/IClock.h"
+#include "core/IClock.h"
 
 #include <QObject>
 #include <QString>
@@ -8,20 +8,19 @@
 #include <functional>
 #include <memory>
 
-class ControlModel;
 class IMessages;
 class Store;
 
 // Turns the wall clock into the current minute "hh:mm" and today's Turkish
 // name. A new minute runs the bell dispatch; a new day selects the new day's
-// timetable row as today's row. The clock tick (Timer1) can be switched off
-// by the broadcast stop; the day watch (Timer10) never stops.
+// timetable row as today's row. The clock tick can be switched off by the
+// broadcast stop; the day watch never stops.
 class ClockTick : public QObject
 {
     Q_OBJECT
 public:
-    ClockTick(const IClock &clock, ITimerFactory &timers, Store &store, ControlModel &controls,
-              IMessages &messages, QObject *parent = nullptr);
+    ClockTick(const IClock &clock, ITimerFactory &timers, Store &store, IMessages &messages,
+              QObject *parent = nullptr);
     ~ClockTick() override;
 
     // The bell dispatch, run once for every new minute text.
@@ -29,7 +28,7 @@ public:
 
     // Switches the day watch on; it then runs for the whole run.
     void startDayWatch();
-    // Timer1 on or off; the day watch is not affected.
+    // The clock tick on or off; the day watch is not affected.
     void setClockTickEnabled(bool on);
     bool isClockTickEnabled() const;
 
@@ -45,16 +44,22 @@ public:
     // Selects today's row as the one the dispatch compares with.
     void selectTodayRow();
 
-    void Timer1Timer();
-    void Timer10Timer();
+    // Every second: the clock tick (day name; a new minute dispatches, a new
+    // day selects today's row) and the day watch (day name; a new day
+    // selects today's row).
+    void checkClock();
+    void checkDay();
+
+signals:
+    // Today's name as a tick read it, every second.
+    void dayNameRead(const QString &day);
 
 private:
     const IClock &m_clock;
     Store &m_store;
-    ControlModel &m_controls;
     IMessages &m_messages;
-    std::unique_ptr<ITimer> m_timer1;
-    std::unique_ptr<ITimer> m_timer10;
+    std::unique_ptr<ITimer> m_clockTimer;
+    std::unique_ptr<ITimer> m_dayWatchTimer;
     std::function<void()> m_dispatch;
     // Initial values are never a time or a day name, so the first ticks
     // always count as changes.

@@ -1,11 +1,11 @@
 #include "music/BreakMusic.h"
 
-#include "app/ControlModel.h"
-#include "app/Errors.h"
-#include "app/StartupLoad.h"
 #include "audio/IMediaPlayer.h"
-#include "audio/TssVolumeController.h"
-#include "engine/IClock.h"
+#include "audio/MasterVolume.h"
+#include "core/ControlModel.h"
+#include "core/Errors.h"
+#include "core/IClock.h"
+#include "core/StartupLoad.h"
 #include "store/Store.h"
 
 #include <QDir>
@@ -17,11 +17,6 @@
 
 namespace {
 
-const QString ListB = QStringLiteral("ListB");
-const QString Bar = QStringLiteral("Bar");
-const QString ProgressCaption = QStringLiteral("JvgProgress1");
-const QString BreakVolumeSlider = QStringLiteral("JvTracker2");
-const QString PageVolumeSlider = QStringLiteral("JvTracker1");
 const QString RememberedColumn = QStringLiteral("marsses");
 
 ControlState slider()
@@ -42,32 +37,33 @@ ControlState withText(const QString &text)
 } // namespace
 
 BreakMusic::BreakMusic(ControlModel &controls, Store &store, ITimerFactory &timers,
-                       IMediaPlayer &player, TssVolumeController &volume, const QString &folder,
+                       IMediaPlayer &player, MasterVolume &volume, const QString &folder,
                        QObject *parent)
-    : QObject(parent), m_controls(controls), m_store(store), m_player(player), m_volume(volume),
-      m_folder(folder), m_timer2(timers.createTimer(TimerKind::Interval, 1000))
+    : QObject(parent), m_controls(controls), m_store(store), m_musicPlayer(player),
+      m_masterVolume(volume), m_folder(folder),
+      m_playlistTimer(timers.createTimer(TimerKind::Interval, 1000))
 {
     ControlState view;
     view.minimum = -1;
     view.maximum = -1;
     view.value = -1;
-    m_controls.declare(ListB, view);
-    m_controls.declare(Bar, slider());
-    m_controls.declare(ProgressCaption, withText(QStringLiteral("Velorin")));
-    m_controls.declare(QStringLiteral("JvXPButton15"), withText(QStringLiteral("Şimdi Çal")));
-    m_controls.declare(QStringLiteral("JvXPButton16"), withText(QStringLiteral("Durdur")));
-    ControlState hidden;
-    hidden.visible = false;
-    m_controls.declare(QStringLiteral("Button1"), hidden);
-    m_controls.declare(PageVolumeSlider, slider());
-    m_controls.declare(BreakVolumeSlider, slider());
+    m_playlistView = m_controls.declare(QStringLiteral("playlistView"), view);
+    m_playlistProgressBar = m_controls.declare(QStringLiteral("playlistProgressBar"), slider());
+    m_playlistProgressLabel = m_controls.declare(QStringLiteral("playlistProgressLabel"),
+                                                 withText(QStringLiteral("Velorin")));
+    m_playlistPlayButton = m_controls.declare(QStringLiteral("playlistPlayButton"),
+                                              withText(QStringLiteral("Şimdi Çal")));
+    m_playlistStopButton = m_controls.declare(QStringLiteral("playlistStopButton"),
+                                              withText(QStringLiteral("Durdur")));
+    m_playlistVolumeSlider = m_controls.declare(QStringLiteral("playlistVolumeSlider"), slider());
+    m_breakMusicVolumeSlider =
+        m_controls.declare(QStringLiteral("breakMusicVolumeSlider"), slider());
 
-    m_controls.onClick(QStringLiteral("Button1"), [this] { Button1Click(); });
-    m_controls.onUserValue(ListB, [this] { ListBClick(); });
-    m_controls.onClick(ListB, [this] { ListBDblClick(); });
-    m_controls.onClick(QStringLiteral("JvXPButton15"), [this] { JvXPButton15Click(); });
-    m_controls.onClick(QStringLiteral("JvXPButton16"), [this] { JvXPButton16Click(); });
-    connect(m_timer2.get(), &ITimer::timeout, this, [this] { Timer2Timer(); });
+    m_controls.onUserValue(m_playlistView, [this] { syncFromView(); });
+    m_controls.onClick(m_playlistView, [this] { playDoubleClickedTrack(); });
+    m_controls.onClick(m_playlistPlayButton, [this] { playPlaylistNow(); });
+    m_controls.onClick(m_playlistStopButton, [this] { stopPlaylist(); });
+    connect(m_playlistTimer.get(), &ITimer::timeout, this, [this] { checkTrackProgress(); });
 }
 
 BreakMusic::~BreakMusic() = default;
@@ -75,11 +71,11 @@ BreakMusic::~BreakMusic() = default;
 void BreakMusic::registerStartupSteps(StartupLoad &load)
 {
     load.addStep(11, QStringLiteral("break-music playlist"), [this] { loadPlaylist(); });
-    load.addStep(12, QStringLiteral("playlist view"), [this] { Button1Click(); });
+    load.addStep(12, QStringLiteral("playlist view"), [this] { rebuildPlaylistView(); });
     load.addStep(13, QStringLiteral("current playlist entry"),
                  [this] { setCurrentIndex(toWholeNumber(m_store.setting(RememberedColumn))); });
     load.addStep(17, QStringLiteral("playlist view highlight"),
-                 [this] { setViewHighlight(m_current); });
+                 [this] { setViewHighlight(m_currentIndex); });
 }
 
 QString BreakMusic::playlistPath() const
@@ -94,7 +90,7 @@ void BreakMusic::loadPlaylist()
         throw VelorinError(QStringLiteral("Teneffüs müzik listesi okunamadı: %1\n%2")
                                .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
     m_playlist = parsePlaylist(file.readAll());
-    m_current = -1;
+    m_currentIndex = -1;
 }
 
 QStringList BreakMusic::parsePlaylist(const QByteArray &bytes)
@@ -141,42 +137,42 @@ void BreakMusic::writePlaylistFile(const QStringList &entries) const
 void BreakMusic::replacePlaylist(const QStringList &files)
 {
     m_playlist = files;
-    m_current = -1;
+    m_currentIndex = -1;
     writePlaylistFile(m_playlist);
     loadPlaylist();
-    Button1Click();
+    rebuildPlaylistView();
 }
 
 void BreakMusic::setCurrentIndex(int index)
 {
-    m_current = (index >= 0 && index < m_playlist.size()) ? index : -1;
+    m_currentIndex = (index >= 0 && index < m_playlist.size()) ? index : -1;
 }
 
 int BreakMusic::viewHighlight() const
 {
-    return m_controls.value(ListB);
+    return m_controls.value(m_playlistView);
 }
 
 void BreakMusic::setViewHighlight(int row)
 {
     if (row < 0 || row >= m_viewItems.size())
         row = -1;
-    m_controls.setValue(ListB, row);
+    m_controls.setValue(m_playlistView, row);
 }
 
 bool BreakMusic::isTickActive() const
 {
-    return m_timer2->isActive();
+    return m_playlistTimer->isActive();
 }
 
 int BreakMusic::breakVolume() const
 {
-    return m_controls.value(BreakVolumeSlider);
+    return m_controls.value(m_breakMusicVolumeSlider);
 }
 
 int BreakMusic::pageVolume() const
 {
-    return m_controls.value(PageVolumeSlider);
+    return m_controls.value(m_playlistVolumeSlider);
 }
 
 bool BreakMusic::openAndPlay(int index)
@@ -184,62 +180,62 @@ bool BreakMusic::openAndPlay(int index)
     if (index < 0 || index >= m_playlist.size())
         return false;
     try {
-        m_player.setFileName(m_playlist.at(index));
-        m_player.open();
-        m_player.play();
+        m_musicPlayer.setFileName(m_playlist.at(index));
+        m_musicPlayer.open();
+        m_musicPlayer.play();
     } catch (const VelorinError &) {
         return false;
     }
-    m_timer2->start();
-    m_volume.setVolume(breakVolume());
+    m_playlistTimer->start();
+    m_masterVolume.setVolume(breakVolume());
     return true;
 }
 
-bool BreakMusic::PlaySelected()
+bool BreakMusic::playSelected()
 {
     if (m_playlist.isEmpty())
         return false;
-    if (openAndPlay(m_current))
+    if (openAndPlay(m_currentIndex))
         return true;
     // No current entry, or it cannot be played: the first entry instead, once.
     setCurrentIndex(0);
-    m_timer2->stop();
-    return openAndPlay(m_current);
+    m_playlistTimer->stop();
+    return openAndPlay(m_currentIndex);
 }
 
-void BreakMusic::AdvanceToNext()
+void BreakMusic::advanceToNext()
 {
-    if (!m_playlist.isEmpty() && m_current >= 0) {
-        m_current = m_current >= m_playlist.size() - 1 ? 0 : m_current + 1;
-        setViewHighlight(m_current);
-    } else if (m_current < 0) {
+    if (!m_playlist.isEmpty() && m_currentIndex >= 0) {
+        m_currentIndex = m_currentIndex >= m_playlist.size() - 1 ? 0 : m_currentIndex + 1;
+        setViewHighlight(m_currentIndex);
+    } else if (m_currentIndex < 0) {
         setCurrentIndex(0);
-        setViewHighlight(m_current);
+        setViewHighlight(m_currentIndex);
     }
 }
 
-void BreakMusic::SyncFromView()
+void BreakMusic::syncFromView()
 {
     setCurrentIndex(viewHighlight());
-    setViewHighlight(m_current);
+    setViewHighlight(m_currentIndex);
 }
 
-void BreakMusic::StopBreakMusic()
+void BreakMusic::stopBreakMusic()
 {
     try {
-        m_player.stop(); // fails when nothing was played: then nothing is remembered
-        m_store.saveSetting(RememberedColumn, QString::number(m_current));
-        m_timer2->stop();
+        m_musicPlayer.stop(); // fails when nothing was played: then nothing is remembered
+        m_store.saveSetting(RememberedColumn, QString::number(m_currentIndex));
+        m_playlistTimer->stop();
     } catch (const VelorinError &) {
     }
 }
 
-void BreakMusic::ResumeBreakMusic()
+void BreakMusic::resumeBreakMusic()
 {
     const int remembered = toWholeNumber(m_store.setting(RememberedColumn));
     const int count = m_playlist.size();
     if (count == 0) {
-        m_timer2->stop();
+        m_playlistTimer->stop();
         return;
     }
     // The remembered entry, or the first when it names none (-1, or past the
@@ -249,83 +245,79 @@ void BreakMusic::ResumeBreakMusic()
     const int first = (remembered >= 0 && remembered < count) ? remembered : 0;
     for (int i = 0; i < count; ++i) {
         const int index = (first + i) % count;
-        m_current = index;
+        m_currentIndex = index;
         if (openAndPlay(index))
             return;
     }
-    m_current = first;
-    m_timer2->stop();
+    m_currentIndex = first;
+    m_playlistTimer->stop();
 }
 
 void BreakMusic::setProgress(int maximum, int value)
 {
-    m_controls.setRange(Bar, 0, maximum);
-    m_controls.setValue(Bar, value);
+    m_controls.setRange(m_playlistProgressBar, 0, maximum);
+    m_controls.setValue(m_playlistProgressBar, value);
 }
 
-void BreakMusic::Timer2Timer()
+void BreakMusic::checkTrackProgress()
 {
     bool progressShown = false;
     try {
-        const qint64 length = m_player.length();
+        const qint64 length = m_musicPlayer.length();
         const int maximum = int(qBound<qint64>(0, length, qint64(std::numeric_limits<int>::max())));
-        const int value = int(qBound<qint64>(0, m_player.position(), qint64(maximum)));
+        const int value = int(qBound<qint64>(0, m_musicPlayer.position(), qint64(maximum)));
         setProgress(maximum, value);
         if (maximum > 0) {
-            m_controls.setText(ProgressCaption, QStringLiteral(" % ") +
-                                                    QString::number(qint64(value) * 100 / maximum));
+            m_controls.setText(m_playlistProgressLabel,
+                               QStringLiteral(" % ") +
+                                   QString::number(qint64(value) * 100 / maximum));
             progressShown = true;
         }
     } catch (const VelorinError &) {
     }
     if (!progressShown) {
         // Nothing open, or a file of no length: take the highlighted row anew.
-        SyncFromView();
-        if (!PlaySelected())
+        syncFromView();
+        if (!playSelected())
             return;
     }
     try {
-        if (m_player.length() == m_controls.value(Bar)) {
-            m_timer2->stop();
-            m_controls.setValue(Bar, 0);
-            m_player.close();
-            AdvanceToNext();
-            PlaySelected();
+        if (m_musicPlayer.length() == m_controls.value(m_playlistProgressBar)) {
+            m_playlistTimer->stop();
+            m_controls.setValue(m_playlistProgressBar, 0);
+            m_musicPlayer.close();
+            advanceToNext();
+            playSelected();
         }
     } catch (const VelorinError &) {
     }
 }
 
-void BreakMusic::Button1Click()
+void BreakMusic::rebuildPlaylistView()
 {
     m_viewItems.clear();
     for (const QString &entry : m_playlist)
         m_viewItems << QFileInfo(entry).fileName();
-    m_controls.setValue(ListB, -1);
-    m_controls.setRange(ListB, -1, m_viewItems.size() - 1);
-    m_controls.setText(ListB, m_viewItems.join(QLatin1Char('\n')));
+    m_controls.setValue(m_playlistView, -1);
+    m_controls.setRange(m_playlistView, -1, m_viewItems.size() - 1);
+    m_controls.setText(m_playlistView, m_viewItems.join(QLatin1Char('\n')));
 }
 
-void BreakMusic::ListBClick()
+void BreakMusic::playDoubleClickedTrack()
 {
-    SyncFromView();
+    playSelected();
+    m_masterVolume.setVolume(pageVolume());
 }
 
-void BreakMusic::ListBDblClick()
+void BreakMusic::playPlaylistNow()
 {
-    PlaySelected();
-    m_volume.setVolume(pageVolume());
+    m_masterVolume.setVolume(pageVolume());
+    playSelected();
 }
 
-void BreakMusic::JvXPButton15Click()
+void BreakMusic::stopPlaylist()
 {
-    m_volume.setVolume(pageVolume());
-    PlaySelected();
-}
-
-void BreakMusic::JvXPButton16Click()
-{
-    StopBreakMusic();
-    m_controls.setText(ProgressCaption, QStringLiteral("Velorin"));
-    m_controls.setValue(Bar, 0);
+    stopBreakMusic();
+    m_controls.setText(m_playlistProgressLabel, QStringLiteral("Velorin"));
+    m_controls.setValue(m_playlistProgressBar, 0);
 }

@@ -1,29 +1,29 @@
 #pragma once
 
+#include "core/ControlModel.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
-class ControlModel;
 class IMediaPlayer;
 class ITimer;
 class ITimerFactory;
 class StartupLoad;
 class Store;
-class TssVolumeController;
+class MasterVolume;
 
-// The break-music playlist and its player MP. The playlist (ListA) holds full
-// paths; its view ListB shows their file names. The current index (ListA's
-// selection) and the view highlight (ListB's selection) are kept apart:
-// SyncFromView copies the highlight to the current index, AdvanceToNext and
-// the start-up load copy the current index to the highlight.
+// The break-music playlist and its player. The playlist holds full paths; its
+// view shows their file names. The current index and the view highlight are
+// kept apart: syncFromView copies the highlight to the current index,
+// advanceToNext and the start-up load copy the current index to the highlight.
 //
-// In the control model ListB's text is its rows joined by "\n" and its value
-// is the highlight (-1 for none); its range is -1..row count - 1. A user
-// selection of a row (userSetValue) is ListBClick; a click operation on ListB
-// is its double click.
+// In the control model the view's text is its rows joined by "\n" and its
+// value is the highlight (-1 for none); its range is -1..row count - 1. A user
+// selection of a row (userSetValue) runs syncFromView; a click operation on
+// the view is its double click.
 //
 // Player and settings failures are swallowed here: break music never shows a
 // message of its own.
@@ -32,7 +32,7 @@ class BreakMusic : public QObject
     Q_OBJECT
 public:
     BreakMusic(ControlModel &controls, Store &store, ITimerFactory &timers, IMediaPlayer &player,
-               TssVolumeController &volume, const QString &folder, QObject *parent = nullptr);
+               MasterVolume &volume, const QString &folder, QObject *parent = nullptr);
     ~BreakMusic() override;
 
     // Start-up load: the playlist from its file, the view, the current index
@@ -41,7 +41,7 @@ public:
 
     // The playlist file, muzikler/teneffus.txt in the program's folder.
     QString playlistPath() const;
-    // Reads the playlist file into ListA; afterwards no entry is current.
+    // Reads the playlist file into the playlist; afterwards no entry is current.
     // Throws VelorinError when the file cannot be read.
     void loadPlaylist();
     // Splits the file's text into entries: a line ends at CR, LF or CR LF, an
@@ -55,7 +55,7 @@ public:
     void replacePlaylist(const QStringList &files);
 
     const QStringList &playlist() const { return m_playlist; }
-    int currentIndex() const { return m_current; }
+    int currentIndex() const { return m_currentIndex; }
     // Makes an entry current; an index naming no entry leaves none current.
     void setCurrentIndex(int index);
     QStringList viewItems() const { return m_viewItems; }
@@ -64,22 +64,33 @@ public:
     void setViewHighlight(int row);
     bool isTickActive() const;
 
-    // Opens and plays the current entry on MP at the break volume; falls back
+    // Opens and plays the current entry at the break volume; falls back
     // to the first entry once. Returns whether something started.
-    bool PlaySelected();
-    void AdvanceToNext();
-    void SyncFromView();
-    // Stops MP, remembers the current index in marsses, stops the tick.
-    void StopBreakMusic();
+    bool playSelected();
+    void advanceToNext();
+    void syncFromView();
+    // Stops the player, remembers the current index in marsses, stops the tick.
+    void stopBreakMusic();
     // Plays the remembered entry (marsses), or the first one when it names
     // none. Throws ConversionError when marsses is not a whole number.
-    void ResumeBreakMusic();
-    void Timer2Timer();
-    void Button1Click();
-    void ListBClick();
-    void ListBDblClick();
-    void JvXPButton15Click();
-    void JvXPButton16Click();
+    void resumeBreakMusic();
+    // The playlist tick: progress, and at a track's end the next track.
+    void checkTrackProgress();
+    // Refills the view from the playlist.
+    void rebuildPlaylistView();
+    // A double click on a row of the view.
+    void playDoubleClickedTrack();
+    void playPlaylistNow();
+    void stopPlaylist();
+
+    const Control &playlistView() const { return m_playlistView; }
+    const Control &playlistProgressBar() const { return m_playlistProgressBar; }
+    const Control &playlistProgressLabel() const { return m_playlistProgressLabel; }
+    const Control &playlistPlayButton() const { return m_playlistPlayButton; }
+    const Control &playlistStopButton() const { return m_playlistStopButton; }
+    const Control &playlistVolumeSlider() const { return m_playlistVolumeSlider; }
+    // The break volume on the bell-test panel, at which break music plays.
+    const Control &breakMusicVolumeSlider() const { return m_breakMusicVolumeSlider; }
 
 private:
     bool openAndPlay(int index);
@@ -89,11 +100,18 @@ private:
 
     ControlModel &m_controls;
     Store &m_store;
-    IMediaPlayer &m_player;
-    TssVolumeController &m_volume;
+    IMediaPlayer &m_musicPlayer;
+    MasterVolume &m_masterVolume;
     QString m_folder;
-    std::unique_ptr<ITimer> m_timer2;
+    std::unique_ptr<ITimer> m_playlistTimer;
     QStringList m_playlist;
-    int m_current = -1;
+    int m_currentIndex = -1;
     QStringList m_viewItems;
+    Control m_playlistView;
+    Control m_playlistProgressBar;
+    Control m_playlistProgressLabel;
+    Control m_playlistPlayButton;
+    Control m_playlistStopButton;
+    Control m_playlistVolumeSlider;
+    Control m_breakMusicVolumeSlider;
 };

@@ -1,20 +1,15 @@
 #include "music/BreakSchedule.h"
 
-#include "app/ControlModel.h"
-#include "app/Errors.h"
-#include "app/Shell.h"
-#include "app/StartupLoad.h"
-#include "audio/TssVolumeController.h"
+#include "audio/MasterVolume.h"
+#include "core/Errors.h"
+#include "core/Flags.h"
+#include "core/StartupLoad.h"
 #include "music/BreakMusic.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 
 namespace {
 
-const QString MasterSwitch = QStringLiteral("JvXPCheckbox1");
-const QString BreakVolumeSlider = QStringLiteral("JvTracker2");
-const QString StopMusicButton = QStringLiteral("JvXPButton17");
-const QString ExitBellMinuteLabel = QStringLiteral("Label3");
 const QString BreakVolumeColumn = QStringLiteral("tmuzikses");
 
 QString flagOfBreak(int k)
@@ -24,76 +19,70 @@ QString flagOfBreak(int k)
 
 } // namespace
 
-BreakSchedule::BreakSchedule(ControlModel &controls, Store &store, BreakMusic &music,
-                             TssVolumeController &volume, QObject *parent)
-    : QObject(parent), m_controls(controls), m_store(store), m_music(music), m_volume(volume)
+BreakSchedule::BreakSchedule(ControlModel &controls, Store &store, BreakMusic &breakMusic,
+                             MasterVolume &masterVolume, QObject *parent)
+    : QObject(parent), m_controls(controls), m_store(store), m_breakMusic(breakMusic),
+      m_masterVolume(masterVolume)
 {
     ControlState master;
     master.text = QStringLiteral("Teneffüslerde müzik çalsın");
-    m_controls.declare(MasterSwitch, master);
+    m_musicInBreaksCheckBox = m_controls.declare(QStringLiteral("musicInBreaksCheckBox"), master);
     for (int k = 1; k <= BreakCount; ++k)
-        m_controls.declare(breakSwitch(k));
-    m_controls.declare(BreakVolumeSlider);
+        m_breakMusicCheckBoxes[k - 1] =
+            m_controls.declare(QStringLiteral("break%1MusicCheckBox").arg(k));
     ControlState stop;
     stop.text = QStringLiteral("Müziği Durdur");
-    m_controls.declare(StopMusicButton, stop);
-    ControlState hidden;
-    hidden.visible = false;
-    m_controls.declare(ExitBellMinuteLabel, hidden);
-    m_controls.declare(QStringLiteral("Button4"), hidden);
-    ControlState caption;
-    caption.text = QStringLiteral("Velorin");
-    m_controls.declare(QStringLiteral("JvgProgress1"), caption);
-    m_controls.declare(QStringLiteral("JvTracker1"));
+    m_breakMusicStopButton = m_controls.declare(QStringLiteral("breakMusicStopButton"), stop);
 
-    m_controls.onClick(MasterSwitch, [this] { JvXPCheckbox1Click(); });
+    m_controls.onClick(m_musicInBreaksCheckBox, [this] { toggleMusicInBreaks(); });
     for (int k = 1; k <= BreakCount; ++k)
-        m_controls.onClick(breakSwitch(k), [this, k] { breakSwitchClick(k); });
-    m_controls.onUserValue(BreakVolumeSlider, [this] { JvTracker2ChangedValue(); });
-    m_controls.onClick(StopMusicButton, [this] { JvXPButton17Click(); });
-    m_controls.onClick(QStringLiteral("Button4"), [this] { Button4Click(); });
+        m_controls.onClick(breakMusicCheckBox(k), [this, k] { toggleBreakMusic(k); });
+    m_controls.onUserValue(m_breakMusic.breakMusicVolumeSlider(),
+                           [this] { applyBreakMusicVolume(); });
+    m_controls.onClick(m_breakMusicStopButton, [this] { stopBreakMusicByHand(); });
 }
 
 void BreakSchedule::registerStartupSteps(StartupLoad &load)
 {
     load.addStep(5, QStringLiteral("break-music master switch"), [this] {
-        m_controls.setChecked(MasterSwitch, isOn(m_store.setting(QStringLiteral("muzikcalsin"))));
+        m_controls.setChecked(m_musicInBreaksCheckBox,
+                              isOn(m_store.setting(QStringLiteral("muzikcalsin"))));
     });
     load.addStep(16, QStringLiteral("break volume"), [this] {
         // A stored value outside 0..100 leaves the slider where it is.
-        m_controls.setValue(BreakVolumeSlider, toWholeNumber(m_store.setting(BreakVolumeColumn)));
+        m_controls.setValue(m_breakMusic.breakMusicVolumeSlider(),
+                            toWholeNumber(m_store.setting(BreakVolumeColumn)));
     });
     load.addStep(19, QStringLiteral("per-break switches"), [this] {
         for (int k = 1; k <= BreakCount; ++k)
-            m_controls.setChecked(breakSwitch(k), isOn(m_store.setting(flagOfBreak(k))));
+            m_controls.setChecked(breakMusicCheckBox(k), isOn(m_store.setting(flagOfBreak(k))));
     });
 }
 
-QString BreakSchedule::breakSwitch(int k)
+const Control &BreakSchedule::breakMusicCheckBox(int k) const
 {
-    return QStringLiteral("JvXPCheckbox%1").arg(15 + k);
+    return m_breakMusicCheckBoxes[qBound(1, k, BreakCount) - 1];
 }
 
 void BreakSchedule::toggleFlag(const QString &column)
 {
     // The box has already changed its tick; the flag follows its own text.
-    m_store.saveSetting(column, isOn(m_store.setting(column)) ? QStringLiteral("False")
-                                                              : QStringLiteral("True"));
+    m_store.saveSetting(column, toggled(m_store.setting(column)));
 }
 
-void BreakSchedule::JvXPCheckbox1Click()
+void BreakSchedule::toggleMusicInBreaks()
 {
     toggleFlag(QStringLiteral("muzikcalsin"));
 }
 
-void BreakSchedule::breakSwitchClick(int k)
+void BreakSchedule::toggleBreakMusic(int k)
 {
     toggleFlag(flagOfBreak(k));
 }
 
-void BreakSchedule::JvTracker2ChangedValue()
+void BreakSchedule::applyBreakMusicVolume()
 {
-    const int value = m_controls.value(BreakVolumeSlider);
+    const int value = m_controls.value(m_breakMusic.breakMusicVolumeSlider());
     if (value == 0) {
         // Silence is stored at once like any other value; the master volume
         // and the page slider stay as they are.
@@ -101,25 +90,24 @@ void BreakSchedule::JvTracker2ChangedValue()
         return;
     }
     m_store.saveSetting(BreakVolumeColumn, QString::number(value));
-    SetMasterVolume(m_volume, value);
-    m_controls.setValue(QStringLiteral("JvTracker1"), value);
+    setMasterVolume(m_masterVolume, value);
+    m_controls.setValue(m_breakMusic.playlistVolumeSlider(), value);
 }
 
-void BreakSchedule::JvXPButton17Click()
+void BreakSchedule::stopBreakMusicByHand()
 {
-    m_music.StopBreakMusic();
-    m_controls.setText(QStringLiteral("JvgProgress1"), QStringLiteral("Velorin"));
+    m_breakMusic.stopBreakMusic();
+    m_controls.setText(m_breakMusic.playlistProgressLabel(), QStringLiteral("Velorin"));
 }
 
-void BreakSchedule::Button4Click()
+void BreakSchedule::decideBreakMusic(const QString &exitBellMinute)
 {
-    if (!m_controls.isChecked(MasterSwitch))
+    if (!m_controls.isChecked(m_musicInBreaksCheckBox))
         return;
-    const QString exitBellMinute = m_controls.text(ExitBellMinuteLabel);
     for (int k = 1; k <= BreakCount; ++k) {
         const QString exitTime =
-            m_store.today().value(Schema::slotColumn(k, Schema::BellKind::LessonExit));
-        if (m_controls.isChecked(breakSwitch(k)) && exitBellMinute == exitTime)
-            m_music.ResumeBreakMusic();
+            m_store.todayRow().value(Schema::slotColumn(k, Schema::BellKind::LessonExit));
+        if (m_controls.isChecked(breakMusicCheckBox(k)) && exitBellMinute == exitTime)
+            m_breakMusic.resumeBreakMusic();
     }
 }

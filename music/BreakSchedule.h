@@ -1,47 +1,52 @@
 #pragma once
 
+#include "core/ControlModel.h"
+
 #include <QObject>
 #include <QString>
 
 class BreakMusic;
-class ControlModel;
 class StartupLoad;
 class Store;
-class TssVolumeController;
+class MasterVolume;
 
 // Decides whether break music follows a lesson-exit bell: the master switch
-// JvXPCheckbox1 (flag muzikcalsin), one switch per break JvXPCheckbox16..26
-// (flags ten1..ten11, break k follows lesson k), the break volume slider
-// JvTracker2 and "Müziği Durdur". The decision reads the ticks of the check
-// boxes and the exit-bell minute that the bell engine keeps in Label3.
+// (flag muzikcalsin), one switch per break (flags ten1..ten11, break k
+// follows lesson k), the break volume slider and "Müziği Durdur".
 class BreakSchedule : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int BreakCount = 11;
 
-    BreakSchedule(ControlModel &controls, Store &store, BreakMusic &music,
-                  TssVolumeController &volume, QObject *parent = nullptr);
+    BreakSchedule(ControlModel &controls, Store &store, BreakMusic &breakMusic,
+                  MasterVolume &masterVolume, QObject *parent = nullptr);
 
     // Start-up load: the master switch, the break volume, the per-break switches.
     void registerStartupSteps(StartupLoad &load);
 
-    // The check box of break k (1..11): JvXPCheckbox16 ... JvXPCheckbox26.
-    static QString breakSwitch(int k);
+    const Control &musicInBreaksCheckBox() const { return m_musicInBreaksCheckBox; }
+    // The switch of break k (1..11).
+    const Control &breakMusicCheckBox(int k) const;
+    const Control &breakMusicStopButton() const { return m_breakMusicStopButton; }
 
-    void JvXPCheckbox1Click();
-    // JvXPCheckbox16Click ... JvXPCheckbox26Click: toggles flag ten<k>.
-    void breakSwitchClick(int k);
-    void JvTracker2ChangedValue();
-    void JvXPButton17Click();
-    // The break decision, run once at the end of every lesson-exit bell.
-    void Button4Click();
+    void toggleMusicInBreaks();
+    // Toggles flag ten<k>.
+    void toggleBreakMusic(int k);
+    void applyBreakMusicVolume();
+    void stopBreakMusicByHand();
+    // The break decision, run once at the end of every lesson-exit bell, with
+    // the minute at which that bell started.
+    void decideBreakMusic(const QString &exitBellMinute);
 
 private:
     void toggleFlag(const QString &column);
 
     ControlModel &m_controls;
     Store &m_store;
-    BreakMusic &m_music;
-    TssVolumeController &m_volume;
+    BreakMusic &m_breakMusic;
+    MasterVolume &m_masterVolume;
+    Control m_musicInBreaksCheckBox;
+    Control m_breakMusicCheckBoxes[BreakCount];
+    Control m_breakMusicStopButton;
 };

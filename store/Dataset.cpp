@@ -1,6 +1,6 @@
 #include "store/Dataset.h"
 
-#include "app/Errors.h"
+#include "core/Errors.h"
 
 Dataset::Dataset(const QString &name, const QString &table, const QStringList &columns)
     : m_name(name), m_table(table), m_columns(columns)

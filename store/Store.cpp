@@ -1,6 +1,6 @@
 #include "store/Store.h"
 
-#include "app/Errors.h"
+#include "core/Errors.h"
 #include "store/Schema.h"
 
 #include <QDir>
@@ -33,13 +33,14 @@ QString columnList(const QStringList &columns)
 
 Store::Store(const QString &folder)
     : m_folder(folder), m_connection(connectionName()),
-      m_title(std::make_unique<Dataset>("ADOQuery1", Schema::TitleTable, Schema::titleColumns())),
-      m_editedDay(std::make_unique<Dataset>("ADOQuery2", Schema::DayTable, Schema::dayColumns())),
+      m_titleRow(std::make_unique<Dataset>("titleRow", Schema::TitleTable, Schema::titleColumns())),
+      m_editedDayRow(
+          std::make_unique<Dataset>("editedDayRow", Schema::DayTable, Schema::dayColumns())),
       m_statementRunner(
-          std::make_unique<Dataset>("ADOQuery3", Schema::DayTable, Schema::dayColumns())),
-      m_today(std::make_unique<Dataset>("ADOQuery5", Schema::DayTable, Schema::dayColumns())),
-      m_settings(
-          std::make_unique<Dataset>("ADOQuery7", Schema::SettingsTable, Schema::settingsColumns()))
+          std::make_unique<Dataset>("statementRunner", Schema::DayTable, Schema::dayColumns())),
+      m_todayRow(std::make_unique<Dataset>("todayRow", Schema::DayTable, Schema::dayColumns())),
+      m_settingsRow(std::make_unique<Dataset>("settingsRow", Schema::SettingsTable,
+                                              Schema::settingsColumns()))
 {
 }
 
@@ -60,8 +61,8 @@ bool Store::isOpen() const
 
 void Store::close()
 {
-    for (Dataset *d : {m_title.get(), m_editedDay.get(), m_statementRunner.get(), m_today.get(),
-                       m_settings.get()})
+    for (Dataset *d : {m_titleRow.get(), m_editedDayRow.get(), m_statementRunner.get(),
+                       m_todayRow.get(), m_settingsRow.get()})
         d->close();
     if (QSqlDatabase::contains(m_connection)) {
         {
@@ -94,11 +95,11 @@ void Store::openStore()
     m_open = true;
     try {
         migrate();
-        load(*m_title);
-        load(*m_editedDay);
+        load(*m_titleRow);
+        load(*m_editedDayRow);
         load(*m_statementRunner);
-        load(*m_today);
-        load(*m_settings);
+        load(*m_todayRow);
+        load(*m_settingsRow);
     } catch (const StoreError &e) {
         close();
         throw StoreError(
@@ -209,10 +210,10 @@ void Store::post(Dataset &dataset, bool allowInsert)
 void Store::saveSettings(const QList<QPair<QString, QString>> &changes)
 {
     ensureOpen();
-    m_settings->edit();
+    m_settingsRow->edit();
     for (const auto &c : changes)
-        m_settings->setValue(c.first, c.second);
-    post(*m_settings);
+        m_settingsRow->setValue(c.first, c.second);
+    post(*m_settingsRow);
 }
 
 void Store::saveSetting(const QString &column, const QString &text)
@@ -223,7 +224,7 @@ void Store::saveSetting(const QString &column, const QString &text)
 QString Store::setting(const QString &column) const
 {
     ensureOpen();
-    return m_settings->value(column);
+    return m_settingsRow->value(column);
 }
 
 void Store::executeStatement(const QString &sql, const QVariantList &values)

@@ -30,11 +30,16 @@ public:
     bool isOpen() const;
     void close();
 
-    Dataset &title() { return *m_title; }                     // ADOQuery1
-    Dataset &editedDay() { return *m_editedDay; }             // ADOQuery2
-    Dataset &statementRunner() { return *m_statementRunner; } // ADOQuery3
-    Dataset &today() { return *m_today; }                     // ADOQuery5
-    Dataset &settings() { return *m_settings; }               // ADOQuery7
+    // The title row of baslik.
+    Dataset &titleRow() { return *m_titleRow; }
+    // The day shown on the timetable page.
+    Dataset &editedDayRow() { return *m_editedDayRow; }
+    // Runs the copy and clear updates.
+    Dataset &statementRunner() { return *m_statementRunner; }
+    // Today's row, which the dispatch compares with.
+    Dataset &todayRow() { return *m_todayRow; }
+    // The one settings row of calmasuresi.
+    Dataset &settingsRow() { return *m_settingsRow; }
 
     // Re-queries a day dataset with the row whose key equals dayName exactly.
     // No row: the dataset is empty and every slot reads as empty text.
@@ -65,9 +70,9 @@ private:
     QString m_folder;
     QString m_connection;
     bool m_open = false;
-    std::unique_ptr<Dataset> m_title;
-    std::unique_ptr<Dataset> m_editedDay;
+    std::unique_ptr<Dataset> m_titleRow;
+    std::unique_ptr<Dataset> m_editedDayRow;
     std::unique_ptr<Dataset> m_statementRunner;
-    std::unique_ptr<Dataset> m_today;
-    std::unique_ptr<Dataset> m_settings;
+    std::unique_ptr<Dataset> m_todayRow;
+    std::unique_ptr<Dataset> m_settingsRow;
 };

@@ -50,8 +50,8 @@ struct ProgramFixture
     Shell &start()
     {
         create();
-        shell->formCreate();
-        shell->formActivate();
+        shell->prepareStartup();
+        shell->runStartupLoad();
         return *shell;
     }
     bool setting(const QString &column, const QString &text)

@@ -4,8 +4,8 @@
 
 #include "FakeMessages.h"
 #include "app/ControlBinder.h"
-#include "app/ControlModel.h"
 #include "app/EnterMovesFocus.h"
+#include "core/ControlModel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -90,14 +90,19 @@ void TestControlBinder::init()
     m_model->declare("Info", info);
     m_model->declare("Memo");
     m_model->declare("Entry");
-    m_model->onClick("Play", [this] { m_log << "play"; });
-    m_model->onClick(
-        "Switch", [this] { m_log << "switch " + QString::number(m_model->isChecked("Switch")); });
-    m_model->onClick("Entry",
-                     [this] { m_log << "entry " + QString::number(m_model->isChecked("Entry")); });
-    m_model->onUserValue(
-        "Volume", [this] { m_log << "volume " + QString::number(m_model->value("Volume")); });
-    m_model->onTextChanged("Number", [this] { m_log << "number " + m_model->text("Number"); });
+    m_model->onClick(m_model->control("Play"), [this] { m_log << "play"; });
+    m_model->onClick(m_model->control("Switch"), [this] {
+        m_log << "switch " + QString::number(m_model->isChecked(m_model->control("Switch")));
+    });
+    m_model->onClick(m_model->control("Entry"), [this] {
+        m_log << "entry " + QString::number(m_model->isChecked(m_model->control("Entry")));
+    });
+    m_model->onUserValue(m_model->control("Volume"), [this] {
+        m_log << "volume " + QString::number(m_model->value(m_model->control("Volume")));
+    });
+    m_model->onTextChanged(m_model->control("Number"), [this] {
+        m_log << "number " + m_model->text(m_model->control("Number"));
+    });
 
     m_binder = new ControlBinder(*m_model, m_root.get(), m_root.get());
     m_binder->bindAll();
@@ -116,12 +121,12 @@ void TestControlBinder::programChangesShowAndRunNoUserHandler()
 {
     QCOMPARE(m_button->text(), QString("Çal"));
     QCOMPARE(m_label->text(), QString("Süre"));
-    m_model->setEnabled("Play", false);
-    m_model->setChecked("Switch", true);
-    QVERIFY(m_model->setValue("Volume", 40));
-    QVERIFY(!m_model->setValue("Volume", 101)); // outside the range: ignored
-    m_model->setVisible("Info", false);
-    m_model->setChecked("Entry", true);
+    m_model->setEnabled(m_model->control("Play"), false);
+    m_model->setChecked(m_model->control("Switch"), true);
+    QVERIFY(m_model->setValue(m_model->control("Volume"), 40));
+    QVERIFY(!m_model->setValue(m_model->control("Volume"), 101)); // outside the range: ignored
+    m_model->setVisible(m_model->control("Info"), false);
+    m_model->setChecked(m_model->control("Entry"), true);
     QVERIFY(!m_button->isEnabled());
     QVERIFY(m_check->isChecked());
     QCOMPARE(m_slider->value(), 40);
@@ -129,7 +134,7 @@ void TestControlBinder::programChangesShowAndRunNoUserHandler()
     QVERIFY(m_entry->isChecked());
     QVERIFY(m_log.isEmpty());
     // The program may run a click operation whatever the button's state.
-    m_model->click("Play");
+    m_model->click(m_model->control("Play"));
     QCOMPARE(m_log, QStringList{"play"});
 }
 
@@ -138,25 +143,25 @@ void TestControlBinder::userActionsReachTheModel()
     QTest::mouseClick(m_button, Qt::LeftButton);
     m_slider->setFocus();
     QTest::keyClick(m_slider, Qt::Key_Up);
-    QCOMPARE(m_model->value("Volume"), 1);
+    QCOMPARE(m_model->value(m_model->control("Volume")), 1);
     m_entry->trigger();
     QCOMPARE(m_log, (QStringList{"play", "volume 1", "entry 1"}));
 }
 
 void TestControlBinder::disabledControlIgnoresTheUser()
 {
-    m_model->setEnabled("Play", false);
+    m_model->setEnabled(m_model->control("Play"), false);
     QTest::mouseClick(m_button, Qt::LeftButton);
-    m_model->userClick("Play");
-    m_model->setVisible("Play", true);
-    m_model->userSetValue("Volume", 50);
+    m_model->userClick(m_model->control("Play"));
+    m_model->setVisible(m_model->control("Play"), true);
+    m_model->userSetValue(m_model->control("Volume"), 50);
     QCOMPARE(m_log, QStringList{"volume 50"});
 }
 
 void TestControlBinder::checkBoxAndCheckEntryToggleBeforeHandler()
 {
     QTest::mouseClick(m_check, Qt::LeftButton, {}, QPoint(5, m_check->height() / 2));
-    QVERIFY(m_model->isChecked("Switch"));
+    QVERIFY(m_model->isChecked(m_model->control("Switch")));
     QVERIFY(m_check->isChecked());
     m_entry->trigger();
     m_entry->trigger();
@@ -166,18 +171,18 @@ void TestControlBinder::checkBoxAndCheckEntryToggleBeforeHandler()
 
 void TestControlBinder::textChangeHandlerRunsForProgramAndUser()
 {
-    m_model->setText("Number", "40");
+    m_model->setText(m_model->control("Number"), "40");
     QCOMPARE(m_edit->text(), QString("40"));
-    m_model->setText("Number", "40"); // the same text: nothing runs
+    m_model->setText(m_model->control("Number"), "40"); // the same text: nothing runs
     m_edit->setFocus();
     QTest::keyClick(m_edit, Qt::Key_5);
-    QCOMPARE(m_model->text("Number"), QString("405"));
+    QCOMPARE(m_model->text(m_model->control("Number")), QString("405"));
     QCOMPARE(m_log, (QStringList{"number 40", "number 405"}));
 }
 
 void TestControlBinder::handlerErrorIsShownAndControlStays()
 {
-    m_model->onClick("Play", [] { throw std::runtime_error("kaput"); });
+    m_model->onClick(m_model->control("Play"), [] { throw std::runtime_error("kaput"); });
     QTest::mouseClick(m_button, Qt::LeftButton);
     QCOMPARE(m_messages->errors, QStringList{"kaput"});
     QCOMPARE(m_log, QStringList{"play"});

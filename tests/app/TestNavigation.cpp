@@ -17,14 +17,14 @@ class TestNavigation : public QObject
     {
         for (const QString &a : assignments.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             const QStringList parts = a.split(QLatin1Char('='));
-            controls().setVisible(parts[0], parts[1] == QLatin1String("1"));
+            controls().setVisible(controls().control(parts[0]), parts[1] == QLatin1String("1"));
         }
     }
     QStringList shownLargePages()
     {
         QStringList shown;
-        for (const char *page : {"Panel1", "JvCaptionPanel1", "JvCaptionPanel2"})
-            if (controls().isVisible(QString::fromLatin1(page)))
+        for (const char *page : {"timetablePage", "bellSoundsPage", "breakMusicPage"})
+            if (controls().isVisible(controls().control(QString::fromLatin1(page))))
                 shown << QString::fromLatin1(page);
         return shown;
     }
@@ -42,16 +42,14 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<bool>("laidOut");
         QTest::addColumn<bool>("afterStart");
-        QTest::newRow("schedule page") << "Panel1" << true << false;
-        QTest::newRow("bell sound page") << "JvCaptionPanel1" << true << false;
-        QTest::newRow("break-music page") << "JvCaptionPanel2" << true << false;
-        QTest::newRow("title editor") << "Panel10" << true << false;
-        QTest::newRow("broadcast notice") << "Panel2" << true << false;
-        QTest::newRow("ceremony panel") << "Panel4" << false << false;
-        QTest::newRow("bell-test panel") << "Panel3" << true << true;
-        QTest::newRow("banner") << "Label1" << true << true;
-        QTest::newRow("today's row holder") << "Panel5" << false << false;
-        QTest::newRow("break switch holder") << "Panel6" << false << false;
+        QTest::newRow("schedule page") << "timetablePage" << true << false;
+        QTest::newRow("bell sound page") << "bellSoundsPage" << true << false;
+        QTest::newRow("break-music page") << "breakMusicPage" << true << false;
+        QTest::newRow("title editor") << "titlePage" << true << false;
+        QTest::newRow("broadcast notice") << "broadcastNoticePanel" << true << false;
+        QTest::newRow("ceremony panel") << "ceremonyPanel" << false << false;
+        QTest::newRow("bell-test panel") << "bellTestPanel" << true << true;
+        QTest::newRow("banner") << "titleBannerLabel" << true << true;
     }
     void regionsAsLaidOutAndAfterStart()
     {
@@ -59,10 +57,10 @@ private slots:
         QFETCH(bool, laidOut);
         QFETCH(bool, afterStart);
         Shell &shell = f->create();
-        shell.formCreate();
-        QCOMPARE(shell.controls().isVisible(control), laidOut);
-        shell.formActivate();
-        QCOMPARE(shell.controls().isVisible(control), afterStart);
+        shell.prepareStartup();
+        QCOMPARE(shell.controls().isVisible(shell.controls().control(control)), laidOut);
+        shell.runStartupLoad();
+        QCOMPARE(shell.controls().isVisible(shell.controls().control(control)), afterStart);
     }
 
     // Every flag a command sets, in order, starting from the opposite state
@@ -73,49 +71,53 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("expected");
-        const QString schedule = QStringLiteral("Panel1=0,JvCaptionPanel1=1,JvCaptionPanel2=1");
-        const QString openSchedule = QStringLiteral(
-            "show Panel1;raise Panel1;hide JvCaptionPanel1;hide JvCaptionPanel2;load day");
-        QTest::newRow("menu Saat Girişi") << "SaatGirii1" << schedule << openSchedule;
-        QTest::newRow("pop-up Saat Girişi") << "SaatGirii2" << schedule << openSchedule;
+        const QString schedule =
+            QStringLiteral("timetablePage=0,bellSoundsPage=1,breakMusicPage=1");
+        const QString openSchedule = QStringLiteral("show timetablePage;raise timetablePage;hide "
+                                                    "bellSoundsPage;hide breakMusicPage;load day");
+        QTest::newRow("menu Saat Girişi") << "timetableMenuAction" << schedule << openSchedule;
+        QTest::newRow("pop-up Saat Girişi") << "timetablePopupAction" << schedule << openSchedule;
 
-        const QString bellSound = QStringLiteral("Panel1=1,JvCaptionPanel1=0,JvCaptionPanel2=1");
+        const QString bellSound =
+            QStringLiteral("timetablePage=1,bellSoundsPage=0,breakMusicPage=1");
         const QString openBellSound = QStringLiteral(
-            "hide Panel1;show JvCaptionPanel1;raise JvCaptionPanel1;hide JvCaptionPanel2");
-        QTest::newRow("menu Müzik Seçimi") << "MzikSeimi1" << bellSound << openBellSound;
-        QTest::newRow("pop-up Müzik Seç") << "MzikSe1" << bellSound << openBellSound;
+            "hide timetablePage;show bellSoundsPage;raise bellSoundsPage;hide breakMusicPage");
+        QTest::newRow("menu Müzik Seçimi") << "bellSoundsMenuAction" << bellSound << openBellSound;
+        QTest::newRow("pop-up Müzik Seç") << "bellSoundsPopupAction" << bellSound << openBellSound;
 
-        const QString breakMusic = QStringLiteral("Panel1=1,JvCaptionPanel1=1,JvCaptionPanel2=0");
+        const QString breakMusic =
+            QStringLiteral("timetablePage=1,bellSoundsPage=1,breakMusicPage=0");
         const QString openBreakMusic = QStringLiteral(
-            "hide Panel1;hide JvCaptionPanel1;show JvCaptionPanel2;raise JvCaptionPanel2");
+            "hide timetablePage;hide bellSoundsPage;show breakMusicPage;raise breakMusicPage");
         QTest::newRow("menu Teneffüs Müzik Seçimi")
-            << "eneffsMzikSeimi1" << breakMusic << openBreakMusic;
+            << "breakMusicMenuAction" << breakMusic << openBreakMusic;
         QTest::newRow("pop-up Teneffüs İçin Müzik Seç")
-            << "eneffsiinmzikse1" << breakMusic << openBreakMusic;
+            << "breakMusicPopupAction" << breakMusic << openBreakMusic;
         QTest::newRow("Sayfaya Git does not raise")
-            << "JvXPButton25" << breakMusic
-            << "hide Panel1;hide JvCaptionPanel1;show JvCaptionPanel2";
+            << "goToBreakMusicButton" << breakMusic
+            << "hide timetablePage;hide bellSoundsPage;show breakMusicPage";
 
         const QString allOpen =
-            QStringLiteral("Panel1=1,JvCaptionPanel1=1,JvCaptionPanel2=1,Panel10=1");
-        QTest::newRow("schedule close button") << "JvXPToolButton1" << allOpen << "hide Panel1";
-        QTest::newRow("ANASAYFAYA DÖN") << "JvXPButton4" << allOpen << "hide Panel1";
+            QStringLiteral("timetablePage=1,bellSoundsPage=1,breakMusicPage=1,titlePage=1");
+        QTest::newRow("schedule close button")
+            << "timetableStripCloseButton" << allOpen << "hide timetablePage";
+        QTest::newRow("ANASAYFAYA DÖN") << "timetableBackButton" << allOpen << "hide timetablePage";
         QTest::newRow("bell sound caption close")
-            << "JvCaptionPanel1Button" << allOpen << "hide JvCaptionPanel1";
+            << "bellSoundsStripCloseButton" << allOpen << "hide bellSoundsPage";
         QTest::newRow("bell sound Sayfayı Kapat")
-            << "JvXPButton13" << allOpen << "hide JvCaptionPanel1";
+            << "bellSoundsCloseButton" << allOpen << "hide bellSoundsPage";
         QTest::newRow("break-music caption close")
-            << "JvCaptionPanel2Button" << allOpen << "hide JvCaptionPanel2";
+            << "breakMusicStripCloseButton" << allOpen << "hide breakMusicPage";
         QTest::newRow("break-music Sayfayı Kapat")
-            << "JvXPButton21" << allOpen << "hide JvCaptionPanel2";
+            << "breakMusicCloseButton" << allOpen << "hide breakMusicPage";
         QTest::newRow("Müziği Durdur Sayfayı Kapat")
-            << "JvXPButton31" << allOpen << "stop music;hide JvCaptionPanel2";
-        QTest::newRow("Başlık") << "Balk1"
-                                << "Panel10=0,Label1=1"
-                                << "show Panel10";
-        QTest::newRow("title editor close button") << "JvXPToolButton2"
-                                                   << "Panel10=1,Label1=0"
-                                                   << "hide Panel10;show Label1";
+            << "breakMusicStopAndCloseButton" << allOpen << "hide breakMusicPage";
+        QTest::newRow("Başlık") << "titleMenuAction"
+                                << "titlePage=0,titleBannerLabel=1"
+                                << "show titlePage";
+        QTest::newRow("title editor close button") << "titleStripCloseButton"
+                                                   << "titlePage=1,titleBannerLabel=0"
+                                                   << "hide titlePage;show titleBannerLabel";
     }
     void commandSetsFlagsInOrder()
     {
@@ -125,17 +127,16 @@ private slots:
         Shell &shell = f->start();
         f->messages.errors.clear();
         setVisible(before);
-        shell.pages().setScheduleOpened([this] { log << QStringLiteral("load day"); });
-        shell.pages().setStopBreakMusic([this] { log << QStringLiteral("stop music"); });
+        shell.pages().setTimetableOpened([this] { log << QStringLiteral("load day"); });
         connect(&controls(), &ControlModel::stateChanged, this, [this](const QString &name) {
-            log << (controls().isVisible(name) ? QStringLiteral("show ")
-                                               : QStringLiteral("hide ")) +
+            log << (controls().isVisible(controls().control(name)) ? QStringLiteral("show ")
+                                                                   : QStringLiteral("hide ")) +
                        name;
         });
         connect(&controls(), &ControlModel::raised, this,
                 [this](const QString &name) { log << QStringLiteral("raise ") + name; });
 
-        controls().userClick(command);
+        controls().userClick(controls().control(command));
 
         QCOMPARE(log.join(QLatin1Char(';')), expected);
         QVERIFY(f->messages.errors.isEmpty());
@@ -144,64 +145,64 @@ private slots:
     void atMostOneLargePageIsOpen()
     {
         f->start();
-        const QList<QPair<QString, QString>> openers{{"SaatGirii1", "Panel1"},
-                                                     {"SaatGirii2", "Panel1"},
-                                                     {"MzikSeimi1", "JvCaptionPanel1"},
-                                                     {"MzikSe1", "JvCaptionPanel1"},
-                                                     {"eneffsMzikSeimi1", "JvCaptionPanel2"},
-                                                     {"eneffsiinmzikse1", "JvCaptionPanel2"},
-                                                     {"JvXPButton25", "JvCaptionPanel2"}};
+        const QList<QPair<QString, QString>> openers{
+            {"timetableMenuAction", "timetablePage"},   {"timetablePopupAction", "timetablePage"},
+            {"bellSoundsMenuAction", "bellSoundsPage"}, {"bellSoundsPopupAction", "bellSoundsPage"},
+            {"breakMusicMenuAction", "breakMusicPage"}, {"breakMusicPopupAction", "breakMusicPage"},
+            {"goToBreakMusicButton", "breakMusicPage"}};
         for (const auto &[first, firstPage] : openers) {
             for (const auto &[second, secondPage] : openers) {
-                controls().userClick(first);
+                controls().userClick(controls().control(first));
                 QCOMPARE(shownLargePages(), QStringList{firstPage});
-                controls().userClick(second);
+                controls().userClick(controls().control(second));
                 QCOMPARE(shownLargePages(), QStringList{secondPage});
             }
         }
         // Closing a page leaves the main page.
-        controls().userClick(QStringLiteral("JvXPButton21"));
+        controls().userClick(controls().control(QStringLiteral("breakMusicCloseButton")));
         QVERIFY(shownLargePages().isEmpty());
     }
 
     void titleEditorIsIndependentOfThePages()
     {
         f->start();
-        controls().userClick(QStringLiteral("SaatGirii1"));
-        controls().userClick(QStringLiteral("Balk1"));
-        QVERIFY(controls().isVisible(QStringLiteral("Panel10")));
-        QCOMPARE(shownLargePages(), QStringList{"Panel1"});
+        controls().userClick(controls().control(QStringLiteral("timetableMenuAction")));
+        controls().userClick(controls().control(QStringLiteral("titleMenuAction")));
+        QVERIFY(controls().isVisible(controls().control(QStringLiteral("titlePage"))));
+        QCOMPARE(shownLargePages(), QStringList{"timetablePage"});
 
         // Switching pages leaves the editor open; closing it leaves the page.
-        controls().userClick(QStringLiteral("MzikSeimi1"));
-        QVERIFY(controls().isVisible(QStringLiteral("Panel10")));
-        const QString banner = controls().text(QStringLiteral("Label1"));
-        controls().userClick(QStringLiteral("JvXPToolButton2"));
-        QVERIFY(!controls().isVisible(QStringLiteral("Panel10")));
-        QCOMPARE(shownLargePages(), QStringList{"JvCaptionPanel1"});
-        QVERIFY(controls().isVisible(QStringLiteral("Label1")));
+        controls().userClick(controls().control(QStringLiteral("bellSoundsMenuAction")));
+        QVERIFY(controls().isVisible(controls().control(QStringLiteral("titlePage"))));
+        const QString banner =
+            controls().text(controls().control(QStringLiteral("titleBannerLabel")));
+        controls().userClick(controls().control(QStringLiteral("titleStripCloseButton")));
+        QVERIFY(!controls().isVisible(controls().control(QStringLiteral("titlePage"))));
+        QCOMPARE(shownLargePages(), QStringList{"bellSoundsPage"});
+        QVERIFY(controls().isVisible(controls().control(QStringLiteral("titleBannerLabel"))));
         // The banner keeps its text when the editor is closed.
-        QCOMPARE(controls().text(QStringLiteral("Label1")), banner);
+        QCOMPARE(controls().text(controls().control(QStringLiteral("titleBannerLabel"))), banner);
     }
 
     void oneEnableOpensTheMenusAfterAnyNumberOfDisables()
     {
         Shell &shell = f->start();
-        const QStringList menus{"BilgiGirii1", "Mzikler1", "Ayarlar1"};
-        shell.pages().DisableMainMenu();
-        shell.pages().DisableMainMenu();
+        const QStringList menus{"dataEntryMenu", "musicMenu", "settingsMenu"};
+        shell.pages().disableMainMenu();
+        shell.pages().disableMainMenu();
         for (const QString &menu : menus)
-            QVERIFY2(!controls().isEnabled(menu), qPrintable(menu));
+            QVERIFY2(!controls().isEnabled(controls().control(menu)), qPrintable(menu));
 
         // The window's pop-up menu stays usable meanwhile.
-        for (const char *entry : {"SaatGirii2", "MzikSe1", "eneffsiinmzikse1"})
-            QVERIFY(controls().isEnabled(QString::fromLatin1(entry)));
-        controls().userClick(QStringLiteral("SaatGirii2"));
-        QCOMPARE(shownLargePages(), QStringList{"Panel1"});
+        for (const char *entry :
+             {"timetablePopupAction", "bellSoundsPopupAction", "breakMusicPopupAction"})
+            QVERIFY(controls().isEnabled(controls().control(QString::fromLatin1(entry))));
+        controls().userClick(controls().control(QStringLiteral("timetablePopupAction")));
+        QCOMPARE(shownLargePages(), QStringList{"timetablePage"});
 
-        shell.pages().EnableMainMenu();
+        shell.pages().enableMainMenu();
         for (const QString &menu : menus)
-            QVERIFY2(controls().isEnabled(menu), qPrintable(menu));
+            QVERIFY2(controls().isEnabled(controls().control(menu)), qPrintable(menu));
     }
 
     void startHiddenSettingToggles_data()
@@ -227,7 +228,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, afterFirst);
         QFETCH(QString, afterSecond);
-        const QString entry = QStringLiteral("lkAltaProgramSistemTraydeSaatinYanndaalsn1");
+        const QString entry = QStringLiteral("startHiddenMenuAction");
         const QString messageA =
             QStringLiteral("Velorin açılışta görünmeyecek.\nSistem Tepsisinde ( Saatin Yanında ) "
                            "arkaplanda çalışacak ");
@@ -237,13 +238,14 @@ private slots:
         QVERIFY(f->setting(QStringLiteral("systray"), stored));
         Shell &shell = f->start();
         f->messages.errors.clear();
-        QCOMPARE(controls().isChecked(entry), stored == QLatin1String("True"));
+        QCOMPARE(controls().isChecked(controls().control(entry)), stored == QLatin1String("True"));
         QCOMPARE(shell.startHidden(), stored == QLatin1String("True"));
 
         for (const QString &expected : {afterFirst, afterSecond}) {
-            controls().userToggle(entry);
+            controls().userToggle(controls().control(entry));
             QCOMPARE(shell.store().setting(QStringLiteral("systray")), expected);
-            QCOMPARE(controls().isChecked(entry), expected == QLatin1String("True"));
+            QCOMPARE(controls().isChecked(controls().control(entry)),
+                     expected == QLatin1String("True"));
             QCOMPARE(f->messages.notices.takeLast(),
                      expected == QLatin1String("True") ? messageA : messageB);
             // The running program is not hidden or shown by the setting.
@@ -252,18 +254,19 @@ private slots:
         QVERIFY(f->messages.errors.isEmpty());
 
         // The next start follows what was stored last.
-        controls().userToggle(entry);
+        controls().userToggle(controls().control(entry));
         f->messages.notices.clear();
         Shell &next = f->start();
         QCOMPARE(next.startHidden(), afterFirst == QLatin1String("True"));
-        QCOMPARE(next.controls().isChecked(entry), afterFirst == QLatin1String("True"));
+        QCOMPARE(next.controls().isChecked(next.controls().control(entry)),
+                 afterFirst == QLatin1String("True"));
     }
 
     void exitEntryAsksToEndTheProgram()
     {
         Shell &shell = f->start();
         QSignalSpy exit(&shell.pages(), &PageNavigator::exitRequested);
-        controls().userClick(QStringLiteral("k1"));
+        controls().userClick(controls().control(QStringLiteral("exitMenuAction")));
         QCOMPARE(exit.count(), 1);
     }
 };

@@ -7,8 +7,8 @@
 #include "FakeMessages.h"
 #include "FakeMixer.h"
 #include "TempFolder.h"
-#include "app/Errors.h"
 #include "app/Shell.h"
+#include "core/Errors.h"
 
 #include <QFile>
 #include <QTest>
@@ -81,21 +81,22 @@ Shell &TestStartup::makeShell()
 void TestStartup::loadSelectsTodayAndRunsOnce()
 {
     Shell &shell = makeShell();
-    shell.formCreate();
+    shell.prepareStartup();
     QVERIFY(!shell.startHidden());
     QVERIFY(shell.clockTick().isClockTickEnabled());
-    QCOMPARE(shell.store().today().rowCount(), 7); // whole table until the load
-    shell.formActivate();
-    QCOMPARE(shell.store().today().rowCount(), 1);
-    QCOMPARE(shell.store().today().value("gunler"), QString("Perşembe"));
-    QCOMPARE(shell.controls().text("Label2"), QString("Perşembe"));
-    QCOMPARE(shell.controls().text("Label1"), QString("Okulumuzun Zil Sistemi"));
+    QCOMPARE(shell.store().todayRow().rowCount(), 7); // whole table until the load
+    shell.runStartupLoad();
+    QCOMPARE(shell.store().todayRow().rowCount(), 1);
+    QCOMPARE(shell.store().todayRow().value("gunler"), QString("Perşembe"));
+    QCOMPARE(shell.controls().text(shell.controls().control("dayLabel")), QString("Perşembe"));
+    QCOMPARE(shell.controls().text(shell.controls().control("titleBannerLabel")),
+             QString("Okulumuzun Zil Sistemi"));
     QVERIFY(shell.startupLoad().hasRun());
 
     // Nothing runs it again.
-    shell.store().selectDayRow(shell.store().today(), "Pazar");
-    shell.formActivate();
-    QCOMPARE(shell.store().today().value("gunler"), QString("Pazar"));
+    shell.store().selectDayRow(shell.store().todayRow(), "Pazar");
+    shell.runStartupLoad();
+    QCOMPARE(shell.store().todayRow().value("gunler"), QString("Pazar"));
     QVERIFY(m_messages->errors.isEmpty());
 }
 
@@ -116,9 +117,9 @@ void TestStartup::startHiddenFollowsTheExactFlag()
     QFETCH(bool, hidden);
     QVERIFY(m_folder->sql(QString("UPDATE calmasuresi SET systray = '%1';").arg(flag)));
     Shell &shell = makeShell();
-    shell.formCreate();
+    shell.prepareStartup();
     QCOMPARE(shell.startHidden(), hidden);
-    QCOMPARE(shell.controls().isChecked("lkAltaProgramSistemTraydeSaatinYanndaalsn1"), hidden);
+    QCOMPARE(shell.controls().isChecked(shell.controls().control("startHiddenMenuAction")), hidden);
 }
 
 void TestStartup::missingStoreIsReportedOnceAndWindowShown()
@@ -126,17 +127,17 @@ void TestStartup::missingStoreIsReportedOnceAndWindowShown()
     QVERIFY(m_folder->sql("UPDATE calmasuresi SET systray = 'True';"));
     QVERIFY(QFile::remove(m_folder->file("gunsaat.mdb")));
     Shell &shell = makeShell();
-    shell.formCreate();
+    shell.prepareStartup();
     QVERIFY(!shell.startHidden());
     QCOMPARE(m_messages->errors.size(), 1);
     QVERIFY(m_messages->errors.first().contains(m_folder->file("gunsaat.mdb")));
 
     m_messages->errors.clear();
-    shell.formActivate();
+    shell.runStartupLoad();
     // Every step that reads the store fails the same way; the user hears of it once.
     QVERIFY2(m_messages->errors.size() == 1, qPrintable(m_messages->errors.join(" | ")));
     QVERIFY(m_messages->errors.first().contains(m_folder->file("gunsaat.mdb")));
-    QCOMPARE(shell.controls().text("Label2"), QString("Perşembe"));
+    QCOMPARE(shell.controls().text(shell.controls().control("dayLabel")), QString("Perşembe"));
     QVERIFY(!QFile::exists(m_folder->file("gunsaat.mdb")));
 }
 
@@ -149,11 +150,11 @@ void TestStartup::failingStepDoesNotStopLaterSteps()
         toWholeNumber("abc");
     });
     shell.startupLoad().addStep(2.6, "after", [&] { ran << "after"; });
-    shell.formCreate();
-    shell.formActivate();
+    shell.prepareStartup();
+    shell.runStartupLoad();
     QCOMPARE(ran, (QStringList{"bad", "after"}));
     QCOMPARE(m_messages->errors, QStringList{"'abc' is not a valid integer value"});
-    QCOMPARE(shell.controls().text("Label2"), QString("Perşembe"));
+    QCOMPARE(shell.controls().text(shell.controls().control("dayLabel")), QString("Perşembe"));
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

@@ -1,7 +1,7 @@
 #include "FakeTrayIcon.h"
 #include "ProgramFixture.h"
 
-#include "app/TForm1.h"
+#include "app/MainWindow.h"
 #include "app/TrayController.h"
 
 #include <QAction>
@@ -16,7 +16,7 @@ class TestTray : public QObject
 
     std::unique_ptr<ProgramFixture> f;
     std::unique_ptr<FakeTrayIcon> tray;
-    std::unique_ptr<TForm1> window;
+    std::unique_ptr<MainWindow> window;
 
     // Starts the program as its entry does: window, store, show or not, load.
     void start(bool trayAvailable = true)
@@ -24,10 +24,10 @@ class TestTray : public QObject
         tray = std::make_unique<FakeTrayIcon>();
         tray->available = trayAvailable;
         Shell &shell = f->create();
-        window = std::make_unique<TForm1>(shell, *tray);
-        shell.formCreate();
+        window = std::make_unique<MainWindow>(shell, *tray);
+        shell.prepareStartup();
         window->showAtStart();
-        shell.formActivate();
+        shell.runStartupLoad();
     }
     QAction *entry(const char *name)
     {
@@ -58,16 +58,16 @@ private slots:
     {
         start();
         QVERIFY(tray->shown);
-        QCOMPARE(tray->objectName(), QStringLiteral("StTrayIcon1"));
+        QCOMPARE(tray->objectName(), QStringLiteral("m_trayIcon"));
         QCOMPARE(tray->toolTip, QStringLiteral("Velorin"));
         QVERIFY(!tray->icon.isNull());
         QVERIFY(tray->menu);
-        QCOMPARE(tray->menu->objectName(), QStringLiteral("PopupMenu1"));
+        QCOMPARE(tray->menu->objectName(), QStringLiteral("trayPopupMenu"));
         const QList<QAction *> entries = tray->menu->actions();
         QCOMPARE(entries.size(), 2);
-        QCOMPARE(entries[0]->objectName(), QStringLiteral("ProgramGster1"));
+        QCOMPARE(entries[0]->objectName(), QStringLiteral("trayShowAction"));
         QCOMPARE(entries[0]->text(), QStringLiteral("Programı Göster"));
-        QCOMPARE(entries[1]->objectName(), QStringLiteral("ProgramKapat1"));
+        QCOMPARE(entries[1]->objectName(), QStringLiteral("trayExitAction"));
         QCOMPARE(entries[1]->text(), QStringLiteral("Çıkış"));
         for (QAction *a : entries)
             QVERIFY(!a->icon().isNull());
@@ -99,10 +99,11 @@ private slots:
         QCOMPARE(window->isVisible(), shown);
         // The load ran either way: the window would show the main page.
         QVERIFY(f->shell->startupLoad().hasRun());
-        QVERIFY(f->shell->controls().isVisible(QStringLiteral("Panel3")));
-        QVERIFY(!f->shell->controls().isVisible(QStringLiteral("Panel1")));
-        QCOMPARE(entry("lkAltaProgramSistemTraydeSaatinYanndaalsn1")->isChecked(),
-                 systray == QLatin1String("True"));
+        QVERIFY(f->shell->controls().isVisible(
+            f->shell->controls().control(QStringLiteral("bellTestPanel"))));
+        QVERIFY(!f->shell->controls().isVisible(
+            f->shell->controls().control(QStringLiteral("timetablePage"))));
+        QCOMPARE(entry("startHiddenMenuAction")->isChecked(), systray == QLatin1String("True"));
     }
 
     void windowComesBack_data()
@@ -127,19 +128,21 @@ private slots:
         }
         f->messages.errors.clear();
         // Something the user did while the window was away stays as it is.
-        f->shell->controls().userClick(QStringLiteral("SaatGirii1"));
+        f->shell->controls().userClick(
+            f->shell->controls().control(QStringLiteral("timetableMenuAction")));
 
         if (how == QLatin1String("double-click"))
             tray->doubleClick();
         else
-            entry("ProgramGster1")->trigger();
+            entry("trayShowAction")->trigger();
 
         QVERIFY(window->isVisible());
         QTRY_VERIFY(!window->isMinimized());
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         // Showing only shows: the start-up load did not run again.
-        QVERIFY(f->shell->controls().isVisible(QStringLiteral("Panel1")));
-        QVERIFY(window->findChild<QWidget *>(QStringLiteral("Panel1"))->isVisible());
+        QVERIFY(f->shell->controls().isVisible(
+            f->shell->controls().control(QStringLiteral("timetablePage"))));
+        QVERIFY(window->findChild<QWidget *>(QStringLiteral("timetablePage"))->isVisible());
         QVERIFY(f->messages.errors.isEmpty());
     }
 
@@ -156,9 +159,9 @@ private slots:
     {
         QTest::addColumn<QString>("entryName");
         QTest::addColumn<bool>("menuBarLocked");
-        QTest::newRow("tray Çıkış") << "ProgramKapat1" << false;
-        QTest::newRow("tray Çıkış during a ceremony") << "ProgramKapat1" << true;
-        QTest::newRow("menu Çıkış") << "k1" << false;
+        QTest::newRow("tray Çıkış") << "trayExitAction" << false;
+        QTest::newRow("tray Çıkış during a ceremony") << "trayExitAction" << true;
+        QTest::newRow("menu Çıkış") << "exitMenuAction" << false;
     }
     void exitEndsTheProgram()
     {
@@ -166,7 +169,7 @@ private slots:
         QFETCH(bool, menuBarLocked);
         start();
         if (menuBarLocked)
-            f->shell->pages().DisableMainMenu();
+            f->shell->pages().disableMainMenu();
         QAction *exit = entry(entryName.toLatin1().constData());
         QVERIFY(exit && exit->isEnabled());
         QCOMPARE(runUntilQuit([exit] { exit->trigger(); }), 0);

@@ -2,7 +2,7 @@
 #include "ProgramFixture.h"
 
 #include "app/EditMenu.h"
-#include "app/TForm1.h"
+#include "app/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -28,7 +28,7 @@ class TestWindow : public QObject
 
     std::unique_ptr<ProgramFixture> f;
     std::unique_ptr<FakeTrayIcon> tray;
-    std::unique_ptr<TForm1> window;
+    std::unique_ptr<MainWindow> window;
 
     QWidget *client() { return window->centralWidget(); }
     template <typename T = QWidget> T *find(const QString &name)
@@ -48,10 +48,10 @@ class TestWindow : public QObject
     {
         tray = std::make_unique<FakeTrayIcon>();
         Shell &shell = f->create();
-        window = std::make_unique<TForm1>(shell, *tray);
-        shell.formCreate();
+        window = std::make_unique<MainWindow>(shell, *tray);
+        shell.prepareStartup();
         window->showAtStart();
-        shell.formActivate();
+        shell.runStartupLoad();
     }
     // Siblings' order from bottom to top.
     int stackIndex(QWidget *w)
@@ -106,28 +106,28 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("place");
-        QTest::newRow("banner") << "Label1" << QRect(206, 29, 406, 55);
-        QTest::newRow("title editor") << "Panel10" << QRect(197, 13, 428, 84);
-        QTest::newRow("day") << "Label2" << QRect(23, 140, 82, 18);
-        QTest::newRow("clock") << "JvClock1" << QRect(116, 140, 65, 18);
-        QTest::newRow("anthem start") << "IBtn2" << QRect(52, 228, 38, 38);
-        QTest::newRow("anthem stop") << "IBtn1" << QRect(52, 228, 38, 38);
-        QTest::newRow("anthem stop beside") << "IBtn7" << QRect(110, 228, 38, 38);
-        QTest::newRow("silence start") << "IBtn4" << QRect(52, 325, 38, 38);
-        QTest::newRow("silence stop") << "IBtn3" << QRect(52, 325, 38, 38);
-        QTest::newRow("silence stop beside") << "IBtn8" << QRect(110, 325, 38, 38);
-        QTest::newRow("siren start") << "IBtn6" << QRect(52, 405, 38, 38);
-        QTest::newRow("siren stop") << "IBtn5" << QRect(52, 405, 38, 38);
-        QTest::newRow("siren stop beside") << "IBtn9" << QRect(110, 405, 38, 38);
-        QTest::newRow("volume") << "JvTracker6" << QRect(65, 465, 118, 21);
-        QTest::newRow("bell-test panel") << "Panel3" << QRect(200, 126, 424, 382);
-        QTest::newRow("notice") << "Panel2" << QRect(198, 129, 424, 384);
-        QTest::newRow("ceremony panel") << "Panel4" << QRect(194, 129, 424, 384);
-        QTest::newRow("schedule page") << "Panel1" << QRect(13, 128, 614, 370);
-        QTest::newRow("bell sound page") << "JvCaptionPanel1" << QRect(13, 128, 614, 370);
-        QTest::newRow("break-music page") << "JvCaptionPanel2" << QRect(13, 128, 614, 370);
-        QTest::newRow("schedule close") << "JvXPToolButton1" << QRect(20, 135, 22, 22);
-        QTest::newRow("title editor close") << "JvXPToolButton2" << QRect(204, 20, 22, 22);
+        QTest::newRow("banner") << "titleBannerLabel" << QRect(206, 29, 406, 55);
+        QTest::newRow("title editor") << "titlePage" << QRect(197, 13, 428, 84);
+        QTest::newRow("day") << "dayLabel" << QRect(23, 140, 82, 18);
+        QTest::newRow("clock") << "digitalClock" << QRect(116, 140, 65, 18);
+        QTest::newRow("anthem start") << "anthemStartButton" << QRect(52, 228, 38, 38);
+        QTest::newRow("anthem stop") << "anthemStopButton" << QRect(52, 228, 38, 38);
+        QTest::newRow("anthem stop beside") << "anthemSideStopButton" << QRect(110, 228, 38, 38);
+        QTest::newRow("silence start") << "silenceStartButton" << QRect(52, 325, 38, 38);
+        QTest::newRow("silence stop") << "silenceStopButton" << QRect(52, 325, 38, 38);
+        QTest::newRow("silence stop beside") << "silenceSideStopButton" << QRect(110, 325, 38, 38);
+        QTest::newRow("siren start") << "sirenStartButton" << QRect(52, 405, 38, 38);
+        QTest::newRow("siren stop") << "sirenStopButton" << QRect(52, 405, 38, 38);
+        QTest::newRow("siren stop beside") << "sirenSideStopButton" << QRect(110, 405, 38, 38);
+        QTest::newRow("volume") << "mainVolumeSlider" << QRect(65, 465, 118, 21);
+        QTest::newRow("bell-test panel") << "bellTestPanel" << QRect(200, 126, 424, 382);
+        QTest::newRow("notice") << "broadcastNoticePanel" << QRect(198, 129, 424, 384);
+        QTest::newRow("ceremony panel") << "ceremonyPanel" << QRect(194, 129, 424, 384);
+        QTest::newRow("schedule page") << "timetablePage" << QRect(13, 128, 614, 370);
+        QTest::newRow("bell sound page") << "bellSoundsPage" << QRect(13, 128, 614, 370);
+        QTest::newRow("break-music page") << "breakMusicPage" << QRect(13, 128, 614, 370);
+        QTest::newRow("schedule close") << "timetableStripCloseButton" << QRect(20, 135, 22, 22);
+        QTest::newRow("title editor close") << "titleStripCloseButton" << QRect(204, 20, 22, 22);
     }
     void regionsAtTheirPlaces()
     {
@@ -141,50 +141,50 @@ private slots:
     {
         QCOMPARE(window->windowTitle(), QStringLiteral("Velorin"));
         QVERIFY(!window->windowIcon().isNull());
-        QTRY_COMPARE(client()->size(), TForm1::DesignClientSize);
+        QTRY_COMPARE(client()->size(), MainWindow::DesignClientSize);
     }
 
     void captionsAsWritten_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("info menu") << "BilgiGirii1"
+        QTest::newRow("info menu") << "dataEntryMenu"
                                    << "Bilgi Girişi";
-        QTest::newRow("title") << "Balk1"
+        QTest::newRow("title") << "titleMenuAction"
                                << "Başlık";
-        QTest::newRow("times") << "SaatGirii1"
+        QTest::newRow("times") << "timetableMenuAction"
                                << "Saat Girişi";
-        QTest::newRow("exit") << "k1"
+        QTest::newRow("exit") << "exitMenuAction"
                               << "Çıkış";
-        QTest::newRow("music menu, trailing blank") << "Mzikler1"
+        QTest::newRow("music menu, trailing blank") << "musicMenu"
                                                     << "Müzikler ";
-        QTest::newRow("bell sounds") << "MzikSeimi1"
+        QTest::newRow("bell sounds") << "bellSoundsMenuAction"
                                      << "Müzik Seçimi";
-        QTest::newRow("break music") << "eneffsMzikSeimi1"
+        QTest::newRow("break music") << "breakMusicMenuAction"
                                      << "Teneffüs Müzik Seçimi";
-        QTest::newRow("settings menu") << "Ayarlar1"
+        QTest::newRow("settings menu") << "settingsMenu"
                                        << "Ayarlar";
-        QTest::newRow("autostart") << "SistemalndaZilialtr1"
+        QTest::newRow("autostart") << "autostartMenuAction"
                                    << "Sistem Açılışında Program Çalışsın";
-        QTest::newRow("start hidden") << "lkAltaProgramSistemTraydeSaatinYanndaalsn1"
+        QTest::newRow("start hidden") << "startHiddenMenuAction"
                                       << "İlk Açılışta Program Sistem Tepsisinde Çalışsın";
-        QTest::newRow("shortcuts") << "MasastneksayolEkle1"
+        QTest::newRow("shortcuts") << "shortcutsMenuAction"
                                    << "Masaüstüne ve Başlata Kısayol Ekle";
-        QTest::newRow("about") << "Hakknda1"
+        QTest::newRow("about") << "aboutMenuAction"
                                << "Hakkında";
-        QTest::newRow("pop-up times") << "SaatGirii2"
+        QTest::newRow("pop-up times") << "timetablePopupAction"
                                       << "Saat Girişi";
-        QTest::newRow("pop-up bell sounds") << "MzikSe1"
+        QTest::newRow("pop-up bell sounds") << "bellSoundsPopupAction"
                                             << "Müzik Seç";
-        QTest::newRow("pop-up break music") << "eneffsiinmzikse1"
+        QTest::newRow("pop-up break music") << "breakMusicPopupAction"
                                             << "Teneffüs İçin Müzik Seç";
-        QTest::newRow("cut") << "EditCut1"
+        QTest::newRow("cut") << "cutAction"
                              << "Ke&s";
-        QTest::newRow("copy") << "EditCopy1"
+        QTest::newRow("copy") << "copyAction"
                               << "&Kopyala";
-        QTest::newRow("paste") << "EditPaste1"
+        QTest::newRow("paste") << "pasteAction"
                                << "&Yapıştır";
-        QTest::newRow("select all") << "EditSelectAll1"
+        QTest::newRow("select all") << "selectAllAction"
                                     << "Hepsini &Seç";
     }
     void captionsAsWritten()
@@ -198,70 +198,78 @@ private slots:
 
     void leftColumnCaptions()
     {
-        QCOMPARE(find<QAbstractButton>("JvXPCheckbox2")->text(), QStringLiteral("Yayını Durdur"));
-        QCOMPARE(find<QLabel>("Label28")->text(), QStringLiteral("İstiklal Marşı"));
-        QCOMPARE(find<QLabel>("Label29")->text(),
+        QCOMPARE(find<QAbstractButton>("broadcastStopCheckBox")->text(),
+                 QStringLiteral("Yayını Durdur"));
+        QCOMPARE(find<QLabel>("anthemBoxCaption")->text(), QStringLiteral("İstiklal Marşı"));
+        QCOMPARE(find<QLabel>("silenceBoxCaption")->text(),
                  QStringLiteral("       Saygı Duruşu        İstiklal Marşı"));
-        QCOMPARE(find<QLabel>("Label30")->text(), QStringLiteral("Siren"));
-        QCOMPARE(find<QAbstractButton>("JvXPButton27")->text(), QStringLiteral("Devam Ettir"));
-        for (const char *finish : {"JvXPButton28", "JvXPButton29", "JvXPButton30"})
+        QCOMPARE(find<QLabel>("sirenBoxCaption")->text(), QStringLiteral("Siren"));
+        QCOMPARE(find<QAbstractButton>("ceremonyResumeButton")->text(),
+                 QStringLiteral("Devam Ettir"));
+        for (const char *finish :
+             {"anthemFinishButton", "silenceFinishButton", "sirenFinishButton"})
             QCOMPARE(find<QAbstractButton>(QString::fromLatin1(finish))->text(),
                      QStringLiteral("Bitir"));
-        QCOMPARE(find<QLabel>("JvLabel20")->text(), QStringLiteral("TENEFFÜS MÜZİK SEÇİMİ"));
+        QCOMPARE(find<QLabel>("breakMusicStripLabel")->text(),
+                 QStringLiteral("TENEFFÜS MÜZİK SEÇİMİ"));
     }
 
     void menuPictures()
     {
-        for (const char *name : {"Balk1", "SaatGirii1", "k1", "MzikSeimi1", "eneffsMzikSeimi1",
-                                 "SaatGirii2", "MzikSe1", "eneffsiinmzikse1"})
+        for (const char *name :
+             {"titleMenuAction", "timetableMenuAction", "exitMenuAction", "bellSoundsMenuAction",
+              "breakMusicMenuAction", "timetablePopupAction", "bellSoundsPopupAction",
+              "breakMusicPopupAction"})
             QVERIFY2(!find<QAction>(QString::fromLatin1(name))->icon().isNull(), name);
     }
 
     void startsWithTheMainPage()
     {
         QVERIFY(window->isVisible());
-        for (const char *page :
-             {"Panel1", "JvCaptionPanel1", "JvCaptionPanel2", "Panel10", "Panel2", "Panel4"})
+        for (const char *page : {"timetablePage", "bellSoundsPage", "breakMusicPage", "titlePage",
+                                 "broadcastNoticePanel", "ceremonyPanel"})
             QVERIFY2(find(QString::fromLatin1(page))->isHidden(), page);
-        QVERIFY(find("Panel3")->isVisible());
-        QVERIFY(find("Label1")->isVisible());
+        QVERIFY(find("bellTestPanel")->isVisible());
+        QVERIFY(find("titleBannerLabel")->isVisible());
     }
 
     void stackedAsLaidOut()
     {
         const QStringList bottomToTop{
-            "JvCaptionPanel1", "Panel1",        "Panel2",     "Panel4",   "Panel3",
-            "Panel10",         "JvXPCheckbox2", "JvTracker6", "JvClock1", "JvCaptionPanel2"};
+            "bellSoundsPage", "timetablePage", "broadcastNoticePanel",  "ceremonyPanel",
+            "bellTestPanel",  "titlePage",     "broadcastStopCheckBox", "mainVolumeSlider",
+            "digitalClock",   "breakMusicPage"};
         for (int i = 1; i < bottomToTop.size(); ++i)
             QVERIFY2(stackIndex(find(bottomToTop[i - 1])) < stackIndex(find(bottomToTop[i])),
                      qPrintable(bottomToTop[i]));
         // What is drawn on the window lies below every page and panel.
-        for (const char *drawn : {"Label1", "Label2", "IBtn2", "Label29"})
+        for (const char *drawn :
+             {"titleBannerLabel", "dayLabel", "anthemStartButton", "silenceBoxCaption"})
             QVERIFY(stackIndex(find(QString::fromLatin1(drawn))) <
-                    stackIndex(find("JvCaptionPanel1")));
+                    stackIndex(find("bellSoundsPage")));
     }
 
     void menuEntryOpensAPageOnTop()
     {
-        find<QAction>("MzikSeimi1")->trigger();
-        QVERIFY(find("JvCaptionPanel1")->isVisible());
-        find<QAction>("SaatGirii1")->trigger();
-        QWidget *schedule = find("Panel1");
+        find<QAction>("bellSoundsMenuAction")->trigger();
+        QVERIFY(find("bellSoundsPage")->isVisible());
+        find<QAction>("timetableMenuAction")->trigger();
+        QWidget *schedule = find("timetablePage");
         QVERIFY(schedule->isVisible());
-        QVERIFY(find("JvCaptionPanel1")->isHidden());
+        QVERIFY(find("bellSoundsPage")->isHidden());
         // On top of everything, the clock and the break-music page included.
         QCOMPARE(stackIndex(schedule),
                  int(client()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size()) - 1);
-        find<QAbstractButton>("JvXPToolButton1")->click();
+        find<QAbstractButton>("timetableStripCloseButton")->click();
         QVERIFY(schedule->isHidden());
     }
 
     void captionPanelClosesAndDragsWithinTheWindow()
     {
-        find<QAction>("eneffsMzikSeimi1")->trigger();
-        auto *page = find("JvCaptionPanel2");
+        find<QAction>("breakMusicMenuAction")->trigger();
+        auto *page = find("breakMusicPage");
         QVERIFY(page->isVisible());
-        QWidget *strip = find<QLabel>("JvLabel20")->parentWidget();
+        QWidget *strip = find<QLabel>("breakMusicStripLabel")->parentWidget();
         const QPoint grab(strip->width() / 2, strip->height() / 2);
         QTest::mousePress(strip, Qt::LeftButton, {}, grab);
         QTest::mouseMove(strip, grab + QPoint(-40, -60));
@@ -269,9 +277,9 @@ private slots:
         // Held within the window: it cannot go past the left edge.
         QCOMPARE(page->pos(), QPoint(0, 68));
 
-        find<QAbstractButton>("JvCaptionPanel2Button")->click();
+        find<QAbstractButton>("breakMusicStripCloseButton")->click();
         QVERIFY(page->isHidden());
-        find<QAction>("eneffsiinmzikse1")->trigger();
+        find<QAction>("breakMusicPopupAction")->trigger();
         QCOMPARE(page->pos(), QPoint(0, 68));
     }
 
@@ -279,18 +287,18 @@ private slots:
     {
         QMenu *popup = window->popupMenu();
         QMenu *edit = window->editMenu();
-        rightClick(find("Panel3"));
+        rightClick(find("bellTestPanel"));
         QVERIFY(popup->isVisible());
         popup->hide();
 
-        find<QAction>("SaatGirii1")->trigger();
-        rightClick(find("Panel1"));
+        find<QAction>("timetableMenuAction")->trigger();
+        rightClick(find("timetablePage"));
         QVERIFY(edit->isVisible());
         QVERIFY(!popup->isVisible());
         edit->hide();
 
         // A text field keeps its own menu.
-        auto *field = new QLineEdit(find("Panel1"));
+        auto *field = new QLineEdit(find("timetablePage"));
         field->setGeometry(100, 100, 80, 24);
         field->show();
         rightClick(field);
@@ -300,17 +308,17 @@ private slots:
 
     void popUpMenuStaysUsableWhileTheMenuBarIsLocked()
     {
-        const QStringList menus{"BilgiGirii1", "Mzikler1", "Ayarlar1"};
-        f->shell->pages().DisableMainMenu();
-        f->shell->pages().DisableMainMenu();
+        const QStringList menus{"dataEntryMenu", "musicMenu", "settingsMenu"};
+        f->shell->pages().disableMainMenu();
+        f->shell->pages().disableMainMenu();
         for (const QString &menu : menus)
             QVERIFY2(!find<QAction>(menu)->isEnabled(), qPrintable(menu));
         for (QAction *entry : window->popupMenu()->actions())
             QVERIFY(entry->isEnabled());
-        find<QAction>("SaatGirii2")->trigger();
-        QVERIFY(find("Panel1")->isVisible());
+        find<QAction>("timetablePopupAction")->trigger();
+        QVERIFY(find("timetablePage")->isVisible());
 
-        f->shell->pages().EnableMainMenu();
+        f->shell->pages().enableMainMenu();
         for (const QString &menu : menus)
             QVERIFY2(find<QAction>(menu)->isEnabled(), qPrintable(menu));
     }
@@ -340,9 +348,9 @@ private slots:
         QFETCH(bool, readOnly);
         QFETCH(QString, clipboard);
         QFETCH(QString, offered);
-        find<QAction>("SaatGirii1")->trigger();
+        find<QAction>("timetableMenuAction")->trigger();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        auto *field = new QLineEdit(text, find("Panel1"));
+        auto *field = new QLineEdit(text, find("timetablePage"));
         field->setReadOnly(readOnly);
         field->show();
         field->setFocus();
@@ -369,9 +377,9 @@ private slots:
 
     void editMenuActsOnTheFocusedField()
     {
-        find<QAction>("Balk1")->trigger();
+        find<QAction>("titleMenuAction")->trigger();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        auto *field = new QLineEdit(QStringLiteral("Okul"), find("Panel10"));
+        auto *field = new QLineEdit(QStringLiteral("Okul"), find("titlePage"));
         field->show();
         field->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), field);
@@ -389,9 +397,9 @@ private slots:
 
         // The shortcuts, from a control that is not a text field, reach
         // nothing and change nothing.
-        find("JvTracker6")->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), find("JvTracker6"));
-        QTest::keyClick(find("JvTracker6"), Qt::Key_X, Qt::ControlModifier);
+        find("mainVolumeSlider")->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), find("mainVolumeSlider"));
+        QTest::keyClick(find("mainVolumeSlider"), Qt::Key_X, Qt::ControlModifier);
         QCOMPARE(field->text(), QStringLiteral("OkulOkul"));
     }
 
@@ -443,7 +451,7 @@ private slots:
 
     void clockShowsTheInjectedTime()
     {
-        auto *clock = find<QLabel>("JvClock1");
+        auto *clock = find<QLabel>("digitalClock");
         QCOMPARE(clock->text(), QStringLiteral("09:05:07"));
         f->clock.advance(449);
         QCOMPARE(clock->text(), QStringLiteral("09:05:07"));
@@ -465,7 +473,7 @@ private slots:
         // Nothing stopped: the clock tick and the window's clock run on.
         QVERIFY(f->shell->clockTick().isClockTickEnabled());
         f->clock.advance(2700);
-        QCOMPARE(find<QLabel>("JvClock1")->text(), QStringLiteral("09:05:09"));
+        QCOMPARE(find<QLabel>("digitalClock")->text(), QStringLiteral("09:05:09"));
         QVERIFY(f->messages.notices.isEmpty());
     }
 

@@ -3,9 +3,9 @@
 //
 //   audio_probe [--as-nobody] open FILE   prints "open: <length>" or the error text; exit 0/1
 //   audio_probe [--as-nobody] mixer       sets 95 %, prints the channels read back
-#include "app/Errors.h"
 #include "audio/AudioBackend.h"
-#include "audio/TssVolumeController.h"
+#include "audio/MasterVolume.h"
+#include "core/Errors.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -39,8 +39,8 @@ int main(int argc, char **argv)
     }
     if (arguments.size() == 1 && arguments[0] == "mixer") {
         const auto mixer = createMasterMixer();
-        TssVolumeController controller(*mixer);
-        SetMasterVolume(controller, 95);
+        MasterVolume controller(*mixer);
+        setMasterVolume(controller, 95);
         unsigned left = 1;
         unsigned right = 1;
         mixer->channels(left, right);

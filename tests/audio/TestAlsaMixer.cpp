@@ -2,7 +2,7 @@
 #include "SoundServer.h"
 
 #include "audio/AudioBackend.h"
-#include "audio/TssVolumeController.h"
+#include "audio/MasterVolume.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -101,9 +101,9 @@ void TestAlsaMixer::masterVolume()
     QFETCH(int, readBack);
     pactl({"set-sink-volume", "@DEFAULT_SINK@", "40%"});
     const auto mixer = createMasterMixer();
-    TssVolumeController controller(*mixer);
+    MasterVolume controller(*mixer);
 
-    SetMasterVolume(controller, percent);
+    setMasterVolume(controller, percent);
     const SinkVolume volume = sinkVolume();
     QCOMPARE(volume.percent, QList<int>({percent, percent}));
     QCOMPARE(volume.raw, QList<int>({raw, raw}));
@@ -115,7 +115,7 @@ void TestAlsaMixer::startStateOnTheServer()
     pactl({"set-sink-volume", "@DEFAULT_SINK@", "30%", "70%"});
     pactl({"set-sink-mute", "@DEFAULT_SINK@", "1"});
     const auto mixer = createMasterMixer();
-    TssVolumeController controller(*mixer);
+    MasterVolume controller(*mixer);
     QVERIFY(!sinkMuted());
 
     controller.applyStoredProperties();
@@ -127,8 +127,8 @@ void TestAlsaMixer::startStateOnTheServer()
 void TestAlsaMixer::readsWhatOthersSet()
 {
     const auto mixer = createMasterMixer();
-    TssVolumeController controller(*mixer);
-    SetMasterVolume(controller, 60);
+    MasterVolume controller(*mixer);
+    setMasterVolume(controller, 60);
     QCOMPARE(controller.volume(), 60);
 
     // Someone moves the desktop's volume: reads see it once the server's

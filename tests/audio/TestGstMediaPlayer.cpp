@@ -4,8 +4,8 @@
 #include "SoundFiles.h"
 #include "SoundServer.h"
 
-#include "app/Errors.h"
 #include "audio/AudioBackend.h"
+#include "core/Errors.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -7,9 +7,9 @@
 #include "FakeMixer.h"
 #include "TempFolder.h"
 
-#include "app/ControlModel.h"
-#include "app/Platform.h"
 #include "app/Shell.h"
+#include "core/ControlModel.h"
+#include "core/Platform.h"
 #include "engine/BellEngine.h"
 #include "music/BreakMusic.h"
 #include "music/BreakSchedule.h"
@@ -83,14 +83,20 @@ struct EngineFixture
             file.write(e.toUtf8() + "\r\n");
     }
 
-    // Creates the program, opens its store and runs the start-up load.
-    void start()
+    // Creates the program, with nothing loaded yet.
+    void build()
     {
         platform = std::make_unique<Platform>(Platform{folder.path(), clock, clock, messages,
                                                        dialogs, bellPlayer, musicPlayer, mixer});
         shell = std::make_unique<Shell>(*platform);
-        shell->formCreate();
-        shell->formActivate();
+    }
+    // Creates the program, opens its store and runs the start-up load.
+    void start()
+    {
+        if (!shell)
+            build();
+        shell->prepareStartup();
+        shell->runStartupLoad();
     }
 
     ControlModel &controls() { return shell->controls(); }

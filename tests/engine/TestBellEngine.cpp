@@ -39,10 +39,12 @@ QList<qint64> stopsSince(const FakeMediaPlayer &player, const QDateTime &t0)
     return out;
 }
 
-const QStringList IdleEnabled{"JvXPButton18", "JvXPButton20", "JvXPButton23",
-                              "JvXPButton25", "JvXPButton17", "JvTracker2",
-                              "JvTracker3",   "JvTracker4",   "JvTracker5"};
-const QStringList IdleDisabled{"JvXPButton19", "JvXPButton22", "JvXPButton24"};
+const QStringList IdleEnabled{
+    "studentBellPlayButton",   "teacherBellPlayButton",   "exitBellPlayButton",
+    "goToBreakMusicButton",    "breakMusicStopButton",    "breakMusicVolumeSlider",
+    "studentBellVolumeSlider", "teacherBellVolumeSlider", "exitBellVolumeSlider"};
+const QStringList IdleDisabled{"studentBellStopButton", "teacherBellStopButton",
+                               "exitBellStopButton"};
 
 } // namespace
 
@@ -90,7 +92,7 @@ void TestBellEngine::cleanup()
 void TestBellEngine::checkEnabled(const QStringList &names, bool enabled)
 {
     for (const QString &name : names)
-        QVERIFY2(f->controls().isEnabled(name) == enabled,
+        QVERIFY2(f->controls().isEnabled(f->controls().control(name)) == enabled,
                  qPrintable(name + (enabled ? " should be enabled" : " should be disabled")));
 }
 
@@ -113,17 +115,18 @@ void TestBellEngine::sameMinuteSlots_data()
         << QList<qint64>{10000} << QStringList{"10000 anons1.mp3"} << QStringList{};
     QTest::newRow("teacher beats student")
         << QStringList{"5dogretmen=10:40", "5dogrenci=10:40"} << QStringList{student, teacher}
-        << QList<qint64>{10000} << QStringList{"10000 anons2.mp3"} << QStringList{"JvTracker4"};
+        << QList<qint64>{10000} << QStringList{"10000 anons2.mp3"}
+        << QStringList{"teacherBellVolumeSlider"};
     QTest::newRow("exit beats teacher")
         << QStringList{"3dcikis=10:40", "3dogretmen=10:40"} << QStringList{teacher, exit}
-        << QList<qint64>{15000} << QStringList{} << QStringList{"JvTracker5"};
+        << QList<qint64>{15000} << QStringList{} << QStringList{"exitBellVolumeSlider"};
     QTest::newRow("kind decides, not lesson")
         << QStringList{"1dcikis=10:40", "12dogretmen=10:40"} << QStringList{teacher, exit}
-        << QList<qint64>{15000} << QStringList{} << QStringList{"JvTracker5"};
+        << QList<qint64>{15000} << QStringList{} << QStringList{"exitBellVolumeSlider"};
     QTest::newRow("exit beats all")
         << QStringList{"toplanma=10:40", "2dogrenci=10:40", "2dogretmen=10:40", "2dcikis=10:40"}
         << QStringList{student, student, teacher, exit} << QList<qint64>{15000} << QStringList{}
-        << QStringList{"JvTracker5"};
+        << QStringList{"exitBellVolumeSlider"};
     QTest::newRow("same kind twice restarts the count")
         << QStringList{"4dogrenci=10:40", "9dogrenci=10:40"} << QStringList{student, student}
         << QList<qint64>{10000} << QStringList{"10000 anons1.mp3"} << QStringList{};
@@ -181,36 +184,41 @@ void TestBellEngine::bellByHand_data()
     QTest::addColumn<QStringList>("disabledWhile");
 
     // Bell sliders at 70, 75, 85; the student volume box reads 65.
-    QTest::newRow("student") << "JvXPButton18"
+    QTest::newRow("student") << "studentBellPlayButton"
                              << "zil-ogrenci.mp3" << 10 << 70 << "anons1.mp3" << true
-                             << QStringList{"JvXPButton19", "JvTracker3"}
-                             << QStringList{"JvXPButton18", "JvXPButton20", "JvXPButton23",
-                                            "JvXPButton22", "JvXPButton24", "JvXPButton17",
-                                            "JvXPButton25", "JvTracker2",   "JvTracker4",
-                                            "JvTracker5"};
-    QTest::newRow("teacher") << "JvXPButton20"
+                             << QStringList{"studentBellStopButton", "studentBellVolumeSlider"}
+                             << QStringList{"studentBellPlayButton",   "teacherBellPlayButton",
+                                            "exitBellPlayButton",      "teacherBellStopButton",
+                                            "exitBellStopButton",      "breakMusicStopButton",
+                                            "goToBreakMusicButton",    "breakMusicVolumeSlider",
+                                            "teacherBellVolumeSlider", "exitBellVolumeSlider"};
+    QTest::newRow("teacher") << "teacherBellPlayButton"
                              << "zil-ogretmen.mp3" << 10 << 75 << "anons2.mp3" << true
-                             << QStringList{"JvXPButton22", "JvTracker4"}
-                             << QStringList{"JvXPButton18", "JvXPButton20", "JvXPButton23",
-                                            "JvXPButton19", "JvXPButton24", "JvXPButton17",
-                                            "JvXPButton25", "JvTracker2",   "JvTracker3",
-                                            "JvTracker5"};
-    QTest::newRow("exit") << "JvXPButton23"
+                             << QStringList{"teacherBellStopButton", "teacherBellVolumeSlider"}
+                             << QStringList{"studentBellPlayButton",   "teacherBellPlayButton",
+                                            "exitBellPlayButton",      "studentBellStopButton",
+                                            "exitBellStopButton",      "breakMusicStopButton",
+                                            "goToBreakMusicButton",    "breakMusicVolumeSlider",
+                                            "studentBellVolumeSlider", "exitBellVolumeSlider"};
+    QTest::newRow("exit") << "exitBellPlayButton"
                           << "zil-cikis.mp3" << 15 << 85 << "" << true
-                          << QStringList{"JvXPButton24", "JvTracker5"}
-                          << QStringList{"JvXPButton18", "JvXPButton20", "JvXPButton23",
-                                         "JvXPButton19", "JvXPButton22", "JvXPButton17",
-                                         "JvXPButton25", "JvTracker2",   "JvTracker3",
-                                         "JvTracker4"};
+                          << QStringList{"exitBellStopButton", "exitBellVolumeSlider"}
+                          << QStringList{"studentBellPlayButton",   "teacherBellPlayButton",
+                                         "exitBellPlayButton",      "studentBellStopButton",
+                                         "teacherBellStopButton",   "breakMusicStopButton",
+                                         "goToBreakMusicButton",    "breakMusicVolumeSlider",
+                                         "studentBellVolumeSlider", "teacherBellVolumeSlider"};
     // The assembly bell leaves the sliders and the music buttons alone, and
     // its volume is the number in the student volume box.
-    QTest::newRow("assembly") << "Button3"
+    QTest::newRow("assembly") << "assembly"
                               << "zil-ogrenci.mp3" << 10 << 65 << "" << false
-                              << QStringList{"JvXPButton19", "JvXPButton17", "JvXPButton25",
-                                             "JvTracker2",   "JvTracker3",   "JvTracker4",
-                                             "JvTracker5"}
-                              << QStringList{"JvXPButton18", "JvXPButton20", "JvXPButton22",
-                                             "JvXPButton23", "JvXPButton24"};
+                              << QStringList{"studentBellStopButton",   "breakMusicStopButton",
+                                             "goToBreakMusicButton",    "breakMusicVolumeSlider",
+                                             "studentBellVolumeSlider", "teacherBellVolumeSlider",
+                                             "exitBellVolumeSlider"}
+                              << QStringList{"studentBellPlayButton", "teacherBellPlayButton",
+                                             "teacherBellStopButton", "exitBellPlayButton",
+                                             "exitBellStopButton"};
 }
 
 void TestBellEngine::bellByHand()
@@ -229,23 +237,23 @@ void TestBellEngine::bellByHand()
     f->start();
     // The assembly bell takes its volume from the student box, the student
     // bell from its slider; the user may have moved the slider since.
-    f->controls().setText("Edit2", "65");
-    f->controls().setValue("JvTracker3", 70);
-    f->clock.advance(2200);                  // into the minute 10:40
-    f->controls().userClick("JvXPButton15"); // break music plays
+    f->controls().setText(f->controls().control("studentBellVolumeEdit"), "65");
+    f->engine().setBellVolume(BellEngine::Bell::Student, 70);
+    f->clock.advance(2200);                                               // into the minute 10:40
+    f->controls().userClick(f->controls().control("playlistPlayButton")); // break music plays
     QVERIFY(f->musicPlayer.isPlaying());
 
     const QDateTime t0 = f->clock.now();
-    if (play == QLatin1String("Button3"))
-        f->controls().click(play); // hidden: only the program runs it
+    if (play == QLatin1String("assembly"))
+        f->engine().startAssemblyBell(); // only the dispatch starts it
     else
-        f->controls().userClick(play);
+        f->controls().userClick(f->controls().control(play));
 
     QCOMPARE(opensSince(f->bellPlayer, t0), QStringList{"0 " + file});
     QVERIFY(f->bellPlayer.isPlaying());
     QCOMPARE(f->mixer.left, levelOf(volume));
     QCOMPARE(f->musicPlayer.isPlaying(), !stopsMusic);
-    QCOMPARE(f->engine().exitBellMinute(), QString(play == "JvXPButton23" ? "10:40" : ""));
+    QCOMPARE(f->engine().exitBellMinute(), QString(play == "exitBellPlayButton" ? "10:40" : ""));
     checkEnabled(enabledWhile, true);
     checkEnabled(disabledWhile, false);
 
@@ -270,39 +278,42 @@ void TestBellEngine::interruptedBellLeavesItsSliderDisabled()
 {
     f->start();
     f->clock.advance(1200);
-    f->controls().userClick("JvXPButton18");
+    f->controls().userClick(f->controls().control("studentBellPlayButton"));
     f->clock.advance(3000);
-    QVERIFY(!f->controls().isEnabled("JvTracker4"));
-    f->controls().click("JvXPButton20"); // the dispatch runs it while the student bell plays
-    QVERIFY(!f->controls().isEnabled("JvTracker4"));
+    QVERIFY(!f->controls().isEnabled(f->controls().control("teacherBellVolumeSlider")));
+    f->controls().click(f->controls().control(
+        "teacherBellPlayButton")); // the dispatch runs it while the student bell plays
+    QVERIFY(!f->controls().isEnabled(f->controls().control("teacherBellVolumeSlider")));
 
     f->clock.advance(10000);
     // The teacher bell ended; the student bell never does.
     QCOMPARE(EngineFixture::opens(f->bellPlayer),
              (QStringList{"zil-ogrenci.mp3", "zil-ogretmen.mp3", "anons2.mp3"}));
-    checkEnabled({"JvTracker2", "JvTracker3", "JvTracker5", "JvXPButton18"}, true);
-    QVERIFY(!f->controls().isEnabled("JvTracker4"));
+    checkEnabled({"breakMusicVolumeSlider", "studentBellVolumeSlider", "exitBellVolumeSlider",
+                  "studentBellPlayButton"},
+                 true);
+    QVERIFY(!f->controls().isEnabled(f->controls().control("teacherBellVolumeSlider")));
     f->clock.advance(30000);
     QCOMPARE(EngineFixture::opens(f->bellPlayer).size(), 3);
 
     // Another bell that ends gives the slider back.
-    f->controls().userClick("JvXPButton23");
+    f->controls().userClick(f->controls().control("exitBellPlayButton"));
     f->clock.advance(15000);
-    QVERIFY(f->controls().isEnabled("JvTracker4"));
+    QVERIFY(f->controls().isEnabled(f->controls().control("teacherBellVolumeSlider")));
 }
 
 void TestBellEngine::stopButtons_data()
 {
     QTest::addColumn<QString>("play");
     QTest::addColumn<QString>("stop");
-    QTest::newRow("student") << "JvXPButton18"
-                             << "JvXPButton19";
-    QTest::newRow("teacher") << "JvXPButton20"
-                             << "JvXPButton22";
-    QTest::newRow("exit") << "JvXPButton23"
-                          << "JvXPButton24";
-    QTest::newRow("student stop ends assembly") << "Button3"
-                                                << "JvXPButton19";
+    QTest::newRow("student") << "studentBellPlayButton"
+                             << "studentBellStopButton";
+    QTest::newRow("teacher") << "teacherBellPlayButton"
+                             << "teacherBellStopButton";
+    QTest::newRow("exit") << "exitBellPlayButton"
+                          << "exitBellStopButton";
+    QTest::newRow("student stop ends assembly") << "assembly"
+                                                << "studentBellStopButton";
 }
 
 void TestBellEngine::stopButtons()
@@ -311,10 +322,13 @@ void TestBellEngine::stopButtons()
     QFETCH(QString, stop);
     f->start();
     f->clock.advance(1200);
-    f->controls().click(play);
+    if (play == QLatin1String("assembly"))
+        f->engine().startAssemblyBell();
+    else
+        f->controls().click(f->controls().control(play));
     const QDateTime t0 = f->clock.now();
     f->clock.advance(3000);
-    f->controls().userClick(stop);
+    f->controls().userClick(f->controls().control(stop));
 
     QCOMPARE(f->bellPlayer.calls().mid(2), (QStringList{"stop", "close"}));
     QCOMPARE(stopsSince(f->bellPlayer, t0), QList<qint64>{3000});
@@ -331,10 +345,10 @@ void TestBellEngine::missingBellFileStillEndsNormally_data()
     QTest::addColumn<QString>("play");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("followUp");
-    QTest::newRow("student") << "JvXPButton18"
+    QTest::newRow("student") << "studentBellPlayButton"
                              << "zil-ogrenci.mp3"
                              << "anons1.mp3";
-    QTest::newRow("teacher") << "JvXPButton20"
+    QTest::newRow("teacher") << "teacherBellPlayButton"
                              << "zil-ogretmen.mp3"
                              << "anons2.mp3";
 }
@@ -348,10 +362,10 @@ void TestBellEngine::missingBellFileStillEndsNormally()
     f->start();
     f->clock.advance(1200);
     const QDateTime t0 = f->clock.now();
-    f->controls().userClick(play);
+    f->controls().userClick(f->controls().control(play));
     QCOMPARE(f->messages.errors.size(), 1);
     QVERIFY(f->messages.errors.first().contains(file));
-    QVERIFY(!f->controls().isEnabled(play));
+    QVERIFY(!f->controls().isEnabled(f->controls().control(play)));
 
     f->clock.advance(10000);
     QCOMPARE(opensSince(f->bellPlayer, t0), QStringList{"10000 " + followUp});
@@ -361,10 +375,11 @@ void TestBellEngine::missingBellFileStillEndsNormally()
 
     // The stop button works with no file open, too.
     f->bellPlayer.removeFile(f->sound(followUp));
-    f->controls().userClick(play);
+    f->controls().userClick(f->controls().control(play));
     QCOMPARE(f->messages.errors.size(), 2);
     QVERIFY(!f->bellPlayer.isOpen());
-    f->controls().userClick(play == "JvXPButton18" ? "JvXPButton19" : "JvXPButton22");
+    f->controls().userClick(f->controls().control(
+        play == "studentBellPlayButton" ? "studentBellStopButton" : "teacherBellStopButton"));
     QCOMPARE(f->messages.errors.size(), 2);
     checkEnabled(IdleEnabled, true);
     checkEnabled(IdleDisabled, false);
@@ -388,7 +403,7 @@ void TestBellEngine::missingAnnouncementLeavesControlsIdle()
     f->bellPlayer.removeFile(f->sound("anons1.mp3"));
     f->start();
     f->clock.advance(1200);
-    f->controls().userClick("JvXPButton18");
+    f->controls().userClick(f->controls().control("studentBellPlayButton"));
     f->clock.advance(10000);
     QCOMPARE(f->messages.errors.size(), 1);
     QVERIFY(f->messages.errors.first().contains("anons1.mp3"));
@@ -408,11 +423,11 @@ void TestBellEngine::assemblyWithoutVolumeFailsAtItsVolumeStep()
                           "WHERE gunler = 'Pazartesi';"));
     QVERIFY(f->folder.sql("UPDATE calmasuresi SET ogrgirses = '';"));
     f->start();
-    QCOMPARE(f->controls().text("Edit2"), QString());
+    QCOMPARE(f->controls().text(f->controls().control("studentBellVolumeEdit")), QString());
     f->clock.advanceTo(at(QTime(10, 40, 0, 500)));
     QCOMPARE(f->messages.errors, QStringList{"'' is not a valid integer value"});
     QVERIFY(f->bellPlayer.log.isEmpty());
-    QVERIFY(!f->controls().isEnabled("JvXPButton18"));
+    QVERIFY(!f->controls().isEnabled(f->controls().control("studentBellPlayButton")));
 
     // Its count still ends it, and the controls come back.
     f->clock.advance(10000);
@@ -427,15 +442,15 @@ void TestBellEngine::durationZeroPlaysOnUntilStopped()
     QVERIFY(f->folder.sql("UPDATE calmasuresi SET ogrgiris = '0';"));
     f->start();
     f->clock.advance(1200);
-    f->controls().userClick("JvXPButton18");
+    f->controls().userClick(f->controls().control("studentBellPlayButton"));
     f->clock.advance(EngineFixture::StudentBellMs + 30000);
     // The file played to its end; nothing followed and the bell still counts as playing.
     QCOMPARE(f->bellPlayer.calls(), (QStringList{"open:zil-ogrenci.mp3", "play"}));
     QCOMPARE(f->bellPlayer.position(), EngineFixture::StudentBellMs);
-    QVERIFY(f->controls().isEnabled("JvXPButton19"));
-    QVERIFY(!f->controls().isEnabled("JvXPButton18"));
+    QVERIFY(f->controls().isEnabled(f->controls().control("studentBellStopButton")));
+    QVERIFY(!f->controls().isEnabled(f->controls().control("studentBellPlayButton")));
 
-    f->controls().userClick("JvXPButton19");
+    f->controls().userClick(f->controls().control("studentBellStopButton"));
     checkEnabled(IdleEnabled, true);
     checkEnabled(IdleDisabled, false);
     QCOMPARE(f->messages.errors, QStringList());
@@ -447,12 +462,12 @@ void TestBellEngine::durationNotAWholeNumberIsShownOnce()
     f->start();
     f->clock.advance(1200);
     const QDateTime t0 = f->clock.now();
-    f->controls().userClick("JvXPButton20");
+    f->controls().userClick(f->controls().control("teacherBellPlayButton"));
     f->clock.advance(5000);
     QCOMPARE(f->messages.errors, QStringList{"'on' is not a valid integer value"});
 
     // The duration is read anew each second: typed right, it ends the bell.
-    f->store().settings().setValue("ogretgiris", "8");
+    f->store().settingsRow().setValue("ogretgiris", "8");
     f->clock.advance(5000);
     QCOMPARE(stopsSince(f->bellPlayer, t0), QList<qint64>{8000});
     QCOMPARE(opensSince(f->bellPlayer, t0, true), QStringList{"8000 anons2.mp3"});
@@ -464,15 +479,15 @@ void TestBellEngine::volumeSliders_data()
     QTest::addColumn<QString>("slider");
     QTest::addColumn<QString>("scrollBar");
     QTest::addColumn<QString>("box");
-    QTest::newRow("student") << "JvTracker3"
-                             << "ScrollBar1"
-                             << "Edit2";
-    QTest::newRow("teacher") << "JvTracker4"
-                             << "ScrollBar2"
-                             << "Edit3";
-    QTest::newRow("exit") << "JvTracker5"
-                          << "ScrollBar3"
-                          << "Edit4";
+    QTest::newRow("student") << "studentBellVolumeSlider"
+                             << "studentBellVolumeScrollBar"
+                             << "studentBellVolumeEdit";
+    QTest::newRow("teacher") << "teacherBellVolumeSlider"
+                             << "teacherBellVolumeScrollBar"
+                             << "teacherBellVolumeEdit";
+    QTest::newRow("exit") << "exitBellVolumeSlider"
+                          << "exitBellVolumeScrollBar"
+                          << "exitBellVolumeEdit";
 }
 
 void TestBellEngine::volumeSliders()
@@ -482,21 +497,22 @@ void TestBellEngine::volumeSliders()
     QFETCH(QString, box);
     f->start();
     QStringList stored; // what the bell sound page's box handler would store
-    f->controls().onTextChanged(box, [&] { stored << f->controls().text(box); });
+    f->controls().onTextChanged(f->controls().control(box),
+                                [&] { stored << f->controls().text(f->controls().control(box)); });
 
-    f->controls().userSetValue(slider, 37);
+    f->controls().userSetValue(f->controls().control(slider), 37);
     QCOMPARE(f->mixer.left, levelOf(37));
-    QCOMPARE(f->controls().value(scrollBar), 37);
+    QCOMPARE(f->controls().value(f->controls().control(scrollBar)), 37);
     QCOMPARE(stored, QStringList{"37"});
 
     // While its bell plays the slider changes the loudness at once.
-    const QString play = slider == "JvTracker3"   ? "JvXPButton18"
-                         : slider == "JvTracker4" ? "JvXPButton20"
-                                                  : "JvXPButton23";
-    f->controls().userClick(play);
+    const QString play = slider == "studentBellVolumeSlider"   ? "studentBellPlayButton"
+                         : slider == "teacherBellVolumeSlider" ? "teacherBellPlayButton"
+                                                               : "exitBellPlayButton";
+    f->controls().userClick(f->controls().control(play));
     QCOMPARE(f->mixer.left, levelOf(37));
     f->clock.advance(2000);
-    f->controls().userSetValue(slider, 90);
+    f->controls().userSetValue(f->controls().control(slider), 90);
     QCOMPARE(f->mixer.left, levelOf(90));
     QCOMPARE(stored, (QStringList{"37", "90"}));
     QCOMPARE(f->messages.errors, QStringList());
@@ -510,16 +526,19 @@ void TestBellEngine::startupLoadFillsInfoLinesAndMainVolume()
         std::make_unique<Platform>(Platform{f->folder.path(), f->clock, f->clock, f->messages,
                                             f->dialogs, f->bellPlayer, f->musicPlayer, f->mixer});
     f->shell = std::make_unique<Shell>(*f->platform);
-    for (const char *line : {"Label17", "Label20", "Label22"})
-        QCOMPARE(f->controls().text(line), "Süre");
+    for (const char *line : {"studentBellInfoLabel", "teacherBellInfoLabel", "exitBellInfoLabel"})
+        QCOMPARE(f->controls().text(f->controls().control(line)), "Süre");
     const unsigned startVolume = f->mixer.left;
 
-    f->shell->formCreate();
-    f->shell->formActivate();
-    QCOMPARE(f->controls().text("Label17"), "zil-ogrenci.mp3     10 sn ");
-    QCOMPARE(f->controls().text("Label20"), "Zil 2.mp3     7 sn ");
-    QCOMPARE(f->controls().text("Label22"), "zil-cikis.mp3     15 sn ");
-    QCOMPARE(f->controls().value("JvTracker6"), 40);
+    f->shell->prepareStartup();
+    f->shell->runStartupLoad();
+    QCOMPARE(f->controls().text(f->controls().control("studentBellInfoLabel")),
+             "zil-ogrenci.mp3     10 sn ");
+    QCOMPARE(f->controls().text(f->controls().control("teacherBellInfoLabel")),
+             "Zil 2.mp3     7 sn ");
+    QCOMPARE(f->controls().text(f->controls().control("exitBellInfoLabel")),
+             "zil-cikis.mp3     15 sn ");
+    QCOMPARE(f->controls().value(f->controls().control("mainVolumeSlider")), 40);
     QCOMPARE(f->music().currentIndex(), 1);
     QCOMPARE(f->mixer.left, startVolume); // the load sets no volume
     QVERIFY(f->bellPlayer.log.isEmpty());

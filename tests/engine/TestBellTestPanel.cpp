@@ -41,6 +41,7 @@ private:
 
     std::unique_ptr<EngineFixture> f;
     std::unique_ptr<QWidget> m_host;
+    std::unique_ptr<ControlBinder> m_binder;
     BellTestPanel *m_panel = nullptr;
 };
 
@@ -48,14 +49,19 @@ void TestBellTestPanel::init()
 {
     f = std::make_unique<EngineFixture>(QDateTime(Monday, QTime(12, 0, 0, 300), Qt::UTC));
     QVERIFY(f->databaseReady);
+    f->build();
     m_host = std::make_unique<QWidget>();
     m_host->resize(650, 572);
-    m_panel = new BellTestPanel(m_host.get());
+    m_panel = new BellTestPanel(f->shell->bellTest(), f->music(), f->schedule(), m_host.get());
+    m_panel->setObjectName(f->shell->pages().bellTestPanel().name());
     m_panel->move(200, 126);
+    m_binder = std::make_unique<ControlBinder>(f->controls(), m_host.get());
+    m_binder->bindAll();
 }
 
 void TestBellTestPanel::cleanup()
 {
+    m_binder.reset();
     m_host.reset();
     f.reset();
 }
@@ -72,38 +78,41 @@ void TestBellTestPanel::checkEnabled(const QStringList &names, bool enabled)
 
 void TestBellTestPanel::layoutAndCaptions()
 {
-    QCOMPARE(m_panel->objectName(), "Panel3");
+    QCOMPARE(m_panel->objectName(), "bellTestPanel");
     QCOMPARE(m_panel->size(), QSize(424, 382));
 
     const QList<QPair<QString, QString>> labels{
-        {"Label15", "Öğrenci Zili"}, {"Label19", "Öğretmen Zili"}, {"Label21", "Çıkış Zili"},
-        {"Label17", "Süre"},         {"Label20", "Süre"},          {"Label22", "Süre"},
-        {"Label33", "Ses"},          {"Label34", "Ses"},           {"Label35", "Ses"}};
+        {"studentBellCaption", "Öğrenci Zili"}, {"teacherBellCaption", "Öğretmen Zili"},
+        {"exitBellCaption", "Çıkış Zili"},      {"studentBellInfoLabel", "Süre"},
+        {"teacherBellInfoLabel", "Süre"},       {"exitBellInfoLabel", "Süre"},
+        {"studentBellVolumeCaption", "Ses"},    {"teacherBellVolumeCaption", "Ses"},
+        {"exitBellVolumeCaption", "Ses"}};
     for (const auto &[name, text] : labels) {
         QVERIFY(find<QLabel>(name));
         QCOMPARE(find<QLabel>(name)->text(), text);
     }
-    const QList<QPair<QString, QString>> buttons{{"JvXPButton18", "  Çal"},
-                                                 {"JvXPButton19", "Durdur"},
-                                                 {"JvXPButton20", "Çal"},
-                                                 {"JvXPButton22", "Durdur"},
-                                                 {"JvXPButton23", "Çal"},
-                                                 {"JvXPButton24", "Durdur"},
-                                                 {"JvXPButton17", "Müziği Durdur"},
-                                                 {"JvXPButton25", "Sayfaya Git"},
-                                                 {"JvXPCheckbox1", "Teneffüslerde müzik çalsın"}};
+    const QList<QPair<QString, QString>> buttons{
+        {"studentBellPlayButton", "  Çal"},
+        {"studentBellStopButton", "Durdur"},
+        {"teacherBellPlayButton", "Çal"},
+        {"teacherBellStopButton", "Durdur"},
+        {"exitBellPlayButton", "Çal"},
+        {"exitBellStopButton", "Durdur"},
+        {"breakMusicStopButton", "Müziği Durdur"},
+        {"goToBreakMusicButton", "Sayfaya Git"},
+        {"musicInBreaksCheckBox", "Teneffüslerde müzik çalsın"}};
     for (const auto &[name, text] : buttons) {
         QVERIFY(find<QAbstractButton>(name));
         QCOMPARE(find<QAbstractButton>(name)->text(), text);
     }
-    QCOMPARE(m_panel->goToPageButton(), find<QAbstractButton>("JvXPButton25"));
-    for (const char *name : {"JvTracker2", "JvTracker3", "JvTracker4", "JvTracker5"}) {
+    for (const char *name : {"breakMusicVolumeSlider", "studentBellVolumeSlider",
+                             "teacherBellVolumeSlider", "exitBellVolumeSlider"}) {
         QSlider *slider = find<QSlider>(name);
         QVERIFY(slider);
         QCOMPARE(slider->orientation(), Qt::Horizontal);
         QCOMPARE(slider->maximum(), 100);
     }
-    checkEnabled({"JvXPButton19", "JvXPButton22", "JvXPButton24"}, false);
+    checkEnabled({"studentBellStopButton", "teacherBellStopButton", "exitBellStopButton"}, false);
     // Every widget lies inside the panel.
     for (QWidget *w : m_panel->findChildren<QWidget *>())
         QVERIFY(m_panel->rect().contains(w->mapTo(m_panel, w->rect().bottomRight())));
@@ -112,36 +121,37 @@ void TestBellTestPanel::layoutAndCaptions()
 void TestBellTestPanel::playAndStopButtonsDriveTheBell()
 {
     f->start();
-    ControlBinder binder(f->controls(), m_host.get());
-    binder.bindAll();
     m_host->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
-    QCOMPARE(find<QLabel>("Label17")->text(), "zil-ogrenci.mp3     10 sn ");
+    QCOMPARE(find<QLabel>("studentBellInfoLabel")->text(), "zil-ogrenci.mp3     10 sn ");
 
-    QTest::mouseClick(find<QAbstractButton>("JvXPButton20"), Qt::LeftButton);
+    QTest::mouseClick(find<QAbstractButton>("teacherBellPlayButton"), Qt::LeftButton);
     QCOMPARE(EngineFixture::opens(f->bellPlayer), QStringList{"zil-ogretmen.mp3"});
-    checkEnabled({"JvXPButton22", "JvTracker4"}, true);
-    checkEnabled({"JvXPButton18", "JvXPButton20", "JvXPButton23", "JvXPButton19", "JvXPButton24",
-                  "JvXPButton17", "JvXPButton25", "JvTracker2", "JvTracker3", "JvTracker5"},
+    checkEnabled({"teacherBellStopButton", "teacherBellVolumeSlider"}, true);
+    checkEnabled({"studentBellPlayButton", "teacherBellPlayButton", "exitBellPlayButton",
+                  "studentBellStopButton", "exitBellStopButton", "breakMusicStopButton",
+                  "goToBreakMusicButton", "breakMusicVolumeSlider", "studentBellVolumeSlider",
+                  "exitBellVolumeSlider"},
                  false);
     // A disabled button does nothing.
-    QTest::mouseClick(find<QAbstractButton>("JvXPButton23"), Qt::LeftButton);
+    QTest::mouseClick(find<QAbstractButton>("exitBellPlayButton"), Qt::LeftButton);
     QCOMPARE(EngineFixture::opens(f->bellPlayer).size(), 1);
 
     f->clock.advance(3000);
-    QTest::mouseClick(find<QAbstractButton>("JvXPButton22"), Qt::LeftButton);
+    QTest::mouseClick(find<QAbstractButton>("teacherBellStopButton"), Qt::LeftButton);
     QCOMPARE(f->bellPlayer.calls(),
              (QStringList{"open:zil-ogretmen.mp3", "play", "stop", "close"}));
-    checkEnabled({"JvXPButton18", "JvXPButton20", "JvXPButton23", "JvXPButton17", "JvXPButton25",
-                  "JvTracker2", "JvTracker3", "JvTracker4", "JvTracker5"},
+    checkEnabled({"studentBellPlayButton", "teacherBellPlayButton", "exitBellPlayButton",
+                  "breakMusicStopButton", "goToBreakMusicButton", "breakMusicVolumeSlider",
+                  "studentBellVolumeSlider", "teacherBellVolumeSlider", "exitBellVolumeSlider"},
                  true);
-    checkEnabled({"JvXPButton19", "JvXPButton22", "JvXPButton24"}, false);
+    checkEnabled({"studentBellStopButton", "teacherBellStopButton", "exitBellStopButton"}, false);
 
     // A bell that ends by itself gives the controls back too.
-    QTest::mouseClick(find<QAbstractButton>("JvXPButton18"), Qt::LeftButton);
-    QVERIFY(!find<QWidget>("JvXPButton18")->isEnabled());
+    QTest::mouseClick(find<QAbstractButton>("studentBellPlayButton"), Qt::LeftButton);
+    QVERIFY(!find<QWidget>("studentBellPlayButton")->isEnabled());
     f->clock.advance(10000);
-    QVERIFY(find<QWidget>("JvXPButton18")->isEnabled());
+    QVERIFY(find<QWidget>("studentBellPlayButton")->isEnabled());
     QCOMPARE(EngineFixture::opens(f->bellPlayer).last(), "anons1.mp3");
     QCOMPARE(f->messages.errors, QStringList());
 }
@@ -149,22 +159,20 @@ void TestBellTestPanel::playAndStopButtonsDriveTheBell()
 void TestBellTestPanel::slidersAndSwitch()
 {
     f->start();
-    ControlBinder binder(f->controls(), m_host.get());
-    binder.bindAll();
     m_host->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
-    QCOMPARE(find<QSlider>("JvTracker2")->value(), 60);
-    QCOMPARE(find<QSlider>("JvTracker3")->value(), 80);
+    QCOMPARE(find<QSlider>("breakMusicVolumeSlider")->value(), 60);
+    QCOMPARE(find<QSlider>("studentBellVolumeSlider")->value(), 80);
 
-    find<QSlider>("JvTracker3")->setValue(33); // as a drag does
+    find<QSlider>("studentBellVolumeSlider")->setValue(33); // as a drag does
     QCOMPARE(f->mixer.left, levelOf(33));
-    QCOMPARE(f->controls().value("ScrollBar1"), 33);
+    QCOMPARE(f->controls().value(f->controls().control("studentBellVolumeScrollBar")), 33);
 
-    find<QSlider>("JvTracker2")->setValue(70);
+    find<QSlider>("breakMusicVolumeSlider")->setValue(70);
     QCOMPARE(f->mixer.left, levelOf(70));
     QCOMPARE(f->storedSetting("tmuzikses"), "70");
 
-    QCheckBox *master = find<QCheckBox>("JvXPCheckbox1");
+    QCheckBox *master = find<QCheckBox>("musicInBreaksCheckBox");
     QVERIFY(!master->isChecked());
     QTest::mouseClick(master, Qt::LeftButton, {}, QPoint(8, master->height() / 2));
     QVERIFY(master->isChecked());

@@ -115,8 +115,8 @@ void TestBellWeek::shippedTimetableRingsAllWeek()
     const QRegularExpression minute(QStringLiteral("^\\d\\d:\\d\\d$"));
     for (int d = 0; d < 7; ++d) {
         const QDate date = Monday.addDays(d);
-        store.selectDayRow(store.editedDay(), Schema::dayName(date.dayOfWeek()));
-        const Dataset &row = store.editedDay();
+        store.selectDayRow(store.editedDayRow(), Schema::dayName(date.dayOfWeek()));
+        const Dataset &row = store.editedDayRow();
         QList<Ring> today;
         for (const SlotBell &slot : slotsInTestOrder()) {
             const QString text = row.value(slot.column);
@@ -206,10 +206,12 @@ void TestBellWeek::shippedTimetableRingsAllWeek()
         QCOMPARE(last->level, levelOf(r.volume));
     }
     // The controls are idle again at the end of the week.
-    for (const char *play : {"JvXPButton18", "JvXPButton20", "JvXPButton23", "JvXPButton25"})
-        QVERIFY(f.controls().isEnabled(play));
-    for (const char *stop : {"JvXPButton19", "JvXPButton22", "JvXPButton24"})
-        QVERIFY(!f.controls().isEnabled(stop));
+    for (const char *play : {"studentBellPlayButton", "teacherBellPlayButton", "exitBellPlayButton",
+                             "goToBreakMusicButton"})
+        QVERIFY(f.controls().isEnabled(f.controls().control(play)));
+    for (const char *stop :
+         {"studentBellStopButton", "teacherBellStopButton", "exitBellStopButton"})
+        QVERIFY(!f.controls().isEnabled(f.controls().control(stop)));
 }
 
 QTEST_GUILESS_MAIN(TestBellWeek)

@@ -3,7 +3,7 @@
 #include "FakeClock.h"
 #include "FakeMessages.h"
 #include "TempFolder.h"
-#include "app/ControlModel.h"
+#include "core/ControlModel.h"
 #include "engine/ClockTick.h"
 #include "store/Store.h"
 
@@ -43,7 +43,8 @@ private:
     std::unique_ptr<FakeClock> m_clock;
     std::unique_ptr<FakeMessages> m_messages;
     std::unique_ptr<Store> m_store;
-    std::unique_ptr<ControlModel> m_controls;
+    // The day name of the latest tick.
+    QString m_dayShown;
     std::unique_ptr<ClockTick> m_tick;
     // Each dispatch: the minute and the day of today's row it compared with.
     QStringList m_dispatched;
@@ -56,14 +57,13 @@ void TestClockTick::init()
     m_messages = std::make_unique<FakeMessages>();
     m_store = std::make_unique<Store>(m_folder->path());
     m_store->openStore();
-    m_controls = std::make_unique<ControlModel>(*m_messages);
+    m_dayShown.clear();
     m_dispatched.clear();
 }
 
 void TestClockTick::cleanup()
 {
     m_tick.reset();
-    m_controls.reset();
     m_store.reset();
     m_clock.reset();
     m_messages.reset();
@@ -73,9 +73,11 @@ void TestClockTick::cleanup()
 void TestClockTick::start(const QDateTime &when)
 {
     m_clock = std::make_unique<FakeClock>(when);
-    m_tick = std::make_unique<ClockTick>(*m_clock, *m_clock, *m_store, *m_controls, *m_messages);
+    m_tick = std::make_unique<ClockTick>(*m_clock, *m_clock, *m_store, *m_messages);
+    connect(m_tick.get(), &ClockTick::dayNameRead, this,
+            [this](const QString &day) { m_dayShown = day; });
     m_tick->setDispatch([this] {
-        m_dispatched << m_tick->currentMinuteText() + " " + m_store->today().value("gunler");
+        m_dispatched << m_tick->currentMinuteText() + " " + m_store->todayRow().value("gunler");
     });
     m_tick->startDayWatch();
     m_tick->setClockTickEnabled(true);
@@ -84,11 +86,11 @@ void TestClockTick::start(const QDateTime &when)
 void TestClockTick::dispatchesOncePerMinuteFirstTickIncluded()
 {
     start(at(2, "08:30:20.000"));
-    QCOMPARE(m_controls->text("Label2"), QString("Gün"));
+    QVERIFY(m_dayShown.isEmpty()); // no tick yet
     m_clock->advance(1000);
     // The first tick dispatches the minute the program started in.
     QCOMPARE(m_dispatched, QStringList{"08:30 Salı"});
-    QCOMPARE(m_controls->text("Label2"), QString("Salı"));
+    QCOMPARE(m_dayShown, QString("Salı"));
     m_clock->advanceTo(at(2, "08:33:59.000"));
     QCOMPARE(m_dispatched, (QStringList{"08:30 Salı", "08:31 Salı", "08:32 Salı", "08:33 Salı"}));
     QCOMPARE(m_tick->currentMinuteText(), QString("08:33"));
@@ -125,7 +127,7 @@ void TestClockTick::midnightSelectsNewDayBeforeDispatch()
     m_clock->advanceTo(at(6, "00:00:00.500"));
     // 00:00 on Saturday already compares with Saturday's row.
     QCOMPARE(m_dispatched.last(), QString("00:00 Cumartesi"));
-    QCOMPARE(m_controls->text("Label2"), QString("Cumartesi"));
+    QCOMPARE(m_dayShown, QString("Cumartesi"));
     QCOMPARE(m_tick->clockDayText(), QString("Cumartesi"));
     QCOMPARE(m_tick->watchDayText(), QString("Cumartesi"));
 }
@@ -148,7 +150,7 @@ void TestClockTick::dayNamesComeFromFixedTable()
     start(at(day, "12:00:00.000"));
     QCOMPARE(m_tick->todayName(), name);
     m_clock->advance(1000);
-    QCOMPARE(m_store->today().value("gunler"), name);
+    QCOMPARE(m_store->todayRow().value("gunler"), name);
     QLocale::setDefault(QLocale::system());
 }
 
@@ -169,8 +171,8 @@ void TestClockTick::clockTickOffHoldsMinuteDayWatchGoesOn()
     m_tick->setClockTickEnabled(false);
     m_clock->setNow(at(1, "23:59:59.000"));
     m_clock->advance(2000);
-    QCOMPARE(m_store->today().value("gunler"), QString("Salı"));
-    QCOMPARE(m_controls->text("Label2"), QString("Salı"));
+    QCOMPARE(m_store->todayRow().value("gunler"), QString("Salı"));
+    QCOMPARE(m_dayShown, QString("Salı"));
 }
 
 void TestClockTick::storeFailureIsShownAndDispatchStillRuns()

@@ -4,7 +4,7 @@
 
 #include "EngineFixture.h"
 
-#include "app/Errors.h"
+#include "core/Errors.h"
 
 #include <QTest>
 
@@ -120,10 +120,10 @@ void TestBreakMusic::startupLoad()
     startWith({"a.mp3", "", "c.mp3"});
     QCOMPARE(f->music().playlist(), (QStringList{f->sound("a.mp3"), "", f->sound("c.mp3")}));
     QCOMPARE(f->music().viewItems(), (QStringList{"a.mp3", "", "c.mp3"}));
-    QCOMPARE(f->controls().text("ListB"), "a.mp3\n\nc.mp3");
+    QCOMPARE(f->controls().text(f->controls().control("playlistView")), "a.mp3\n\nc.mp3");
     QCOMPARE(f->music().currentIndex(), current);
     QCOMPARE(f->music().viewHighlight(), current);
-    QCOMPARE(f->controls().text("JvgProgress1"), "Velorin");
+    QCOMPARE(f->controls().text(f->controls().control("playlistProgressLabel")), "Velorin");
     QVERIFY(f->musicPlayer.log.isEmpty());
     QVERIFY(!f->music().isTickActive());
     QCOMPARE(f->messages.errors, QStringList());
@@ -139,12 +139,13 @@ void TestBreakMusic::missingPlaylistFileIsReportedOnce()
     QVERIFY(f->music().playlist().isEmpty());
     QCOMPARE(f->music().currentIndex(), -1);
     // The steps after it still ran.
-    QCOMPARE(f->controls().text("Label22"), "zil-cikis.mp3     15 sn ");
-    QCOMPARE(f->controls().value("JvTracker2"), 60);
-    QVERIFY(f->controls().isChecked("JvXPCheckbox17"));
+    QCOMPARE(f->controls().text(f->controls().control("exitBellInfoLabel")),
+             "zil-cikis.mp3     15 sn ");
+    QCOMPARE(f->controls().value(f->controls().control("breakMusicVolumeSlider")), 60);
+    QVERIFY(f->controls().isChecked(f->controls().control("break2MusicCheckBox")));
     // An empty playlist: "Şimdi Çal" only sets the volume.
-    f->controls().setValue("JvTracker1", 45);
-    f->controls().userClick("JvXPButton15");
+    f->controls().setValue(f->controls().control("playlistVolumeSlider"), 45);
+    f->controls().userClick(f->controls().control("playlistPlayButton"));
     QCOMPARE(f->mixer.left, levelOf(45));
     QVERIFY(f->musicPlayer.log.isEmpty());
     QVERIFY(!f->music().isTickActive());
@@ -180,8 +181,8 @@ void TestBreakMusic::playSelected()
     startWith(names, QSet<QString>(unplayable.begin(), unplayable.end()));
     f->music().setCurrentIndex(current);
     const int highlight = f->music().viewHighlight();
-    f->controls().setValue("JvTracker1", 45); // the page volume
-    f->controls().userClick("JvXPButton15");  // "Şimdi Çal"
+    f->controls().setValue(f->controls().control("playlistVolumeSlider"), 45); // the page volume
+    f->controls().userClick(f->controls().control("playlistPlayButton"));      // "Şimdi Çal"
 
     QCOMPARE(EngineFixture::opens(f->musicPlayer), opened);
     QCOMPARE(f->musicPlayer.isPlaying(), playing);
@@ -197,7 +198,7 @@ void TestBreakMusic::playlistWrapsAndHighlightFollows()
     startWith({"a.mp3", "b.mp3", "c.mp3"}, {}, 30000);
     f->music().setCurrentIndex(2);
     const QDateTime t0 = f->clock.now();
-    f->controls().userClick("JvXPButton15");
+    f->controls().userClick(f->controls().control("playlistPlayButton"));
     f->clock.advance(30000);
     QCOMPARE(EngineFixture::opens(f->musicPlayer), (QStringList{"c.mp3", "a.mp3"}));
     QCOMPARE(f->musicPlayer.log.last().when, t0.addMSecs(30000));
@@ -213,28 +214,28 @@ void TestBreakMusic::playlistWrapsAndHighlightFollows()
 void TestBreakMusic::progress()
 {
     startWith({"a.mp3", "b.mp3"}, {}, 10001);
-    f->controls().userClick("JvXPButton15");
+    f->controls().userClick(f->controls().control("playlistPlayButton"));
     f->clock.advance(4000);
-    QCOMPARE(f->controls().state("Bar").maximum, 10001);
-    QCOMPARE(f->controls().value("Bar"), 4000);
-    QCOMPARE(f->controls().text("JvgProgress1"), " % 39");
+    QCOMPARE(f->controls().state(f->controls().control("playlistProgressBar")).maximum, 10001);
+    QCOMPARE(f->controls().value(f->controls().control("playlistProgressBar")), 4000);
+    QCOMPARE(f->controls().text(f->controls().control("playlistProgressLabel")), " % 39");
     f->clock.advance(6000); // one millisecond short of the end
-    QCOMPARE(f->controls().text("JvgProgress1"), " % 99");
+    QCOMPARE(f->controls().text(f->controls().control("playlistProgressLabel")), " % 99");
     QCOMPARE(EngineFixture::opens(f->musicPlayer), QStringList{"a.mp3"});
     f->clock.advance(1000);
     QCOMPARE(EngineFixture::opens(f->musicPlayer), (QStringList{"a.mp3", "b.mp3"}));
-    QCOMPARE(f->controls().value("Bar"), 0);
+    QCOMPARE(f->controls().value(f->controls().control("playlistProgressBar")), 0);
 
     // "Durdur" on the page: stopped, the current entry remembered, the display cleared.
     f->clock.advance(2500);
-    f->controls().userClick("JvXPButton16");
+    f->controls().userClick(f->controls().control("playlistStopButton"));
     QVERIFY(!f->musicPlayer.isPlaying());
     QVERIFY(!f->music().isTickActive());
     QCOMPARE(f->storedSetting("marsses"), "1");
-    QCOMPARE(f->controls().text("JvgProgress1"), "Velorin");
-    QCOMPARE(f->controls().value("Bar"), 0);
+    QCOMPARE(f->controls().text(f->controls().control("playlistProgressLabel")), "Velorin");
+    QCOMPARE(f->controls().value(f->controls().control("playlistProgressBar")), 0);
     // "Şimdi Çal" restarts that entry from its beginning.
-    f->controls().userClick("JvXPButton15");
+    f->controls().userClick(f->controls().control("playlistPlayButton"));
     QCOMPARE(EngineFixture::opens(f->musicPlayer).last(), "b.mp3");
     QCOMPARE(f->musicPlayer.position(), 0);
 }
@@ -271,7 +272,7 @@ void TestBreakMusic::resume()
     startWith(names, QSet<QString>(unplayable.begin(), unplayable.end()));
     const int highlight = f->music().viewHighlight();
 
-    f->music().ResumeBreakMusic();
+    f->music().resumeBreakMusic();
     QCOMPARE(f->musicPlayer.isPlaying(), !plays.isEmpty());
     QCOMPARE(f->music().isTickActive(), !plays.isEmpty());
     if (!plays.isEmpty()) {
@@ -288,7 +289,7 @@ void TestBreakMusic::resumeWithMarssesNotANumberFails()
     QVERIFY(f->folder.sql("UPDATE calmasuresi SET marsses = 'x';"));
     startWith({"a.mp3"});
     QCOMPARE(f->messages.errors, QStringList{"'x' is not a valid integer value"}); // the load
-    QVERIFY_THROWS_EXCEPTION(ConversionError, f->music().ResumeBreakMusic());
+    QVERIFY_THROWS_EXCEPTION(ConversionError, f->music().resumeBreakMusic());
     QVERIFY(f->musicPlayer.log.isEmpty());
 }
 
@@ -297,28 +298,29 @@ void TestBreakMusic::stopRemembersOnlyWhatPlayed()
     QVERIFY(f->folder.sql("UPDATE calmasuresi SET marsses = '1';"));
     startWith({"a.mp3", "b.mp3", "c.mp3"});
     // Never played since start: a bell's stop leaves marsses alone.
-    f->controls().userClick("JvXPButton18");
+    f->controls().userClick(f->controls().control("studentBellPlayButton"));
     QCOMPARE(f->storedSetting("marsses"), "1");
 
     f->clock.advance(20000);
     f->music().setCurrentIndex(2);
-    f->controls().userClick("JvXPButton15");
+    f->controls().userClick(f->controls().control("playlistPlayButton"));
     f->clock.advance(5000);
-    f->controls().userClick("JvXPButton20"); // a bell stops the music
+    f->controls().userClick(
+        f->controls().control("teacherBellPlayButton")); // a bell stops the music
     QVERIFY(!f->musicPlayer.isPlaying());
     QVERIFY(!f->music().isTickActive());
     QCOMPARE(f->storedSetting("marsses"), "2");
     // The file stays open, so stopping again works and remembers again.
     f->clock.advance(20000);
     f->music().setCurrentIndex(0);
-    f->music().StopBreakMusic();
+    f->music().stopBreakMusic();
     QCOMPARE(f->storedSetting("marsses"), "0");
 }
 
 void TestBreakMusic::replacePlaylist()
 {
     startWith({"a.mp3", "b.mp3"}, {}, 30000);
-    f->controls().userClick("JvXPButton15");
+    f->controls().userClick(f->controls().control("playlistPlayButton"));
     f->clock.advance(10000);
 
     const QString x = f->folder.file("yeni/Çan sesi.mp3");
@@ -329,7 +331,7 @@ void TestBreakMusic::replacePlaylist()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), (x + "\r\n" + y + "\r\n").toUtf8());
     QCOMPARE(f->music().playlist(), (QStringList{x, y}));
-    QCOMPARE(f->controls().text("ListB"), "Çan sesi.mp3\ny.mp3");
+    QCOMPARE(f->controls().text(f->controls().control("playlistView")), "Çan sesi.mp3\ny.mp3");
     QCOMPARE(f->music().currentIndex(), -1);
     QCOMPARE(f->music().viewHighlight(), -1);
 
@@ -343,12 +345,12 @@ void TestBreakMusic::replacePlaylist()
 void TestBreakMusic::viewClicks()
 {
     startWith({"a.mp3", "b.mp3", "c.mp3"});
-    f->controls().userSetValue("ListB", 1); // the user selects a row
+    f->controls().userSetValue(f->controls().control("playlistView"), 1); // the user selects a row
     QCOMPARE(f->music().currentIndex(), 1);
     QVERIFY(f->musicPlayer.log.isEmpty());
 
-    f->controls().setValue("JvTracker1", 45);
-    f->controls().userClick("ListB"); // double click
+    f->controls().setValue(f->controls().control("playlistVolumeSlider"), 45);
+    f->controls().userClick(f->controls().control("playlistView")); // double click
     QCOMPARE(EngineFixture::opens(f->musicPlayer), QStringList{"b.mp3"});
     QCOMPARE(f->mixer.left, levelOf(45)); // the page volume comes last
 }

@@ -94,15 +94,15 @@ void TestBreakSchedule::breakDecision()
         QVERIFY(f->bellPlayer.log.isEmpty());
         QVERIFY(f->folder.sql(
             QStringLiteral("UPDATE gunler SET \"1dcikis\" = '%1';").arg(how.section(' ', 1))));
-        f->store().selectDayRow(f->store().today(), "Pazartesi");
-        f->controls().userClick("JvXPButton23");
+        f->store().selectDayRow(f->store().todayRow(), "Pazartesi");
+        f->controls().userClick(f->controls().control("exitBellPlayButton"));
     }
     const QDateTime start = f->bellPlayer.log.value(0).when;
     QCOMPARE(EngineFixture::opens(f->bellPlayer), QStringList{"zil-cikis.mp3"});
     QCOMPARE(f->engine().exitBellMinute(), "09:10");
     if (how == "stop") {
         f->clock.advance(5000);
-        f->controls().userClick("JvXPButton24");
+        f->controls().userClick(f->controls().control("exitBellStopButton"));
     }
 
     f->clock.advanceTo(at(QTime(9, 17, 0)));
@@ -121,19 +121,19 @@ void TestBreakSchedule::switches_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("flag");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("master on") << "JvXPCheckbox1"
+    QTest::newRow("master on") << "musicInBreaksCheckBox"
                                << "muzikcalsin"
                                << "True";
-    QTest::newRow("master off") << "JvXPCheckbox1"
+    QTest::newRow("master off") << "musicInBreaksCheckBox"
                                 << "muzikcalsin"
                                 << "False";
-    QTest::newRow("break 1 on") << "JvXPCheckbox16"
+    QTest::newRow("break 1 on") << "break1MusicCheckBox"
                                 << "ten1"
                                 << "True";
-    QTest::newRow("break 6 lower case") << "JvXPCheckbox21"
+    QTest::newRow("break 6 lower case") << "break6MusicCheckBox"
                                         << "ten6"
                                         << "true";
-    QTest::newRow("break 11 empty") << "JvXPCheckbox26"
+    QTest::newRow("break 11 empty") << "break11MusicCheckBox"
                                     << "ten11"
                                     << "";
 }
@@ -146,13 +146,13 @@ void TestBreakSchedule::switches()
     QVERIFY(f->folder.sql(QStringLiteral("UPDATE calmasuresi SET %1 = '%2';").arg(flag, stored)));
     f->start();
     const bool on = stored == "True";
-    QCOMPARE(f->controls().isChecked(box), on);
+    QCOMPARE(f->controls().isChecked(f->controls().control(box)), on);
 
-    f->controls().userToggle(box);
-    QCOMPARE(f->controls().isChecked(box), !on);
+    f->controls().userToggle(f->controls().control(box));
+    QCOMPARE(f->controls().isChecked(f->controls().control(box)), !on);
     QCOMPARE(f->storedSetting(flag), on ? "False" : "True");
-    f->controls().userToggle(box);
-    QCOMPARE(f->controls().isChecked(box), on);
+    f->controls().userToggle(f->controls().control(box));
+    QCOMPARE(f->controls().isChecked(f->controls().control(box)), on);
     QCOMPARE(f->storedSetting(flag), on ? "True" : "False");
     QCOMPARE(f->messages.errors, QStringList());
 }
@@ -169,18 +169,20 @@ void TestBreakSchedule::breakVolumeSlider()
 {
     QFETCH(int, value);
     f->start();
-    f->controls().setValue("JvTracker1", 30);
-    f->controls().userClick("JvXPButton15"); // music plays at the break volume, 60
+    f->controls().setValue(f->controls().control("playlistVolumeSlider"), 30);
+    f->controls().userClick(
+        f->controls().control("playlistPlayButton")); // music plays at the break volume, 60
     QVERIFY(f->musicPlayer.isPlaying());
     QCOMPARE(f->mixer.left, levelOf(60));
 
-    f->controls().userSetValue("JvTracker2", value);
+    f->controls().userSetValue(f->controls().control("breakMusicVolumeSlider"), value);
     // Stored at once, 0 included.
     QCOMPARE(f->storedSetting("tmuzikses"), QString::number(value));
     // Silence leaves the master volume and the page slider alone; any other
     // value sets both at once.
     QCOMPARE(f->mixer.left, levelOf(value == 0 ? 60 : value));
-    QCOMPARE(f->controls().value("JvTracker1"), value == 0 ? 30 : value);
+    QCOMPARE(f->controls().value(f->controls().control("playlistVolumeSlider")),
+             value == 0 ? 30 : value);
     QCOMPARE(f->messages.errors, QStringList());
 }
 
@@ -198,7 +200,7 @@ void TestBreakSchedule::startupBreakVolume()
     QFETCH(int, slider);
     QVERIFY(f->folder.sql(QStringLiteral("UPDATE calmasuresi SET tmuzikses = '%1';").arg(stored)));
     f->start();
-    QCOMPARE(f->controls().value("JvTracker2"), slider);
+    QCOMPARE(f->controls().value(f->controls().control("breakMusicVolumeSlider")), slider);
     QCOMPARE(f->messages.errors, QStringList());
 }
 
@@ -206,26 +208,27 @@ void TestBreakSchedule::stopMusicButton()
 {
     f->start();
     f->clock.advanceTo(at(QTime(9, 10, 20))); // after the 09:10 exit bell
-    f->controls().userClick("JvXPButton15");
+    f->controls().userClick(f->controls().control("playlistPlayButton"));
     f->clock.advance(3500);
-    const int bar = f->controls().value("Bar");
+    const int bar = f->controls().value(f->controls().control("playlistProgressBar"));
     QVERIFY(bar > 0);
-    QCOMPARE(f->controls().text("JvgProgress1"), " % 1");
+    QCOMPARE(f->controls().text(f->controls().control("playlistProgressLabel")), " % 1");
 
-    f->controls().userClick("JvXPButton17");
+    f->controls().userClick(f->controls().control("breakMusicStopButton"));
     QVERIFY(!f->musicPlayer.isPlaying());
     QVERIFY(!f->music().isTickActive());
     QCOMPARE(f->storedSetting("marsses"), "0");
-    QCOMPARE(f->controls().text("JvgProgress1"), "Velorin");
-    QCOMPARE(f->controls().value("Bar"), bar); // the bar is left as it is
+    QCOMPARE(f->controls().text(f->controls().control("playlistProgressLabel")), "Velorin");
+    QCOMPARE(f->controls().value(f->controls().control("playlistProgressBar")),
+             bar); // the bar is left as it is
 
     // While a bell plays the button and the break slider are out of reach.
-    f->controls().userClick("JvXPButton18");
-    QVERIFY(!f->controls().isEnabled("JvXPButton17"));
-    QVERIFY(!f->controls().isEnabled("JvTracker2"));
+    f->controls().userClick(f->controls().control("studentBellPlayButton"));
+    QVERIFY(!f->controls().isEnabled(f->controls().control("breakMusicStopButton")));
+    QVERIFY(!f->controls().isEnabled(f->controls().control("breakMusicVolumeSlider")));
     f->clock.advance(10000);
-    QVERIFY(f->controls().isEnabled("JvXPButton17"));
-    QVERIFY(f->controls().isEnabled("JvTracker2"));
+    QVERIFY(f->controls().isEnabled(f->controls().control("breakMusicStopButton")));
+    QVERIFY(f->controls().isEnabled(f->controls().control("breakMusicVolumeSlider")));
 }
 
 QTEST_GUILESS_MAIN(TestBreakSchedule)

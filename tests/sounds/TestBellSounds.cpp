@@ -39,13 +39,13 @@ void TestBellSounds::startupFillsBoxesAndSliders()
 {
     f->start();
     ControlModel &c = f->controls();
-    QCOMPARE(c.text("Edit2"), QString("70"));
-    QCOMPARE(c.value("ScrollBar1"), 70);
-    QCOMPARE(c.value("JvTracker3"), 70);
-    QCOMPARE(c.value("JvTracker4"), 75);
+    QCOMPARE(c.text(c.control("studentBellVolumeEdit")), QString("70"));
+    QCOMPARE(c.value(c.control("studentBellVolumeScrollBar")), 70);
+    QCOMPARE(c.value(c.control("studentBellVolumeSlider")), 70);
+    QCOMPARE(c.value(c.control("teacherBellVolumeSlider")), 75);
     // An out-of-range stored volume is limited, shown limited and stored back.
-    QCOMPARE(c.text("Edit4"), QString("100"));
-    QCOMPARE(c.value("JvTracker5"), 100);
+    QCOMPARE(c.text(c.control("exitBellVolumeEdit")), QString("100"));
+    QCOMPARE(c.value(c.control("exitBellVolumeSlider")), 100);
     QCOMPARE(f->storedSetting("derscikisses"), QString("100"));
     QVERIFY(f->messages.errors.isEmpty());
 }
@@ -83,10 +83,10 @@ void TestBellSounds::typedVolume()
     QFETCH(QString, error);
     f->start();
     const int writes = f->mixer.writes;
-    f->controls().userSetText("Edit2", typed);
-    QCOMPARE(f->controls().text("Edit2"), box);
-    QCOMPARE(f->controls().value("ScrollBar1"), volume);
-    QCOMPARE(f->controls().value("JvTracker3"), volume);
+    f->controls().userSetText(f->controls().control("studentBellVolumeEdit"), typed);
+    QCOMPARE(f->controls().text(f->controls().control("studentBellVolumeEdit")), box);
+    QCOMPARE(f->controls().value(f->controls().control("studentBellVolumeScrollBar")), volume);
+    QCOMPARE(f->controls().value(f->controls().control("studentBellVolumeSlider")), volume);
     QCOMPARE(f->storedSetting("ogrgirses"), stored);
     QCOMPARE(f->messages.errors, error.isEmpty() ? QStringList() : QStringList{error});
     QCOMPARE(f->mixer.writes, writes); // typing never touches the master volume
@@ -95,9 +95,9 @@ void TestBellSounds::typedVolume()
 void TestBellSounds::scrollBarMovedByUser()
 {
     f->start();
-    f->controls().userSetValue("ScrollBar2", 33);
-    QCOMPARE(f->controls().text("Edit3"), QString("33"));
-    QCOMPARE(f->controls().value("JvTracker4"), 33);
+    f->controls().userSetValue(f->controls().control("teacherBellVolumeScrollBar"), 33);
+    QCOMPARE(f->controls().text(f->controls().control("teacherBellVolumeEdit")), QString("33"));
+    QCOMPARE(f->controls().value(f->controls().control("teacherBellVolumeSlider")), 33);
     QCOMPARE(f->storedSetting("ogretgirses"), QString("33"));
 }
 
@@ -105,10 +105,10 @@ void TestBellSounds::bellSliderMovedByUser()
 {
     // Pending changes of the settings row go out with the volume.
     f->start();
-    f->store().settings().setValue("ogrgiris", "7");
-    f->controls().userSetValue("JvTracker3", 55);
-    QCOMPARE(f->controls().value("ScrollBar1"), 55);
-    QCOMPARE(f->controls().text("Edit2"), QString("55"));
+    f->store().settingsRow().setValue("ogrgiris", "7");
+    f->controls().userSetValue(f->controls().control("studentBellVolumeSlider"), 55);
+    QCOMPARE(f->controls().value(f->controls().control("studentBellVolumeScrollBar")), 55);
+    QCOMPARE(f->controls().text(f->controls().control("studentBellVolumeEdit")), QString("55"));
     QCOMPARE(f->storedSetting("ogrgirses"), QString("55"));
     QCOMPARE(f->storedSetting("ogrgiris"), QString("7"));
     QCOMPARE(f->mixer.left, 55u * 65535 / 100);

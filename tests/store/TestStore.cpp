@@ -1,7 +1,7 @@
 // The settings store on a real SQLite file built from the shipped SQL.
 
 #include "TempFolder.h"
-#include "app/Errors.h"
+#include "core/Errors.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 
@@ -61,17 +61,17 @@ void TestStore::cleanup()
 void TestStore::shippedDatabaseHasItsRows()
 {
     // Until re-queried, the day datasets hold the whole table, first row current.
-    QCOMPARE(m_store->today().rowCount(), 7);
-    QCOMPARE(m_store->today().value("gunler"), QString("Pazartesi"));
-    QCOMPARE(m_store->settings().rowCount(), 1);
-    QCOMPARE(m_store->title().rowCount(), 1);
-    QVERIFY(!m_store->title().value("baslik").isEmpty());
+    QCOMPARE(m_store->todayRow().rowCount(), 7);
+    QCOMPARE(m_store->todayRow().value("gunler"), QString("Pazartesi"));
+    QCOMPARE(m_store->settingsRow().rowCount(), 1);
+    QCOMPARE(m_store->titleRow().rowCount(), 1);
+    QVERIFY(!m_store->titleRow().value("baslik").isEmpty());
 
     for (const QString &day : Schema::dayNames()) {
-        m_store->selectDayRow(m_store->editedDay(), day);
-        QCOMPARE(m_store->editedDay().rowCount(), 1);
+        m_store->selectDayRow(m_store->editedDayRow(), day);
+        QCOMPARE(m_store->editedDayRow().rowCount(), 1);
         const bool weekend = day == "Cumartesi" || day == "Pazar";
-        QCOMPARE(m_store->editedDay().value("toplanma") == "xx:xx", weekend);
+        QCOMPARE(m_store->editedDayRow().value("toplanma") == "xx:xx", weekend);
     }
     // Bell files point into the program folder's sound folder.
     QVERIFY(m_store->setting("ogrzili").startsWith(m_folder->file("muzikler/")));
@@ -80,9 +80,9 @@ void TestStore::shippedDatabaseHasItsRows()
 
 void TestStore::readsReturnStoredText()
 {
-    m_store->selectDayRow(m_store->today(), "Salı");
-    QCOMPARE(m_store->today().value("1dogretm"), QString("08:30"));
-    QCOMPARE(m_store->today().value("1DOGRETM"), QString("08:30")); // any letter case
+    m_store->selectDayRow(m_store->todayRow(), "Salı");
+    QCOMPARE(m_store->todayRow().value("1dogretm"), QString("08:30"));
+    QCOMPARE(m_store->todayRow().value("1DOGRETM"), QString("08:30")); // any letter case
     QCOMPARE(m_store->setting("muzikcalsin"), QString("False"));
     QCOMPARE(m_store->setting("derscikis"), QString("15"));
 }
@@ -91,7 +91,7 @@ void TestStore::saveSettingsWritesPendingChangesToo()
 {
     // A change left pending (as the weekend switch does) goes out with the
     // next save of any column, and only then.
-    m_store->settings().setValue("cpders", "True");
+    m_store->settingsRow().setValue("cpders", "True");
     QCOMPARE(m_store->setting("cpders"), QString("True"));
     auto fresh = std::make_unique<Store>(m_folder->path());
     fresh->openStore();
@@ -99,7 +99,7 @@ void TestStore::saveSettingsWritesPendingChangesToo()
     fresh.reset();
 
     m_store->saveSettings({{"ten3", "True"}, {"marsses", "4"}});
-    QVERIFY(!m_store->settings().hasPendingChanges());
+    QVERIFY(!m_store->settingsRow().hasPendingChanges());
     auto store = reopen();
     QCOMPARE(store->setting("cpders"), QString("True"));
     QCOMPARE(store->setting("ten3"), QString("True"));
@@ -109,10 +109,10 @@ void TestStore::saveSettingsWritesPendingChangesToo()
 
 void TestStore::failedWriteKeepsChangesPending()
 {
-    m_store->settings().setValue("tmuzikses", "70");
+    m_store->settingsRow().setValue("tmuzikses", "70");
     QVERIFY(m_folder->sql("DROP TABLE calmasuresi;"));
     QVERIFY_THROWS_EXCEPTION(StoreError, m_store->saveSetting("ten1", "True"));
-    QVERIFY(m_store->settings().hasPendingChanges());
+    QVERIFY(m_store->settingsRow().hasPendingChanges());
     QCOMPARE(m_store->setting("tmuzikses"), QString("70"));
 }
 
@@ -133,24 +133,24 @@ void TestStore::selectDayRowMatchesExactly()
 {
     QFETCH(QString, day);
     QFETCH(int, rows);
-    m_store->selectDayRow(m_store->today(), day);
-    QCOMPARE(m_store->today().rowCount(), rows);
+    m_store->selectDayRow(m_store->todayRow(), day);
+    QCOMPARE(m_store->todayRow().rowCount(), rows);
     if (rows == 0)
-        QCOMPARE(m_store->today().value("1dcikis"), QString());
+        QCOMPARE(m_store->todayRow().value("1dcikis"), QString());
     // The table is untouched whatever was typed.
-    m_store->selectDayRow(m_store->editedDay(), "Pazartesi");
-    QCOMPARE(m_store->editedDay().rowCount(), 1);
+    m_store->selectDayRow(m_store->editedDayRow(), "Pazartesi");
+    QCOMPARE(m_store->editedDayRow().rowCount(), 1);
 }
 
 void TestStore::deletedDayGivesEmptySlots()
 {
     QVERIFY(m_folder->sql("DELETE FROM gunler WHERE gunler = 'Cuma';"));
-    m_store->selectDayRow(m_store->today(), "Cuma");
-    QVERIFY(m_store->today().isEmpty());
+    m_store->selectDayRow(m_store->todayRow(), "Cuma");
+    QVERIFY(m_store->todayRow().isEmpty());
     for (const QString &slot : Schema::slotColumns())
-        QCOMPARE(m_store->today().value(slot), QString());
-    m_store->selectDayRow(m_store->today(), "Perşembe");
-    QCOMPARE(m_store->today().value("toplanma"), QString("08:25"));
+        QCOMPARE(m_store->todayRow().value(slot), QString());
+    m_store->selectDayRow(m_store->todayRow(), "Perşembe");
+    QCOMPARE(m_store->todayRow().value("toplanma"), QString("08:25"));
 }
 
 void TestStore::missingOrBrokenFileIsReportedWithItsPath_data()
@@ -188,9 +188,9 @@ void TestStore::missingOrBrokenFileIsReportedWithItsPath()
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), content);
     }
-    QVERIFY_THROWS_EXCEPTION(StoreError, store.selectDayRow(store.today(), "Cuma"));
+    QVERIFY_THROWS_EXCEPTION(StoreError, store.selectDayRow(store.todayRow(), "Cuma"));
     QVERIFY_THROWS_EXCEPTION(StoreError, store.setting("ogrzili"));
-    QCOMPARE(store.today().value("toplanma"), QString()); // a closed dataset reads empty
+    QCOMPARE(store.todayRow().value("toplanma"), QString()); // a closed dataset reads empty
 }
 
 void TestStore::olderFileGetsMainPageVolumeColumn()
@@ -207,10 +207,10 @@ void TestStore::executeStatementBindsValues()
     const QString sql =
         QStringLiteral("UPDATE gunler SET %1 = ? WHERE gunler = ?").arg(Schema::quoted("2dcikis"));
     m_store->executeStatement(sql, {"1'0:0;", "Salı"});
-    m_store->selectDayRow(m_store->today(), "Salı");
-    QCOMPARE(m_store->today().value("2dcikis"), QString("1'0:0;"));
-    m_store->selectDayRow(m_store->today(), "Pazartesi");
-    QCOMPARE(m_store->today().value("2dcikis"), QString("10:00"));
+    m_store->selectDayRow(m_store->todayRow(), "Salı");
+    QCOMPARE(m_store->todayRow().value("2dcikis"), QString("1'0:0;"));
+    m_store->selectDayRow(m_store->todayRow(), "Pazartesi");
+    QCOMPARE(m_store->todayRow().value("2dcikis"), QString("10:00"));
 }
 
 void TestStore::unknownColumnIsAnError()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/IClock.h"
+#include "core/IClock.h"
 
 #include <QList>
 

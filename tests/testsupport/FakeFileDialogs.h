@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/IFileDialogs.h"
+#include "core/IFileDialogs.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 #include "FakeMediaPlayer.h"
 
 #include "FakeClock.h"
-#include "app/Errors.h"
+#include "core/Errors.h"
 
 #include <QFileInfo>
 

@@ -22,17 +22,17 @@ class WindowMenus;
 // Its close button hides it to the tray and the program runs on; where the
 // desktop has no notification area it minimises instead, so that the window
 // can always be brought back. Only "Çıkış" ends the program.
-class TForm1 : public QMainWindow
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
     // The client area at the window's design size, below the menu bar.
     static constexpr QSize DesignClientSize{633, 513};
 
-    explicit TForm1(Shell &shell, QWidget *parent = nullptr);
+    explicit MainWindow(Shell &shell, QWidget *parent = nullptr);
     // tray: the notification-area icon; it must outlive the window.
-    TForm1(Shell &shell, ITrayIcon &tray, QWidget *parent = nullptr);
-    ~TForm1() override;
+    MainWindow(Shell &shell, ITrayIcon &tray, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     Shell &shell() { return m_shell; }
     ControlBinder &binder() { return *m_binder; }
@@ -44,7 +44,7 @@ public:
     // setting is on and the notification area can take the program.
     void showAtStart();
     // "Çıkış" under "Bilgi Girişi": closes the window, which ends the program.
-    void k1Click();
+    void quitProgram();
     // A second copy asked us to come forward. A hidden or minimised window
     // is left as it is.
     void bringToFront();
@@ -53,7 +53,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    TForm1(Shell &shell, ITrayIcon *tray, QWidget *parent);
+    MainWindow(Shell &shell, ITrayIcon *tray, QWidget *parent);
     void buildRegions();
     void placeOnScreen();
     bool canHideToTray() const;

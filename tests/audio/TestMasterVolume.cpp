@@ -1,11 +1,11 @@
 // The master volume's arithmetic, on a mixer that keeps channel values exactly.
 #include "FakeMixer.h"
 
-#include "audio/TssVolumeController.h"
+#include "audio/MasterVolume.h"
 
 #include <QTest>
 
-class TestTssVolumeController : public QObject
+class TestMasterVolume : public QObject
 {
     Q_OBJECT
 
@@ -21,7 +21,7 @@ private slots:
     void startState();
 };
 
-void TestTssVolumeController::setMasterVolume_data()
+void TestMasterVolume::setMasterVolume_data()
 {
     QTest::addColumn<unsigned>("startLeft");
     QTest::addColumn<unsigned>("startRight");
@@ -40,7 +40,7 @@ void TestTssVolumeController::setMasterVolume_data()
     QTest::newRow("80 keeps balance -50") << 65535u << 32767u << 80 << 52428u << 26214u;
 }
 
-void TestTssVolumeController::setMasterVolume()
+void TestMasterVolume::setMasterVolume()
 {
     QFETCH(unsigned, startLeft);
     QFETCH(unsigned, startRight);
@@ -50,10 +50,10 @@ void TestTssVolumeController::setMasterVolume()
     FakeMixer mixer;
     mixer.left = startLeft;
     mixer.right = startRight;
-    TssVolumeController controller(mixer);
+    MasterVolume controller(mixer);
     const int before = controller.volume();
 
-    SetMasterVolume(controller, percent);
+    ::setMasterVolume(controller, percent);
     QCOMPARE(mixer.left, left);
     QCOMPARE(mixer.right, right);
     if (percent < 0 || percent > 100) {
@@ -64,7 +64,7 @@ void TestTssVolumeController::setMasterVolume()
     }
 }
 
-void TestTssVolumeController::readBack_data()
+void TestMasterVolume::readBack_data()
 {
     QTest::addColumn<unsigned>("left");
     QTest::addColumn<unsigned>("right");
@@ -81,14 +81,14 @@ void TestTssVolumeController::readBack_data()
     QTest::newRow("right 0") << 30000u << 0u << 45 << -100;
 }
 
-void TestTssVolumeController::readBack()
+void TestMasterVolume::readBack()
 {
     QFETCH(unsigned, left);
     QFETCH(unsigned, right);
     QFETCH(int, volume);
     QFETCH(int, balance);
     FakeMixer mixer;
-    TssVolumeController controller(mixer);
+    MasterVolume controller(mixer);
     // Reads see the mixer as it is now, not as the controller left it.
     mixer.left = left;
     mixer.right = right;
@@ -96,13 +96,13 @@ void TestTssVolumeController::readBack()
     QCOMPARE(controller.balance(), balance);
 }
 
-void TestTssVolumeController::onlyMultiplesOfTwentyReadBackUnchanged()
+void TestMasterVolume::onlyMultiplesOfTwentyReadBackUnchanged()
 {
     FakeMixer mixer;
-    TssVolumeController controller(mixer);
+    MasterVolume controller(mixer);
     QList<int> unchanged;
     for (int percent = 0; percent <= 100; ++percent) {
-        SetMasterVolume(controller, percent);
+        ::setMasterVolume(controller, percent);
         if (controller.volume() == percent)
             unchanged << percent;
         else
@@ -111,7 +111,7 @@ void TestTssVolumeController::onlyMultiplesOfTwentyReadBackUnchanged()
     QCOMPARE(unchanged, QList<int>({0, 20, 40, 60, 80, 100}));
 }
 
-void TestTssVolumeController::balance_data()
+void TestMasterVolume::balance_data()
 {
     QTest::addColumn<int>("balance");
     QTest::addColumn<unsigned>("left");
@@ -126,14 +126,14 @@ void TestTssVolumeController::balance_data()
     QTest::newRow("-101 ignored") << -101 << 65535u << 65535u << 0;
 }
 
-void TestTssVolumeController::balance()
+void TestMasterVolume::balance()
 {
     QFETCH(int, balance);
     QFETCH(unsigned, left);
     QFETCH(unsigned, right);
     QFETCH(int, readBalance);
     FakeMixer mixer;
-    TssVolumeController controller(mixer);
+    MasterVolume controller(mixer);
     controller.setVolume(100);
 
     controller.setBalance(balance);
@@ -143,7 +143,7 @@ void TestTssVolumeController::balance()
     QCOMPARE(controller.balance(), readBalance);
 }
 
-void TestTssVolumeController::startState_data()
+void TestMasterVolume::startState_data()
 {
     QTest::addColumn<unsigned>("left");
     QTest::addColumn<unsigned>("right");
@@ -155,14 +155,14 @@ void TestTssVolumeController::startState_data()
 }
 
 // Whatever the output was, the program starts at 95 %, centred, unmuted.
-void TestTssVolumeController::startState()
+void TestMasterVolume::startState()
 {
     QFETCH(unsigned, left);
     QFETCH(unsigned, right);
     FakeMixer mixer;
     mixer.left = left;
     mixer.right = right;
-    TssVolumeController controller(mixer);
+    MasterVolume controller(mixer);
     QVERIFY(!mixer.muted);
     QCOMPARE(mixer.writes, 0);
 
@@ -175,5 +175,5 @@ void TestTssVolumeController::startState()
     QCOMPARE(controller.balance(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestTssVolumeController)
-#include "TestTssVolumeController.moc"
+QTEST_GUILESS_MAIN(TestMasterVolume)
+#include "TestMasterVolume.moc"

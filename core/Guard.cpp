@@ -1,6 +1,6 @@
-#include "app/Guard.h"
+#include "core/Guard.h"
 
-#include "app/Errors.h"
+#include "core/Errors.h"
 
 bool runGuarded(IMessages &messages, const std::function<void()> &handler)
 {

@@ -3,14 +3,14 @@
 #include "audio/IMixer.h"
 
 // The master output volume: the speakers line's two-channel fader and mute
-// switch, in percent with a balance. SetMasterVolume is a write of Volume.
+// switch, in percent with a balance. setMasterVolume is a write of Volume.
 // Channel values are 0..65535; all arithmetic is on integers, truncating, so
 // that of 0..100 only multiples of 20 read back unchanged.
-class TssVolumeController
+class MasterVolume
 {
 public:
     // Unmutes the speakers and reads the current levels into Volume and Balance.
-    explicit TssVolumeController(IMixer &mixer);
+    explicit MasterVolume(IMixer &mixer);
 
     // The stored start state: unmuted, 95 %, centred.
     void applyStoredProperties();
@@ -37,7 +37,7 @@ private:
 };
 
 // The one loudness control of the program (percent 0..100, other values ignored).
-inline void SetMasterVolume(TssVolumeController &controller, int percent)
+inline void setMasterVolume(MasterVolume &controller, int percent)
 {
     controller.setVolume(percent);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/IMessages.h"
+#include "core/IMessages.h"
 
 #include <QHash>
 #include <QObject>
@@ -30,6 +30,25 @@ struct ControlState
 // - setting a text runs the text-change handlers whenever it differs;
 // - a user click on a disabled or hidden control does nothing, while the
 //   program may run a click operation (click()) whatever the state.
+class ControlModel;
+
+// A control declared in the model. Only ControlModel::declare() makes one, so
+// a control's name is spelt once, where its owner declares it; every other
+// use goes through the handle, and a misspelt handle does not compile.
+class Control
+{
+public:
+    Control() = default; // no control yet; the owner assigns the declared one
+    const QString &name() const { return m_name; }
+    bool isNull() const { return m_name.isEmpty(); }
+    bool operator==(const Control &other) const { return m_name == other.m_name; }
+
+private:
+    friend class ControlModel;
+    explicit Control(const QString &name) : m_name(name) {}
+    QString m_name;
+};
+
 class ControlModel : public QObject
 {
     Q_OBJECT
@@ -38,46 +57,51 @@ public:
 
     explicit ControlModel(IMessages &messages, QObject *parent = nullptr);
 
-    // Declares a control with its initial state. Declaring twice keeps the
-    // first state. Every other call needs a declared name.
-    void declare(const QString &name, const State &initial = State());
+    // Declares a control with its initial state and returns its handle. Each
+    // control has one owner: declaring a name twice is a programming error.
+    Control declare(const QString &name, const State &initial = State());
+
+    // Lookups by name, for the binder, which matches widgets by objectName.
     bool has(const QString &name) const;
     QStringList names() const;
     const State &state(const QString &name) const;
+    Control control(const QString &name) const;
 
-    bool isEnabled(const QString &name) const { return state(name).enabled; }
-    void setEnabled(const QString &name, bool enabled);
-    bool isVisible(const QString &name) const { return state(name).visible; }
-    void setVisible(const QString &name, bool visible);
-    bool isChecked(const QString &name) const { return state(name).checked; }
-    void setChecked(const QString &name, bool checked);
-    int value(const QString &name) const { return state(name).value; }
+    const State &state(const Control &control) const { return state(control.name()); }
+
+    bool isEnabled(const Control &control) const { return state(control).enabled; }
+    void setEnabled(const Control &control, bool enabled);
+    bool isVisible(const Control &control) const { return state(control).visible; }
+    void setVisible(const Control &control, bool visible);
+    bool isChecked(const Control &control) const { return state(control).checked; }
+    void setChecked(const Control &control, bool checked);
+    int value(const Control &control) const { return state(control).value; }
     // A value outside the control's range is ignored; returns whether it was taken.
-    bool setValue(const QString &name, int value);
-    void setRange(const QString &name, int minimum, int maximum);
-    QString text(const QString &name) const { return state(name).text; }
+    bool setValue(const Control &control, int value);
+    void setRange(const Control &control, int minimum, int maximum);
+    QString text(const Control &control) const { return state(control).text; }
     // Runs the text-change handlers when the text differs. An error of a
     // handler reaches the caller.
-    void setText(const QString &name, const QString &text);
+    void setText(const Control &control, const QString &text);
     // Brings the control to the top of its siblings.
-    void raise(const QString &name);
+    void raise(const Control &control);
 
     // Handlers. Several may be registered per control; they run in order.
-    void onClick(const QString &name, std::function<void()> handler);
-    void onUserValue(const QString &name, std::function<void()> handler);
-    void onTextChanged(const QString &name, std::function<void()> handler);
+    void onClick(const Control &control, std::function<void()> handler);
+    void onUserValue(const Control &control, std::function<void()> handler);
+    void onTextChanged(const Control &control, std::function<void()> handler);
 
     // The program runs a control's click operation, enabled or not. Errors
     // reach the caller.
-    void click(const QString &name);
+    void click(const Control &control);
 
     // What the user does. Each runs under the general error handler.
     // A click on a disabled or hidden control does nothing; a check box or a
     // check menu entry toggles its mark before its handler runs.
-    void userClick(const QString &name);
-    void userToggle(const QString &name); // check box / check entry: toggle + handler
-    void userSetValue(const QString &name, int value);
-    void userSetText(const QString &name, const QString &text);
+    void userClick(const Control &control);
+    void userToggle(const Control &control); // check box / check entry: toggle + handler
+    void userSetValue(const Control &control, int value);
+    void userSetText(const Control &control, const QString &text);
 
     IMessages &messages() const { return m_messages; }
 

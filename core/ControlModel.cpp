@@ -1,6 +1,6 @@
-#include "app/ControlModel.h"
+#include "core/ControlModel.h"
 
-#include "app/Guard.h"
+#include "core/Guard.h"
 
 #include <stdexcept>
 
@@ -9,12 +9,19 @@ ControlModel::ControlModel(IMessages &messages, QObject *parent)
 {
 }
 
-void ControlModel::declare(const QString &name, const State &initial)
+Control ControlModel::declare(const QString &name, const State &initial)
 {
-    if (m_states.contains(name))
-        return;
+    if (name.isEmpty() || m_states.contains(name))
+        throw std::logic_error("control declared twice or without a name: " + name.toStdString());
     m_states.insert(name, initial);
     m_order.append(name);
+    return Control(name);
+}
+
+Control ControlModel::control(const QString &name) const
+{
+    state(name);
+    return Control(name);
 }
 
 bool ControlModel::has(const QString &name) const
@@ -43,8 +50,9 @@ ControlModel::State &ControlModel::mutableState(const QString &name)
     return *it;
 }
 
-void ControlModel::setEnabled(const QString &name, bool enabled)
+void ControlModel::setEnabled(const Control &control, bool enabled)
 {
+    const QString &name = control.name();
     State &s = mutableState(name);
     if (s.enabled == enabled)
         return;
@@ -52,8 +60,9 @@ void ControlModel::setEnabled(const QString &name, bool enabled)
     emit stateChanged(name);
 }
 
-void ControlModel::setVisible(const QString &name, bool visible)
+void ControlModel::setVisible(const Control &control, bool visible)
 {
+    const QString &name = control.name();
     State &s = mutableState(name);
     if (s.visible == visible)
         return;
@@ -61,8 +70,9 @@ void ControlModel::setVisible(const QString &name, bool visible)
     emit stateChanged(name);
 }
 
-void ControlModel::setChecked(const QString &name, bool checked)
+void ControlModel::setChecked(const Control &control, bool checked)
 {
+    const QString &name = control.name();
     State &s = mutableState(name);
     if (s.checked == checked)
         return;
@@ -70,8 +80,9 @@ void ControlModel::setChecked(const QString &name, bool checked)
     emit stateChanged(name);
 }
 
-bool ControlModel::setValue(const QString &name, int value)
+bool ControlModel::setValue(const Control &control, int value)
 {
+    const QString &name = control.name();
     State &s = mutableState(name);
     if (value < s.minimum || value > s.maximum)
         return false;
@@ -82,8 +93,9 @@ bool ControlModel::setValue(const QString &name, int value)
     return true;
 }
 
-void ControlModel::setRange(const QString &name, int minimum, int maximum)
+void ControlModel::setRange(const Control &control, int minimum, int maximum)
 {
+    const QString &name = control.name();
     State &s = mutableState(name);
     s.minimum = minimum;
     s.maximum = qMax(minimum, maximum);
@@ -91,8 +103,9 @@ void ControlModel::setRange(const QString &name, int minimum, int maximum)
     emit stateChanged(name);
 }
 
-void ControlModel::setText(const QString &name, const QString &text)
+void ControlModel::setText(const Control &control, const QString &text)
 {
+    const QString &name = control.name();
     State &s = mutableState(name);
     if (s.text == text)
         return;
@@ -101,26 +114,30 @@ void ControlModel::setText(const QString &name, const QString &text)
     run(m_textChanged.value(name));
 }
 
-void ControlModel::raise(const QString &name)
+void ControlModel::raise(const Control &control)
 {
+    const QString &name = control.name();
     state(name);
     emit raised(name);
 }
 
-void ControlModel::onClick(const QString &name, std::function<void()> handler)
+void ControlModel::onClick(const Control &control, std::function<void()> handler)
 {
+    const QString &name = control.name();
     state(name);
     m_click[name].append(std::move(handler));
 }
 
-void ControlModel::onUserValue(const QString &name, std::function<void()> handler)
+void ControlModel::onUserValue(const Control &control, std::function<void()> handler)
 {
+    const QString &name = control.name();
     state(name);
     m_userValue[name].append(std::move(handler));
 }
 
-void ControlModel::onTextChanged(const QString &name, std::function<void()> handler)
+void ControlModel::onTextChanged(const Control &control, std::function<void()> handler)
 {
+    const QString &name = control.name();
     state(name);
     m_textChanged[name].append(std::move(handler));
 }
@@ -131,40 +148,45 @@ void ControlModel::run(const QList<std::function<void()>> &handlers)
         h();
 }
 
-void ControlModel::click(const QString &name)
+void ControlModel::click(const Control &control)
 {
+    const QString &name = control.name();
     state(name);
     run(m_click.value(name));
 }
 
-void ControlModel::userClick(const QString &name)
+void ControlModel::userClick(const Control &control)
 {
+    const QString &name = control.name();
     const State &s = state(name);
     if (!s.enabled || !s.visible)
         return;
-    runGuarded(m_messages, [&] { click(name); });
+    runGuarded(m_messages, [&] { click(control); });
 }
 
-void ControlModel::userToggle(const QString &name)
+void ControlModel::userToggle(const Control &control)
 {
+    const QString &name = control.name();
     const State &s = state(name);
     if (!s.enabled || !s.visible)
         return;
-    setChecked(name, !s.checked);
-    runGuarded(m_messages, [&] { click(name); });
+    setChecked(control, !s.checked);
+    runGuarded(m_messages, [&] { click(control); });
 }
 
-void ControlModel::userSetValue(const QString &name, int value)
+void ControlModel::userSetValue(const Control &control, int value)
 {
+    const QString &name = control.name();
     const State &s = state(name);
     if (!s.enabled)
         return;
-    if (!setValue(name, value))
+    if (!setValue(control, value))
         return;
     runGuarded(m_messages, [&] { run(m_userValue.value(name)); });
 }
 
-void ControlModel::userSetText(const QString &name, const QString &text)
+void ControlModel::userSetText(const Control &control, const QString &text)
 {
-    runGuarded(m_messages, [&] { setText(name, text); });
+    const QString &name = control.name();
+    runGuarded(m_messages, [&] { setText(control, text); });
 }

@@ -1,4 +1,4 @@
-#include "app/TForm1.h"
+#include "app/MainWindow.h"
 
 #include "app/CaptionPanel.h"
 #include "app/CeremonyPanel.h"
@@ -43,46 +43,52 @@ QPushButton:disabled { color: #8d99aa; border-color: #b7c3d3; background: #eef2f
 
 } // namespace
 
-TForm1::TForm1(Shell &shell, QWidget *parent) : TForm1(shell, nullptr, parent) {}
+MainWindow::MainWindow(Shell &shell, QWidget *parent) : MainWindow(shell, nullptr, parent) {}
 
-TForm1::TForm1(Shell &shell, ITrayIcon &tray, QWidget *parent) : TForm1(shell, &tray, parent) {}
+MainWindow::MainWindow(Shell &shell, ITrayIcon &tray, QWidget *parent)
+    : MainWindow(shell, &tray, parent)
+{
+}
 
-TForm1::TForm1(Shell &shell, ITrayIcon *tray, QWidget *parent)
+MainWindow::MainWindow(Shell &shell, ITrayIcon *tray, QWidget *parent)
     : QMainWindow(parent), m_shell(shell), m_trayIcon(tray)
 {
-    setObjectName(QStringLiteral("TForm1"));
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Velorin"));
     setWindowIcon(Pictures::programIcon());
     setStyleSheet(QString::fromLatin1(ButtonStyle));
 
     m_background = new MainBackground(this);
     setCentralWidget(m_background);
-    m_menus = std::make_unique<WindowMenus>(*this);
+    m_menus = std::make_unique<WindowMenus>(*this, shell.pages().menus());
     m_editMenu = new EditMenu(this);
     buildRegions();
 
     m_binder = new ControlBinder(shell.controls(), this, this);
     m_binder->bindAll();
-    connect(&shell.pages(), &PageNavigator::exitRequested, this, &TForm1::k1Click);
+    connect(&shell.pages(), &PageNavigator::exitRequested, this, &MainWindow::quitProgram);
     if (m_trayIcon)
-        m_tray = new TrayController(*this, *m_trayIcon, [this] { k1Click(); });
+        m_tray = new TrayController(*this, *m_trayIcon, [this] { quitProgram(); });
 
     resize(DesignClientSize.width(), DesignClientSize.height() + menuBar()->sizeHint().height());
     placeOnScreen();
     new ProportionalResizer(this, m_background);
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-void TForm1::buildRegions()
+void MainWindow::buildRegions()
 {
     QWidget *client = m_background;
     const Platform &platform = m_shell.platform();
 
     // Drawn on the window, under every page and panel.
-    m_leftColumn = std::make_unique<LeftColumn>(client, platform.clock, platform.timers);
+    const PageNavigator &pages = m_shell.pages();
+    const PageNavigator::CloseButtons &close = pages.closeButtons();
+    m_leftColumn = std::make_unique<LeftColumn>(client, platform.clock, platform.timers,
+                                                m_shell.dayLabel(), m_shell.mainVolumeSlider());
     auto *banner = new QLabel(client);
-    banner->setObjectName(QStringLiteral("Label1"));
+    banner->setObjectName(pages.titleBannerLabel().name());
     banner->setGeometry(206, 29, 406, 55);
     QFont bannerFont(QStringLiteral("Arial"));
     bannerFont.setPixelSize(19);
@@ -93,22 +99,26 @@ void TForm1::buildRegions()
     banner->setWordWrap(true);
 
     // The pages and panels. Each is a shell that its own part fills.
-    auto *bellSound = new CaptionPanel(QStringLiteral("JvCaptionPanel1"),
-                                       QStringLiteral("MÜZİK SEÇME"), {}, QSize(614, 370), client);
+    auto *bellSound =
+        new CaptionPanel(pages.bellSoundsPage().name(), QStringLiteral("MÜZİK SEÇME"), {},
+                         close.bellSoundsStripCloseButton.name(), QSize(614, 370), client);
     bellSound->move(13, 128);
-    auto *schedule = new StripPage(QStringLiteral("Panel1"), QStringLiteral("DERS SAATLERİ"),
-                                   QStringLiteral("JvXPToolButton1"), QSize(614, 370), client);
+    auto *schedule = new StripPage(pages.timetablePage().name(), QStringLiteral("DERS SAATLERİ"),
+                                   close.timetableStripCloseButton.name(), QSize(614, 370), client);
     schedule->move(13, 128);
-    auto *notice = new NoticePanel(client);
-    auto *ceremony = new CeremonyPanel(client);
-    auto *bellTest = new BellTestPanel(client);
+    auto *notice = new NoticePanel(pages.broadcastNoticePanel().name(), client);
+    auto *ceremony = new CeremonyPanel(pages.ceremonyPanel().name(), client);
+    auto *bellTest = new BellTestPanel(m_shell.bellTest(), m_shell.breakMusic(),
+                                       m_shell.breakSchedule(), client);
+    bellTest->setObjectName(pages.bellTestPanel().name());
     bellTest->move(200, 126);
-    auto *titleEditor = new StripPage(QStringLiteral("Panel10"), QStringLiteral("BAŞLIK"),
-                                      QStringLiteral("JvXPToolButton2"), QSize(428, 84), client);
+    auto *titleEditor = new StripPage(pages.titlePage().name(), QStringLiteral("BAŞLIK"),
+                                      close.titleStripCloseButton.name(), QSize(428, 84), client);
     titleEditor->move(197, 13);
     auto *breakMusic =
-        new CaptionPanel(QStringLiteral("JvCaptionPanel2"), QStringLiteral("TENEFFÜS MÜZİK SEÇİMİ"),
-                         QStringLiteral("JvLabel20"), QSize(614, 370), client);
+        new CaptionPanel(pages.breakMusicPage().name(), QStringLiteral("TENEFFÜS MÜZİK SEÇİMİ"),
+                         QStringLiteral("breakMusicStripLabel"),
+                         close.breakMusicStripCloseButton.name(), QSize(614, 370), client);
     breakMusic->move(13, 128);
 
     // Stacking, bottom to top. The break-music page lies on top of all, so
@@ -137,24 +147,24 @@ void TForm1::buildRegions()
                 [this, page](const QPoint &at) { m_editMenu->popup(page->mapToGlobal(at)); });
 }
 
-void TForm1::placeOnScreen()
+void MainWindow::placeOnScreen()
 {
     if (QScreen *screen = this->screen())
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
                                         screen->availableGeometry()));
 }
 
-QMenu *TForm1::popupMenu() const
+QMenu *MainWindow::popupMenu() const
 {
     return m_menus->popupMenu();
 }
 
-bool TForm1::canHideToTray() const
+bool MainWindow::canHideToTray() const
 {
     return m_trayIcon && m_trayIcon->isAvailable();
 }
 
-void TForm1::showAtStart()
+void MainWindow::showAtStart()
 {
     // Without a notification area a hidden window could never come back.
     if (m_shell.startHidden() && canHideToTray())
@@ -162,14 +172,14 @@ void TForm1::showAtStart()
     show();
 }
 
-void TForm1::k1Click()
+void MainWindow::quitProgram()
 {
     m_quitting = true;
     close();
     QCoreApplication::quit();
 }
 
-void TForm1::bringToFront()
+void MainWindow::bringToFront()
 {
     if (!isVisible() || isMinimized())
         return;
@@ -177,7 +187,7 @@ void TForm1::bringToFront()
     activateWindow();
 }
 
-void TForm1::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (m_quitting) {
         event->accept();

@@ -1,7 +1,7 @@
-#include "app/StartupLoad.h"
+#include "core/StartupLoad.h"
 
-#include "app/Errors.h"
-#include "app/IMessages.h"
+#include "core/Errors.h"
+#include "core/IMessages.h"
 
 #include <QSet>
 

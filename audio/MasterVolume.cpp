@@ -1,14 +1,14 @@
-#include "audio/TssVolumeController.h"
+#include "audio/MasterVolume.h"
 
 #include <algorithm>
 
-TssVolumeController::TssVolumeController(IMixer &mixer) : m_mixer(mixer)
+MasterVolume::MasterVolume(IMixer &mixer) : m_mixer(mixer)
 {
     applyMute(false);
     readVolumeAndBalance();
 }
 
-void TssVolumeController::applyStoredProperties()
+void MasterVolume::applyStoredProperties()
 {
     // Written as one level pair: writing Balance on its own re-applies Volume
     // as read back from the mixer, and 95 reads back as 94, which would start
@@ -19,13 +19,13 @@ void TssVolumeController::applyStoredProperties()
     applyVolumeAndBalance(m_volume, m_balance);
 }
 
-int TssVolumeController::volume()
+int MasterVolume::volume()
 {
     readVolumeAndBalance();
     return m_volume;
 }
 
-void TssVolumeController::setVolume(int percent)
+void MasterVolume::setVolume(int percent)
 {
     if (percent < 0 || percent > 100)
         return;
@@ -34,13 +34,13 @@ void TssVolumeController::setVolume(int percent)
     applyVolumeAndBalance(percent, balance());
 }
 
-int TssVolumeController::balance()
+int MasterVolume::balance()
 {
     readVolumeAndBalance();
     return m_balance;
 }
 
-void TssVolumeController::setBalance(int balance)
+void MasterVolume::setBalance(int balance)
 {
     if (balance < -100 || balance > 100)
         return;
@@ -48,7 +48,7 @@ void TssVolumeController::setBalance(int balance)
     applyVolumeAndBalance(volume(), balance);
 }
 
-void TssVolumeController::applyVolumeAndBalance(int volume, int balance)
+void MasterVolume::applyVolumeAndBalance(int volume, int balance)
 {
     const long long level = static_cast<long long>(volume) * 65535 / 100;
     long long left = level;
@@ -60,7 +60,7 @@ void TssVolumeController::applyVolumeAndBalance(int volume, int balance)
     m_mixer.setChannels(static_cast<unsigned>(left), static_cast<unsigned>(right));
 }
 
-void TssVolumeController::readVolumeAndBalance()
+void MasterVolume::readVolumeAndBalance()
 {
     unsigned left = 0;
     unsigned right = 0;
@@ -76,7 +76,7 @@ void TssVolumeController::readVolumeAndBalance()
         m_balance = static_cast<int>((r - l) * 100 / l);
 }
 
-void TssVolumeController::applyMute(bool mute)
+void MasterVolume::applyMute(bool mute)
 {
     m_mute = mute;
     m_mixer.setMute(mute);

@@ -17,7 +17,7 @@ struct Platform
     ITimerFactory &timers;
     IMessages &messages;
     IFileDialogs &fileDialogs;
-    IMediaPlayer &bellPlayer;  // MediaPlayer1: bells, announcements, ceremonies
-    IMediaPlayer &musicPlayer; // MP: break music
+    IMediaPlayer &bellPlayer;  // m_bellPlayer: bells, announcements, ceremonies
+    IMediaPlayer &musicPlayer; // m_musicPlayer: break music
     IMixer &mixer;             // the master output volume
 };
