@@ -93,13 +93,21 @@ void Store::openStore()
     }
     m_open = true;
     try {
+        // One transaction: the upgrade of an older file is kept only when the
+        // whole file then loads, and a crash never leaves half of it.
+        if (!db.transaction())
+            throw StoreError(db.lastError().text());
         migrate();
         load(*m_title);
         load(*m_editedDay);
         load(*m_statementRunner);
         load(*m_today);
         load(*m_settings);
+        if (!db.commit())
+            throw StoreError(db.lastError().text());
     } catch (const StoreError &e) {
+        db.rollback();
+        db = QSqlDatabase(); // no handle left, so that close() can remove the connection
         close();
         throw StoreError(
             QStringLiteral("Veritabanı dosyası okunamadı: %1\n%2").arg(file, e.text()));
