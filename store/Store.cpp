@@ -29,6 +29,13 @@ QString columnList(const QStringList &columns)
     return q.join(QStringLiteral(", "));
 }
 
+// A failed write names the file: the engine's text alone ("attempt to write a
+// readonly database") does not say which file to look at.
+StoreError writeFailed(const QString &file, const QString &why)
+{
+    return StoreError(QStringLiteral("Veritabanına yazılamadı: %1\n%2").arg(file, why));
+}
+
 } // namespace
 
 Store::Store(const QString &folder)
@@ -176,7 +183,7 @@ void Store::post(Dataset &dataset, bool allowInsert)
 
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.transaction())
-        throw StoreError(db.lastError().text());
+        throw writeFailed(path(), db.lastError().text());
     QSqlQuery q(db);
     QString sql;
     if (row) {
@@ -203,13 +210,13 @@ void Store::post(Dataset &dataset, bool allowInsert)
     if (!ok) {
         const QString why = q.lastError().text();
         db.rollback();
-        throw StoreError(why);
+        throw writeFailed(path(), why);
     }
     const qint64 rowId = row ? row->rowId : q.lastInsertId().toLongLong();
     if (!db.commit()) {
         const QString why = db.lastError().text();
         db.rollback();
-        throw StoreError(why);
+        throw writeFailed(path(), why);
     }
     dataset.commitPending(rowId);
 }
@@ -239,9 +246,9 @@ void Store::executeStatement(const QString &sql, const QVariantList &values)
     ensureOpen();
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (!q.prepare(sql))
-        throw StoreError(q.lastError().text());
+        throw writeFailed(path(), q.lastError().text());
     for (const QVariant &v : values)
         q.addBindValue(v);
     if (!q.exec())
-        throw StoreError(q.lastError().text());
+        throw writeFailed(path(), q.lastError().text());
 }
