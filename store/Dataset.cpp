@@ -2,6 +2,26 @@
 
 #include "core/Errors.h"
 
+namespace {
+
+// SQLite turns text into UTF-8 as it stores it, and half of a surrogate pair
+// comes back changed, sometimes with the next character swallowed. Such a half
+// becomes U+FFFD here, so that the row in memory is what the file keeps.
+QString wellFormed(const QString &text)
+{
+    QString result = text;
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        const QChar c = result.at(i);
+        if (c.isHighSurrogate() && i + 1 < result.size() && result.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            result[i] = QChar::ReplacementCharacter;
+    }
+    return result;
+}
+
+} // namespace
+
 Dataset::Dataset(const QString &name, const QString &table, const QStringList &columns)
     : m_name(name), m_table(table), m_columns(columns)
 {
@@ -38,7 +58,7 @@ void Dataset::setValue(const QString &column, const QString &text)
 {
     const int i = indexOf(column);
     edit();
-    m_pending[i] = text;
+    m_pending[i] = wellFormed(text);
 }
 
 void Dataset::cancel()

@@ -29,6 +29,13 @@ QString columnList(const QStringList &columns)
     return q.join(QStringLiteral(", "));
 }
 
+// A failed write names the file: the engine's text alone ("attempt to write a
+// readonly database") does not say which file to look at.
+StoreError writeFailed(const QString &file, const QString &why)
+{
+    return StoreError(QStringLiteral("Veritabanına yazılamadı: %1\n%2").arg(file, why));
+}
+
 } // namespace
 
 Store::Store(const QString &folder)
@@ -94,13 +101,21 @@ void Store::openStore()
     }
     m_open = true;
     try {
+        // One transaction: the upgrade of an older file is kept only when the
+        // whole file then loads, and a crash never leaves half of it.
+        if (!db.transaction())
+            throw StoreError(db.lastError().text());
         migrate();
         load(*m_titleRow);
         load(*m_editedDayRow);
         load(*m_statementRunner);
         load(*m_todayRow);
         load(*m_settingsRow);
+        if (!db.commit())
+            throw StoreError(db.lastError().text());
     } catch (const StoreError &e) {
+        db.rollback();
+        db = QSqlDatabase(); // no handle left, so that close() can remove the connection
         close();
         throw StoreError(
             QStringLiteral("Veritabanı dosyası okunamadı: %1\n%2").arg(file, e.text()));
@@ -169,7 +184,7 @@ void Store::post(Dataset &dataset, bool allowInsert)
 
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.transaction())
-        throw StoreError(db.lastError().text());
+        throw writeFailed(path(), db.lastError().text());
     QSqlQuery q(db);
     QString sql;
     if (row) {
@@ -196,13 +211,13 @@ void Store::post(Dataset &dataset, bool allowInsert)
     if (!ok) {
         const QString why = q.lastError().text();
         db.rollback();
-        throw StoreError(why);
+        throw writeFailed(path(), why);
     }
     const qint64 rowId = row ? row->rowId : q.lastInsertId().toLongLong();
     if (!db.commit()) {
         const QString why = db.lastError().text();
         db.rollback();
-        throw StoreError(why);
+        throw writeFailed(path(), why);
     }
     dataset.commitPending(rowId);
 }
@@ -232,9 +247,9 @@ void Store::executeStatement(const QString &sql, const QVariantList &values)
     ensureOpen();
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (!q.prepare(sql))
-        throw StoreError(q.lastError().text());
+        throw writeFailed(path(), q.lastError().text());
     for (const QVariant &v : values)
         q.addBindValue(v);
     if (!q.exec())
-        throw StoreError(q.lastError().text());
+        throw writeFailed(path(), q.lastError().text());
 }
