@@ -18,6 +18,21 @@ void QtMessages::error(const QString &text)
     box.exec();
 }
 
+void QtMessages::report(const QString &text)
+{
+    if (m_reportsShown.contains(text))
+        return;
+    m_reportsShown.insert(text);
+    // Window-modal and opened without a loop of its own: the caller goes on,
+    // and so do the clock and the bells while the box waits for OK.
+    auto *box = new QMessageBox(QMessageBox::Critical, Title, text, QMessageBox::Ok, m_parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(m_parent ? Qt::WindowModal : Qt::ApplicationModal);
+    QObject::connect(box, &QMessageBox::finished, box,
+                     [this, text] { m_reportsShown.remove(text); });
+    box->open();
+}
+
 bool QtMessages::question(const QString &text)
 {
     QMessageBox box(QMessageBox::Question, Title, text, QMessageBox::Yes | QMessageBox::No,

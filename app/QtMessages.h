@@ -2,6 +2,8 @@
 
 #include "core/IMessages.h"
 
+#include <QSet>
+
 class QWidget;
 
 // The real message boxes, owned by the main window once it exists.
@@ -12,7 +14,9 @@ public:
     void notice(const QString &text) override;
     void error(const QString &text) override;
     bool question(const QString &text) override;
+    void report(const QString &text) override;
 
 private:
     QWidget *m_parent = nullptr;
+    QSet<QString> m_reportsShown; // texts of the reports whose box is up
 };

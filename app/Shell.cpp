@@ -75,9 +75,16 @@ void Shell::addStartupSteps()
 void Shell::prepareStartup()
 {
     m_clockTick->startDayWatch();
-    const bool opened = runGuarded(m_platform.messages, [this] { m_store.openStore(); });
-    if (!opened)
-        return; // the window is shown, whatever systray would have said
+    const bool opened = runReported(m_platform.messages, [this] { m_store.openStore(); });
+    if (!opened) {
+        // The window is shown, whatever systray would have said. The store
+        // is tried again every minute, so that a file that was locked or not
+        // yet there at boot still gets its bells rung today.
+        m_storeRetryTimer = m_platform.timers.createTimer(TimerKind::Interval, 60000);
+        connect(m_storeRetryTimer.get(), &ITimer::timeout, this, &Shell::retryOpeningStore);
+        m_storeRetryTimer->start();
+        return;
+    }
     m_clockTick->setClockTickEnabled(true);
     const bool hidden = isOn(m_store.setting(QStringLiteral("systray")));
     m_controls.setChecked(m_pages->menus().startHiddenMenuAction, hidden);
@@ -87,4 +94,17 @@ void Shell::prepareStartup()
 void Shell::runStartupLoad()
 {
     m_startupLoad.run();
+}
+
+void Shell::retryOpeningStore()
+{
+    try {
+        m_store.openStore();
+    } catch (const VelorinError &) {
+        return; // reported at start; tried again in a minute
+    }
+    m_storeRetryTimer->stop();
+    m_clockTick->setClockTickEnabled(true);
+    // The load found no store at start: the settings reach the controls now.
+    m_startupLoad.runAgain();
 }

@@ -57,6 +57,7 @@ public:
 
 private:
     void addStartupSteps();
+    void retryOpeningStore();
 
     Platform m_platform;
     Store m_store;
@@ -70,6 +71,7 @@ private:
     std::unique_ptr<BellTestControls> m_bellTest;
     std::unique_ptr<BellSounds> m_bellSounds;
     std::unique_ptr<PageNavigator> m_pages;
+    std::unique_ptr<ITimer> m_storeRetryTimer;
     Control m_dayLabel;
     Control m_mainVolumeSlider;
     bool m_startHidden = false;

@@ -2,15 +2,29 @@
 
 #include "core/Errors.h"
 
-bool runGuarded(IMessages &messages, const std::function<void()> &handler)
+namespace {
+
+bool run(const std::function<void()> &handler, const std::function<void(const QString &)> &show)
 {
     try {
         handler();
         return true;
     } catch (const VelorinError &e) {
-        messages.error(e.text());
+        show(e.text());
     } catch (const std::exception &e) {
-        messages.error(QString::fromLocal8Bit(e.what()));
+        show(QString::fromLocal8Bit(e.what()));
     }
     return false;
+}
+
+} // namespace
+
+bool runGuarded(IMessages &messages, const std::function<void()> &handler)
+{
+    return run(handler, [&](const QString &text) { messages.error(text); });
+}
+
+bool runReported(IMessages &messages, const std::function<void()> &handler)
+{
+    return run(handler, [&](const QString &text) { messages.report(text); });
 }

@@ -9,3 +9,7 @@
 // with the state the handler's earlier steps left.
 // Returns false when the handler failed.
 bool runGuarded(IMessages &messages, const std::function<void()> &handler);
+
+// The same for a timed path: the error is reported without waiting, so the
+// clock and the bells go on while its box is up.
+bool runReported(IMessages &messages, const std::function<void()> &handler);

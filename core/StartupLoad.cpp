@@ -23,13 +23,24 @@ void StartupLoad::run()
     if (m_hasRun)
         return;
     m_hasRun = true;
+    runSteps();
+}
+
+void StartupLoad::runAgain()
+{
+    m_hasRun = true;
+    runSteps();
+}
+
+void StartupLoad::runSteps()
+{
     // When the store cannot be opened every step that reads it fails with the
     // same text; the user is told once.
     QSet<QString> reported;
     const auto report = [&](const QString &text) {
         if (!reported.contains(text)) {
             reported.insert(text);
-            m_messages.error(text);
+            m_messages.report(text);
         }
     };
     for (const auto &[position, step] : m_steps) {

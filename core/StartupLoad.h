@@ -24,9 +24,12 @@ public:
 
     // Runs every step once; later calls do nothing.
     void run();
+    // Runs every step again: after the store, missing at start, has opened.
+    void runAgain();
     bool hasRun() const { return m_hasRun; }
 
 private:
+    void runSteps();
     struct Step
     {
         QString name;

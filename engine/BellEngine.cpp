@@ -49,7 +49,7 @@ BellEngine::BellEngine(Store &store, const ClockTick &clockTick, ITimerFactory &
       m_assemblyBellTimer(timers.createTimer(TimerKind::Interval, 1000))
 {
     const auto guarded = [this](void (BellEngine::*count)()) {
-        return [this, count] { runGuarded(m_messages, [this, count] { (this->*count)(); }); };
+        return [this, count] { runReported(m_messages, [this, count] { (this->*count)(); }); };
     };
     connect(m_studentBellTimer.get(), &ITimer::timeout, this,
             guarded(&BellEngine::countStudentBellSecond));
@@ -210,13 +210,15 @@ void BellEngine::switchTimerOn(Bell bell)
 
 void BellEngine::openAndPlay()
 {
+    // A mute key pressed since the last sound must not silence a bell.
+    m_masterVolume.setMute(false);
     // A file that cannot be opened is reported, and the bell counts and ends
     // as usual: its announcement and the break music still follow in time.
     try {
         m_bellPlayer.open();
         m_bellPlayer.play();
     } catch (const VelorinError &e) {
-        m_messages.error(e.text());
+        m_messages.report(e.text());
     }
 }
 
@@ -314,6 +316,7 @@ void BellEngine::endBell(Bell bell)
     if (!announcement.isEmpty()) {
         try {
             m_bellPlayer.setFileName(QDir(m_folder).filePath(announcement));
+            m_masterVolume.setMute(false);
             m_bellPlayer.open();
             m_bellPlayer.play();
         } catch (const VelorinError &e) {
@@ -325,7 +328,7 @@ void BellEngine::endBell(Bell bell)
     if (bell == Bell::Exit)
         m_breakSchedule.decideBreakMusic(m_exitBellMinute);
     if (!announcementError.isEmpty())
-        m_messages.error(announcementError);
+        m_messages.report(announcementError);
 }
 
 void BellEngine::stopByHand(Bell bell)

@@ -1,5 +1,6 @@
 #include "engine/ClockTick.h"
 
+#include "core/Errors.h"
 #include "core/Guard.h"
 #include "store/Schema.h"
 #include "store/Store.h"
@@ -49,24 +50,46 @@ void ClockTick::selectTodayRow()
     m_store.selectDayRow(m_store.todayRow(), todayName());
 }
 
+bool ClockTick::readTodayRow(const QString &day)
+{
+    // A row that cannot be read (the file locked by another program, say)
+    // leaves the last one in place, is reported once, and is read again on
+    // the next tick, until it succeeds.
+    try {
+        m_store.refreshDayRow(m_store.todayRow(), day);
+    } catch (const VelorinError &e) {
+        if (!m_readFailureReported) {
+            m_readFailureReported = true;
+            m_messages.report(e.text());
+        }
+        return false;
+    }
+    m_readFailureReported = false;
+    return true;
+}
+
 void ClockTick::checkClock()
 {
-    // One reading of the clock for the whole tick, so that the day and the
-    // minute always belong together. A new day's row is selected before the
-    // new minute is dispatched: at midnight 00:00 compares with the new day.
-    const QDateTime now = m_clock.now();
+    // A new day's row is selected before the new minute is dispatched: at
+    // midnight 00:00 compares with the new day.
+    QDateTime now = m_clock.now();
     const QString day = Schema::dayName(now.date().dayOfWeek());
-    const QString minute = now.time().toString(QStringLiteral("HH:mm"));
-
     emit dayNameRead(day);
     if (day != m_clockDayText) {
-        m_clockDayText = day;
-        runGuarded(m_messages, [this, &day] { m_store.selectDayRow(m_store.todayRow(), day); });
+        if (readTodayRow(day))
+            m_clockDayText = day;
+        // The read may have waited on a locked file: the minute is the one
+        // after it, and a day that has passed meanwhile waits for the next
+        // tick, so the day and the minute always belong together.
+        now = m_clock.now();
+        if (Schema::dayName(now.date().dayOfWeek()) != day)
+            return;
     }
+    const QString minute = now.time().toString(QStringLiteral("HH:mm"));
     if (minute != m_currentMinuteText) {
-        m_currentMinuteText = minute;
+        m_currentMinuteText = minute; // taken before the dispatch: never twice
         if (m_dispatch)
-            runGuarded(m_messages, m_dispatch);
+            runReported(m_messages, m_dispatch);
     }
 }
 
@@ -74,8 +97,6 @@ void ClockTick::checkDay()
 {
     const QString day = todayName();
     emit dayNameRead(day);
-    if (day != m_watchDayText) {
+    if (day != m_watchDayText && readTodayRow(day))
         m_watchDayText = day;
-        runGuarded(m_messages, [this, &day] { m_store.selectDayRow(m_store.todayRow(), day); });
-    }
 }

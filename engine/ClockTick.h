@@ -55,6 +55,8 @@ signals:
     void dayNameRead(const QString &day);
 
 private:
+    bool readTodayRow(const QString &day);
+
     const IClock &m_clock;
     Store &m_store;
     IMessages &m_messages;
@@ -66,4 +68,5 @@ private:
     QString m_currentMinuteText = QStringLiteral("--:--");
     QString m_clockDayText = QStringLiteral("-");
     QString m_watchDayText = QStringLiteral("-");
+    bool m_readFailureReported = false;
 };

@@ -140,10 +140,12 @@ void Store::ensureOpen() const
         throw StoreError(QStringLiteral("Veritabanı açık değil: %1").arg(path()));
 }
 
-void Store::load(Dataset &dataset, const QString &where, const QVariantList &values)
+void Store::load(Dataset &dataset, const QString &where, const QVariantList &values,
+                 bool keepOnFailure)
 {
     ensureOpen();
-    dataset.close();
+    if (!keepOnFailure)
+        dataset.close();
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
     const QString sql = QStringLiteral("SELECT rowid, %1 FROM %2%3 ORDER BY rowid")
@@ -170,6 +172,11 @@ void Store::load(Dataset &dataset, const QString &where, const QVariantList &val
 void Store::selectDayRow(Dataset &dataset, const QString &dayName)
 {
     load(dataset, QStringLiteral(" WHERE gunler = ?"), {dayName});
+}
+
+void Store::refreshDayRow(Dataset &dataset, const QString &dayName)
+{
+    load(dataset, QStringLiteral(" WHERE gunler = ?"), {dayName}, true);
 }
 
 void Store::post(Dataset &dataset, bool allowInsert)

@@ -44,6 +44,9 @@ public:
     // Re-queries a day dataset with the row whose key equals dayName exactly.
     // No row: the dataset is empty and every slot reads as empty text.
     void selectDayRow(Dataset &dataset, const QString &dayName);
+    // The same, but a read that fails leaves the dataset as it was: the bells
+    // keep ringing from the last row read while the file is unreadable.
+    void refreshDayRow(Dataset &dataset, const QString &dayName);
 
     // Writes the dataset's current row with its pending changes back to the
     // table, the whole row in one transaction. allowInsert: an empty dataset
@@ -63,7 +66,8 @@ public:
     void executeStatement(const QString &sql, const QVariantList &values = {});
 
 private:
-    void load(Dataset &dataset, const QString &where = {}, const QVariantList &values = {});
+    void load(Dataset &dataset, const QString &where = {}, const QVariantList &values = {},
+              bool keepOnFailure = false);
     void ensureOpen() const;
     void migrate();
 
