@@ -195,7 +195,10 @@ public:
     // starts and stops a few milliseconds after the call.
     virtual qint64 positionToleranceMs() const = 0;
     virtual qint64 stillToleranceMs() const = 0;
-    // How long after the case's time the end of the stream may be seen.
+    // How long after the case's time a sound may be heard starting, and the
+    // end of the stream be seen: on a busy machine the real player's start
+    // can take a few hundred milliseconds.
+    virtual int startLatenessMs() const = 0;
     virtual int endLatenessMs() const = 0;
 };
 
@@ -212,6 +215,7 @@ public:
     std::optional<bool> claimsPlaying() const override { return m_player.isPlaying(); }
     qint64 positionToleranceMs() const override { return 0; }
     qint64 stillToleranceMs() const override { return 0; }
+    int startLatenessMs() const override { return 0; }
     int endLatenessMs() const override { return 0; }
 
 private:
@@ -226,6 +230,7 @@ public:
     void advance(qint64 ms) override { QTest::qWait(int(ms)); }
     qint64 positionToleranceMs() const override { return 150; }
     qint64 stillToleranceMs() const override { return 20; }
+    int startLatenessMs() const override { return 300; }
     int endLatenessMs() const override { return 1000; }
 
 private:
@@ -325,8 +330,14 @@ void TestPlayerContract::contract_data()
     add("togglePause pauses a playing player and resumes it",
         {Do::open(Tone), Do::play(), Do::wait(400), Do::togglePause(), at(400), halted(), at(400),
          Do::togglePause(), playing(), at(600)});
+    // Halted as it starts, before its sound has come out: the next start is
+    // heard at once, however long it waited (the wait is longer than a late
+    // start may be).
     add("togglePause resumes a player paused at the start",
-        {Do::open(Tone), Do::play(), Do::togglePause(), halted(), Do::togglePause(), playing(),
+        {Do::open(Tone), Do::play(), Do::togglePause(), halted(), Do::wait(800), Do::togglePause(),
+         playing(), at(200)});
+    add("play after a stop at the start plays from there",
+        {Do::open(Tone), Do::play(), Do::stop(), halted(), Do::wait(800), Do::play(), playing(),
          at(200)});
     add("togglePause leaves a stopped player stopped",
         {Do::open(Tone), Do::play(), Do::wait(400), Do::stop(), Do::togglePause(), halted(),
@@ -457,6 +468,9 @@ void TestPlayerContract::checkMotion(bool playing, const QString &where)
     const std::optional<bool> claimed = m_driver->claimsPlaying();
     const qint64 before = player.position();
     m_driver->advance(WatchMs);
+    if (playing && m_driver->startLatenessMs() > 0)
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() - before >= WatchMs / 2,
+                                 m_driver->startLatenessMs());
     const qint64 moved = player.position() - before;
     const QString figures =
         QStringLiteral("%1: moved %2 ms from %3").arg(where).arg(moved).arg(before);
