@@ -23,6 +23,9 @@ constexpr GstClockTime ErrorTextTimeout = GST_SECOND / 2;
 // A prepared sound stream whose clock has run longer than this is rebuilt
 // before its first play rather than started that much late.
 constexpr qint64 MaxFirstStartDelayMs = 10;
+// A sound halted before it has played this long may not have started its
+// stream yet.
+constexpr gint64 HaltedUnstartedNs = 50 * GST_MSECOND;
 
 // playbin's "flags": audio only. No video or subtitles, and no software volume
 // stage, since a player has no volume of its own.
@@ -156,6 +159,19 @@ qint64 scannedMpegLength(const QString &path)
     }
     mpg123_delete(handle);
     return result;
+}
+
+// Halts a playing pipeline (Stop and Pause). One halted before its sound had
+// really started has a sound stream whose clock runs on while it waits, like
+// a stream that was prepared and never played: its next start must count as
+// a first one, or the sound comes that much late.
+void haltPipeline(GstElement *pipeline, bool &started)
+{
+    gint64 played = 0;
+    if (!gst_element_query_position(pipeline, GST_FORMAT_TIME, &played) ||
+        played < HaltedUnstartedNs)
+        started = false;
+    gst_element_set_state(pipeline, GST_STATE_PAUSED);
 }
 
 } // namespace
@@ -367,7 +383,7 @@ void GstMediaPlayer::stop()
     requireOpen();
     pollBus();
     if (m_mode == Mode::Playing)
-        gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+        haltPipeline(m_pipeline, m_started);
     m_mode = Mode::Stopped;
 }
 
@@ -376,9 +392,11 @@ void GstMediaPlayer::togglePause()
     requireOpen();
     pollBus();
     if (m_mode == Mode::Playing) {
-        gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+        haltPipeline(m_pipeline, m_started);
         m_mode = Mode::Paused;
     } else if (m_mode == Mode::Paused) {
+        if (!m_started)
+            startFirstTime();
         gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
         m_mode = Mode::Playing;
     }

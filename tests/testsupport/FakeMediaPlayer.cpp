@@ -38,21 +38,31 @@ void FakeMediaPlayer::open()
     m_openFile = m_fileName;
     m_length = *it;
     m_position = 0;
-    m_playStartedAt = -1;
+    m_mode = Mode::Stopped;
     record(QStringLiteral("open"));
 }
 
 bool FakeMediaPlayer::isPlaying() const
 {
-    return !m_openFile.isEmpty() && m_playStartedAt >= 0 && position() < m_length;
+    return !m_openFile.isEmpty() && m_mode == Mode::Playing && position() < m_length;
+}
+
+void FakeMediaPlayer::stopAtEnd()
+{
+    if (m_mode == Mode::Playing && position() >= m_length) {
+        m_position = m_length;
+        m_mode = Mode::Stopped;
+    }
 }
 
 void FakeMediaPlayer::play()
 {
     requireOpen();
+    stopAtEnd();
     m_position = position();
     if (m_position >= m_length)
         m_position = 0;
+    m_mode = Mode::Playing;
     m_playStartedAt = now();
     record(QStringLiteral("play"));
 }
@@ -61,18 +71,20 @@ void FakeMediaPlayer::stop()
 {
     requireOpen();
     m_position = position();
-    m_playStartedAt = -1;
+    m_mode = Mode::Stopped;
     record(QStringLiteral("stop"));
 }
 
 void FakeMediaPlayer::togglePause()
 {
     requireOpen();
-    if (m_playStartedAt >= 0) {
+    stopAtEnd();
+    if (m_mode == Mode::Playing) {
         m_position = position();
-        m_playStartedAt = -1;
+        m_mode = Mode::Paused;
         record(QStringLiteral("pause"));
-    } else if (m_position > 0) {
+    } else if (m_mode == Mode::Paused) {
+        m_mode = Mode::Playing;
         m_playStartedAt = now();
         record(QStringLiteral("resume"));
     }
@@ -81,8 +93,13 @@ void FakeMediaPlayer::togglePause()
 void FakeMediaPlayer::seek(qint64 positionMs)
 {
     requireOpen();
+    stopAtEnd();
     m_position = qBound<qint64>(0, positionMs, m_length);
-    if (m_playStartedAt >= 0)
+    // At the end nothing is left to play: the player stops there, and the next
+    // play starts from the beginning.
+    if (m_position >= m_length)
+        m_mode = Mode::Stopped;
+    else if (m_mode == Mode::Playing)
         m_playStartedAt = now();
     record(QStringLiteral("seek"));
 }
@@ -97,7 +114,7 @@ qint64 FakeMediaPlayer::position() const
 {
     if (m_openFile.isEmpty())
         return 0;
-    if (m_playStartedAt < 0)
+    if (m_mode != Mode::Playing)
         return m_position;
     return qMin(m_length, m_position + (now() - m_playStartedAt));
 }
@@ -110,5 +127,5 @@ void FakeMediaPlayer::close()
     m_openFile.clear();
     m_length = 0;
     m_position = 0;
-    m_playStartedAt = -1;
+    m_mode = Mode::Stopped;
 }

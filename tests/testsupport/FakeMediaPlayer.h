@@ -8,9 +8,13 @@
 
 class FakeClock;
 
-// A media player on simulated time that keeps the player contract: files are
+// A media player on simulated time that keeps the player contract, as the
+// real player does (TestPlayerContract runs the same cases on both): files are
 // known by path with a length; an unknown path fails to open. Position moves
-// with the fake clock while playing. Every call is logged with the wall time.
+// with the fake clock while playing. Like the real player it is stopped,
+// playing or paused: only a paused player resumes on togglePause, and one that
+// has played to its end has stopped there. Every call is logged with the wall
+// time.
 class FakeMediaPlayer : public IMediaPlayer
 {
 public:
@@ -45,15 +49,25 @@ public:
     QStringList calls() const; // "open:<file name>", "play", ...
 
 private:
+    enum class Mode
+    {
+        Stopped,
+        Playing,
+        Paused
+    };
+
     qint64 now() const;
     void record(const QString &what);
     void requireOpen() const;
+    // A player that has played to its end stops there.
+    void stopAtEnd();
 
     const FakeClock &m_clock;
     QHash<QString, qint64> m_files;
     QString m_fileName;
     QString m_openFile;
     qint64 m_length = 0;
-    qint64 m_position = 0;       // position when last halted, or when play started
-    qint64 m_playStartedAt = -1; // monotonic time of play, -1 when halted
+    Mode m_mode = Mode::Stopped;
+    qint64 m_position = 0;      // position when last halted, or when play started
+    qint64 m_playStartedAt = 0; // monotonic time of play, while playing
 };

@@ -2,14 +2,18 @@
 
 #include "audio/IMixer.h"
 
-// A mixer that keeps channel values exactly, and counts the writes.
+#include <algorithm>
+
+// A mixer that keeps channel values exactly, as the real one does on the
+// default output (TestMixerContract runs the same cases on both): a value
+// above the scale is full. Counts the writes.
 class FakeMixer : public IMixer
 {
 public:
     void setChannels(unsigned l, unsigned r) override
     {
-        left = l;
-        right = r;
+        left = std::min(l, Full);
+        right = std::min(r, Full);
         ++writes;
     }
     void channels(unsigned &l, unsigned &r) const override
@@ -18,6 +22,8 @@ public:
         r = right;
     }
     void setMute(bool m) override { muted = m; }
+
+    static constexpr unsigned Full = 65535;
 
     unsigned left = 0;
     unsigned right = 0;
