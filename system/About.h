@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// The text of "Hakkında": name, version, what the program is.
+QString aboutText();
