@@ -8,6 +8,7 @@
 #include "music/BreakMusic.h"
 #include "music/BreakSchedule.h"
 #include "sounds/BellSounds.h"
+#include "system/SystemMenu.h"
 
 Shell::Shell(const Platform &platform, QObject *parent)
     : QObject(parent), m_platform(platform), m_store(platform.folder),
@@ -44,6 +45,14 @@ Shell::Shell(const Platform &platform, QObject *parent)
 
     m_pages = std::make_unique<PageNavigator>(m_controls, m_store, platform.messages, *m_breakMusic,
                                               *m_bellTest);
+    if (platform.desktopFolders) {
+        const PageNavigator::Menus &menus = m_pages->menus();
+        m_systemMenu = std::make_unique<SystemMenu>(
+            m_controls, m_store, platform.messages, *platform.desktopFolders, platform.executable,
+            SystemMenu::Entries{menus.autostartMenuAction, menus.shortcutsMenuAction,
+                                menus.aboutMenuAction});
+        m_systemMenu->registerStartupSteps(m_startupLoad);
+    }
     addStartupSteps();
 }
 

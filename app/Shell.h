@@ -18,6 +18,7 @@ class BellTestControls;
 class BreakMusic;
 class BreakSchedule;
 class MasterVolume;
+class SystemMenu;
 
 // The program without its widgets: the store, the state of the window's
 // controls, the clock and every part's logic, wired together. The main window
@@ -71,6 +72,7 @@ private:
     std::unique_ptr<BellTestControls> m_bellTest;
     std::unique_ptr<BellSounds> m_bellSounds;
     std::unique_ptr<PageNavigator> m_pages;
+    std::unique_ptr<SystemMenu> m_systemMenu;
     std::unique_ptr<ITimer> m_storeRetryTimer;
     Control m_dayLabel;
     Control m_mainVolumeSlider;

@@ -1,5 +1,7 @@
 #include "app/VelorinMain.h"
 
+#include "system/XdgDesktopFolders.h"
+
 #include "app/EnterMovesFocus.h"
 #include "app/MainWindow.h"
 #include "app/QtFileDialogs.h"
@@ -67,6 +69,7 @@ int velorinMain(int argc, char **argv)
     const std::unique_ptr<IMediaPlayer> bellPlayer = createMediaPlayer();
     const std::unique_ptr<IMediaPlayer> musicPlayer = createMediaPlayer();
     const std::unique_ptr<IMixer> mixer = createMasterMixer();
+    const XdgDesktopFolders desktopFolders;
 
     const Platform platform{QCoreApplication::applicationDirPath(),
                             clock,
@@ -75,7 +78,9 @@ int velorinMain(int argc, char **argv)
                             fileDialogs,
                             *bellPlayer,
                             *musicPlayer,
-                            *mixer};
+                            *mixer,
+                            &desktopFolders,
+                            QCoreApplication::applicationFilePath()};
     Shell shell(platform);
     QtTrayIcon tray;
     MainWindow window(shell, tray);

@@ -8,6 +8,7 @@ class IMessages;
 class IFileDialogs;
 class IMediaPlayer;
 class IMixer;
+class IDesktopFolders;
 
 // Every outside thing the program touches, passed in by main() or by a test.
 struct Platform
@@ -20,4 +21,8 @@ struct Platform
     IMediaPlayer &bellPlayer;  // m_bellPlayer: bells, announcements, ceremonies
     IMediaPlayer &musicPlayer; // m_musicPlayer: break music
     IMixer &mixer;             // the master output volume
+    // The desktop's folders for autostart and launchers, and the running
+    // executable; without them the system menu entries do nothing.
+    const IDesktopFolders *desktopFolders = nullptr;
+    QString executable;
 };

@@ -10,6 +10,7 @@
 #include "music/BreakSchedule.h"
 #include "store/Schema.h"
 #include "store/Store.h"
+#include "system/ProgramFiles.h"
 
 #include <QDir>
 
@@ -232,7 +233,7 @@ void BellEngine::startBell(Bell bell)
     switchTimerOn(bell);
     emit bellStarted(bell);
 
-    m_bellPlayer.setFileName(m_store.setting(fileColumn(bell)));
+    m_bellPlayer.setFileName(resolveProgramFile(m_folder, m_store.setting(fileColumn(bell))));
     setMasterVolume(m_masterVolume, bellVolume(bell));
     openAndPlay();
 }
@@ -260,7 +261,8 @@ void BellEngine::startAssemblyBell()
     switchTimerOn(Bell::Assembly);
     emit bellStarted(Bell::Assembly);
 
-    m_bellPlayer.setFileName(m_store.setting(fileColumn(Bell::Assembly)));
+    m_bellPlayer.setFileName(
+        resolveProgramFile(m_folder, m_store.setting(fileColumn(Bell::Assembly))));
     setMasterVolume(m_masterVolume, toWholeNumber(m_assemblyVolumeText));
     openAndPlay();
 }
