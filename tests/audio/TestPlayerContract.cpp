@@ -6,7 +6,7 @@
 #include "SoundFiles.h"
 #include "SoundServer.h"
 
-#include "app/Errors.h"
+#include "core/Errors.h"
 #include "audio/AudioBackend.h"
 
 #include <QFile>
