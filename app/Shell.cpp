@@ -1,6 +1,7 @@
 #include "app/Shell.h"
 
 #include "audio/MasterVolume.h"
+#include "core/BellLog.h"
 #include "core/Errors.h"
 #include "core/Guard.h"
 #include "engine/BellEngine.h"
@@ -38,6 +39,8 @@ Shell::Shell(const Platform &platform, QObject *parent)
         m_store, *m_clockTick, platform.timers, platform.bellPlayer, *m_masterVolume, *m_breakMusic,
         *m_breakSchedule, platform.messages, platform.folder);
     m_clockTick->setDispatch([this] { m_bellEngine->dispatchBells(); });
+    m_bellLog = std::make_unique<BellLog>(platform.clock, platform.folder);
+    m_bellEngine->setLog(m_bellLog.get());
     m_bellTest = std::make_unique<BellTestControls>(m_controls, m_store, *m_bellEngine,
                                                     *m_breakMusic, *m_breakSchedule);
     // The bell volumes: stored at once, shown by the bell sliders.

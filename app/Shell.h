@@ -13,6 +13,7 @@
 #include <memory>
 
 class BellEngine;
+class BellLog;
 class BellSounds;
 class BellTestControls;
 class BreakMusic;
@@ -43,6 +44,7 @@ public:
     BellEngine &bellEngine() { return *m_bellEngine; }
     BellTestControls &bellTest() { return *m_bellTest; }
     BellSounds &bellSounds() { return *m_bellSounds; }
+    BellLog &bellLog() { return *m_bellLog; }
 
     // Controls of the left column that no part owns.
     const Control &dayLabel() const { return m_dayLabel; }
@@ -73,6 +75,7 @@ private:
     std::unique_ptr<BellSounds> m_bellSounds;
     std::unique_ptr<PageNavigator> m_pages;
     std::unique_ptr<SystemMenu> m_systemMenu;
+    std::unique_ptr<BellLog> m_bellLog;
     std::unique_ptr<ITimer> m_storeRetryTimer;
     Control m_dayLabel;
     Control m_mainVolumeSlider;

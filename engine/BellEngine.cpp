@@ -2,6 +2,7 @@
 
 #include "audio/IMediaPlayer.h"
 #include "audio/MasterVolume.h"
+#include "core/BellLog.h"
 #include "core/Errors.h"
 #include "core/Guard.h"
 #include "core/IClock.h"
@@ -13,6 +14,7 @@
 #include "system/ProgramFiles.h"
 
 #include <QDir>
+#include <QScopeGuard>
 
 namespace {
 
@@ -183,6 +185,8 @@ void BellEngine::dispatchBells()
     for (const Slot &slot : order) {
         if (m_store.todayRow().value(slot.column) != minute)
             continue;
+        m_dispatchedSlot = slot.column;
+        const auto handOver = qScopeGuard([this] { m_dispatchedSlot.clear(); });
         switch (slot.bell) {
         case Bell::Assembly:
             startAssemblyBell();
@@ -209,7 +213,7 @@ void BellEngine::switchTimerOn(Bell bell)
     timer(bell).start(); // restarts the count of a bell started again
 }
 
-void BellEngine::openAndPlay()
+QString BellEngine::openAndPlay()
 {
     // A mute key pressed since the last sound must not silence a bell.
     m_masterVolume.setMute(false);
@@ -220,14 +224,47 @@ void BellEngine::openAndPlay()
         m_bellPlayer.play();
     } catch (const VelorinError &e) {
         m_messages.report(e.text());
+        return e.text();
     }
+    return {};
+}
+
+namespace {
+
+QString bellName(BellEngine::Bell bell)
+{
+    switch (bell) {
+    case BellEngine::Bell::Student:
+        return QStringLiteral("student bell");
+    case BellEngine::Bell::Teacher:
+        return QStringLiteral("teacher bell");
+    case BellEngine::Bell::Exit:
+        return QStringLiteral("exit bell");
+    case BellEngine::Bell::Assembly:
+        break;
+    }
+    return QStringLiteral("assembly bell");
+}
+
+} // namespace
+
+void BellEngine::record(const QString &what, Bell bell, const QString &file, const QString &outcome)
+{
+    if (m_log)
+        m_log->record(bellName(bell) + QLatin1Char(' ') + what,
+                      m_countingSlot.isEmpty() ? QStringLiteral("hand") : m_countingSlot, file,
+                      outcome.isEmpty() ? QStringLiteral("ok") : outcome);
 }
 
 void BellEngine::startBell(Bell bell)
 {
     if (bell == Bell::Exit)
         m_exitBellMinute = m_clockTick.currentMinuteText();
+    const bool musicWasPlaying = m_breakMusic.isTickActive();
     m_breakMusic.stopBreakMusic();
+    if (musicWasPlaying && m_log)
+        m_log->record(QStringLiteral("break music end"), m_dispatchedSlot, QString(),
+                      QStringLiteral("stopped by the bell"));
     m_bellSecondCounter = 0;
     m_durationErrorShown = false;
     switchTimerOn(bell);
@@ -235,7 +272,8 @@ void BellEngine::startBell(Bell bell)
 
     m_bellPlayer.setFileName(resolveProgramFile(m_folder, m_store.setting(fileColumn(bell))));
     setMasterVolume(m_masterVolume, bellVolume(bell));
-    openAndPlay();
+    m_countingSlot = m_dispatchedSlot;
+    record(QStringLiteral("start"), bell, m_bellPlayer.fileName(), openAndPlay());
 }
 
 void BellEngine::startStudentBell()
@@ -263,8 +301,14 @@ void BellEngine::startAssemblyBell()
 
     m_bellPlayer.setFileName(
         resolveProgramFile(m_folder, m_store.setting(fileColumn(Bell::Assembly))));
-    setMasterVolume(m_masterVolume, toWholeNumber(m_assemblyVolumeText));
-    openAndPlay();
+    m_countingSlot = m_dispatchedSlot;
+    try {
+        setMasterVolume(m_masterVolume, toWholeNumber(m_assemblyVolumeText));
+    } catch (const VelorinError &e) {
+        record(QStringLiteral("start"), Bell::Assembly, m_bellPlayer.fileName(), e.text());
+        throw;
+    }
+    record(QStringLiteral("start"), Bell::Assembly, m_bellPlayer.fileName(), openAndPlay());
 }
 
 void BellEngine::countSecond(Bell bell)
@@ -312,6 +356,7 @@ void BellEngine::endBell(Bell bell)
     timer(bell).stop();
     if (m_bellPlayer.isOpen()) // nothing is open when the bell's file could not be
         m_bellPlayer.stop();
+    record(QStringLiteral("end"), bell, m_bellPlayer.fileName());
 
     QString announcementError;
     const QString announcement = announcementOf(bell);
@@ -324,11 +369,16 @@ void BellEngine::endBell(Bell bell)
         } catch (const VelorinError &e) {
             announcementError = e.text();
         }
+        record(QStringLiteral("announcement start"), bell, m_bellPlayer.fileName(),
+               announcementError);
     }
 
     emit bellEnded(bell);
-    if (bell == Bell::Exit)
+    if (bell == Bell::Exit) {
         m_breakSchedule.decideBreakMusic(m_exitBellMinute);
+        if (m_breakMusic.isTickActive() && m_log)
+            m_log->record(QStringLiteral("break music start"), m_countingSlot, QString());
+    }
     if (!announcementError.isEmpty())
         m_messages.report(announcementError);
 }
@@ -342,6 +392,7 @@ void BellEngine::stopByHand(Bell bell)
         m_bellPlayer.stop();
         m_bellPlayer.close();
     }
+    record(QStringLiteral("stopped by hand"), bell, m_bellPlayer.fileName());
     emit bellStopped(bell);
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 
+class BellLog;
 class BreakMusic;
 class BreakSchedule;
 class ClockTick;
@@ -95,6 +96,9 @@ public:
     // Switches the four bell timers off (a ceremony takes the player over).
     void stopBellTimers();
 
+    // Where each start, end and failure is recorded; none by default.
+    void setLog(BellLog *log) { m_log = log; }
+
 signals:
     // A bell began: its buttons and the sliders of the others lock.
     void bellStarted(BellEngine::Bell bell);
@@ -112,7 +116,11 @@ private:
 
     void startBell(Bell bell);
     void switchTimerOn(Bell bell);
-    void openAndPlay();
+    // Opens and plays the file set on the player; returns the error's text,
+    // empty when it plays.
+    QString openAndPlay();
+    void record(const QString &what, Bell bell, const QString &file,
+                const QString &outcome = QStringLiteral("ok"));
     void countSecond(Bell bell);
     void endBell(Bell bell);
     void stopByHand(Bell bell);
@@ -134,6 +142,11 @@ private:
     std::array<int, 3> m_bellVolumes{0, 0, 0};
     QString m_assemblyVolumeText;
     QString m_exitBellMinute;
+    BellLog *m_log = nullptr;
+    // The slot column being dispatched; empty for a bell started by hand.
+    QString m_dispatchedSlot;
+    // The slot of the bell now counting, for its end in the log.
+    QString m_countingSlot;
     int m_bellSecondCounter = 0;
     bool m_durationErrorShown = false;
 };
