@@ -7,6 +7,8 @@
 #include "engine/BellTestControls.h"
 #include "music/BreakMusic.h"
 #include "music/BreakSchedule.h"
+#include "schedule/Timetable.h"
+#include "schedule/TitleEditor.h"
 #include "sounds/BellSounds.h"
 
 Shell::Shell(const Platform &platform, QObject *parent)
@@ -44,6 +46,11 @@ Shell::Shell(const Platform &platform, QObject *parent)
 
     m_pages = std::make_unique<PageNavigator>(m_controls, m_store, platform.messages, *m_breakMusic,
                                               *m_bellTest);
+    // The set-up pages: the timetable loads today whenever it is opened.
+    m_timetable = std::make_unique<Timetable>(m_controls, m_store, *m_clockTick);
+    m_pages->setTimetableOpened([this] { m_timetable->showToday(); });
+    m_titleEditor = std::make_unique<TitleEditor>(m_controls, m_store, m_pages->titleBannerLabel(),
+                                                  m_pages->titlePage());
     addStartupSteps();
 }
 
@@ -70,6 +77,8 @@ void Shell::addStartupSteps()
     m_breakMusic->registerStartupSteps(m_startupLoad);
     m_bellTest->registerStartupSteps(m_startupLoad);
     m_bellSounds->registerStartupSteps(m_startupLoad);
+    m_titleEditor->registerStartupSteps(m_startupLoad);
+    m_timetable->registerStartupSteps(m_startupLoad);
 }
 
 void Shell::prepareStartup()

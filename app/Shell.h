@@ -18,6 +18,8 @@ class BellTestControls;
 class BreakMusic;
 class BreakSchedule;
 class MasterVolume;
+class Timetable;
+class TitleEditor;
 
 // The program without its widgets: the store, the state of the window's
 // controls, the clock and every part's logic, wired together. The main window
@@ -42,6 +44,8 @@ public:
     BellEngine &bellEngine() { return *m_bellEngine; }
     BellTestControls &bellTest() { return *m_bellTest; }
     BellSounds &bellSounds() { return *m_bellSounds; }
+    Timetable &timetable() { return *m_timetable; }
+    TitleEditor &titleEditor() { return *m_titleEditor; }
 
     // Controls of the left column that no part owns.
     const Control &dayLabel() const { return m_dayLabel; }
@@ -70,6 +74,8 @@ private:
     std::unique_ptr<BellTestControls> m_bellTest;
     std::unique_ptr<BellSounds> m_bellSounds;
     std::unique_ptr<PageNavigator> m_pages;
+    std::unique_ptr<Timetable> m_timetable;
+    std::unique_ptr<TitleEditor> m_titleEditor;
     Control m_dayLabel;
     Control m_mainVolumeSlider;
     bool m_startHidden = false;
