@@ -35,6 +35,17 @@ QLineEdit:focus { border: 2px solid #2f6cc0; }
 QLineEdit:read-only { background: #eef2f7; }
 QComboBox { color: #102a4c; font-family: Arial; font-size: 14px; }
 QCheckBox { color: #0f2d5f; background: transparent; }
+QCheckBox::indicator {
+    width: 15px; height: 15px; border: 1px solid #143e83; border-radius: 3px;
+    background: #ffffff;
+}
+QCheckBox::indicator:hover { border-color: #3f7fd6; }
+QCheckBox::indicator:checked {
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3f7fd6, stop:1 #143e83);
+    border-color: #143e83;
+}
+QCheckBox:focus { outline: none; }
+QCheckBox::indicator:focus { border: 2px solid #2f6cc0; }
 )";
 
 QFont arial(int pixels, bool bold = true)

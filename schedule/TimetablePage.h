@@ -9,8 +9,8 @@ class Control;
 class QLineEdit;
 class Timetable;
 
-// The timetable page's contents, laid over the page's face right of its
-// title strip: the lesson grid with the 36 time fields and the break-music
+// The timetable page's contents, laid over the page's face under its title
+// strip: the lesson grid with the 36 time fields and the break-music
 // switches, the day list and the buttons. Only layout: the widgets carry the
 // names of the controls they show, and the control binder drives them.
 class TimetablePage : public QWidget
