@@ -14,6 +14,17 @@
 #include <QTextEdit>
 #include <QWidget>
 
+namespace {
+
+// A field with an input mask keeps every position: one left empty is a
+// blank, and the mask's fixed characters are part of the text.
+QString shownText(const QLineEdit &line)
+{
+    return line.inputMask().isEmpty() ? line.text() : line.displayText();
+}
+
+} // namespace
+
 ControlBinder::ControlBinder(ControlModel &model, QWidget *root, QObject *parent)
     : QObject(parent), m_model(model), m_root(root)
 {
@@ -81,7 +92,7 @@ void ControlBinder::bind(QObject *object)
     }
     if (auto *line = qobject_cast<QLineEdit *>(object)) {
         connect(line, &QLineEdit::textChanged, this,
-                [model, control](const QString &text) { model->userSetText(control, text); });
+                [model, control, line] { model->userSetText(control, shownText(*line)); });
         return;
     }
     if (auto *combo = qobject_cast<QComboBox *>(object)) {
@@ -133,7 +144,7 @@ void ControlBinder::applyTo(QObject *object)
         bar->setRange(s.minimum, s.maximum);
         bar->setValue(s.value);
     } else if (auto *line = qobject_cast<QLineEdit *>(widget)) {
-        if (line->text() != s.text)
+        if (shownText(*line) != s.text)
             line->setText(s.text);
     } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
         if (combo->currentText() != s.text)

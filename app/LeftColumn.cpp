@@ -1,6 +1,7 @@
 #include "app/LeftColumn.h"
 
 #include "core/ControlModel.h"
+#include "store/Schema.h"
 
 #include "app/DigitalClock.h"
 #include "app/ImageButton.h"
@@ -81,6 +82,35 @@ QFont arial(int pixels, bool bold = true)
     return font;
 }
 
+// The font at the largest size up to its own at which every one of the
+// texts fits the width, on one line. With the fonts the set-up installs
+// Arial is drawn with a metric-compatible face and the size stays as laid
+// out; a wider fallback face is drawn smaller rather than cut off.
+QFont fittingWidth(QFont font, const QStringList &texts, int width)
+{
+    for (int pixels = font.pixelSize(); pixels > 8; --pixels) {
+        font.setPixelSize(pixels);
+        const QFontMetrics metrics(font);
+        bool fits = true;
+        for (const QString &text : texts)
+            fits = fits && metrics.horizontalAdvance(text) <= width;
+        if (fits)
+            break;
+    }
+    return font;
+}
+
+// Every time the clock can show is at most as wide as the widest digit
+// written six times.
+QStringList clockSamples()
+{
+    QStringList samples;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        samples
+            << QString(QStringLiteral("dd:dd:dd")).replace(QLatin1Char('d'), QLatin1Char(digit));
+    return samples;
+}
+
 QLabel *caption(const QString &name, const QString &text, const QRect &place, int pixels,
                 QWidget *parent)
 {
@@ -140,7 +170,9 @@ LeftColumn::LeftColumn(QWidget *window, const IClock &clock, ITimerFactory &time
     new ColumnBox("sirenBox", QRect(19, 380, 169, 72), window);
     new ColumnBox("mainVolumeBox", QRect(19, 458, 169, 32), window);
 
-    caption(dayLabel.name(), QStringLiteral("Gün"), QRect(23, 140, 82, 18), 15, window);
+    QLabel *day =
+        caption(dayLabel.name(), QStringLiteral("Gün"), QRect(23, 140, 82, 18), 15, window);
+    day->setFont(fittingWidth(day->font(), Schema::dayNames(), day->width()));
 
     caption(QStringLiteral("anthemBoxCaption"), QStringLiteral("İstiklal Marşı"),
             QRect(21, 202, 165, 22), 15, window)
@@ -185,7 +217,7 @@ LeftColumn::LeftColumn(QWidget *window, const IClock &clock, ITimerFactory &time
     auto *digital = new DigitalClock(clock, timers, window);
     digital->setObjectName(QStringLiteral("digitalClock"));
     digital->setGeometry(116, 140, 65, 18);
-    digital->setFont(arial(15));
+    digital->setFont(fittingWidth(arial(15), clockSamples(), digital->width()));
     digital->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     digital->setStyleSheet(QStringLiteral("color: #0f2d5f; background: transparent;"));
     m_clock = digital;

@@ -15,6 +15,8 @@
 #include "app/TrayController.h"
 #include "app/WindowMenus.h"
 #include "engine/BellTestPanel.h"
+#include "schedule/TimetablePage.h"
+#include "schedule/TitlePage.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -106,6 +108,9 @@ void MainWindow::buildRegions()
     auto *schedule = new StripPage(pages.timetablePage().name(), QStringLiteral("DERS SAATLERİ"),
                                    close.timetableStripCloseButton.name(), QSize(614, 370), client);
     schedule->move(13, 128);
+    (new TimetablePage(m_shell.timetable(), m_shell.breakSchedule(), close.timetableBackButton,
+                       schedule))
+        ->lower(); // under the strip, which keeps its close button
     auto *notice = new NoticePanel(pages.broadcastNoticePanel().name(), client);
     auto *ceremony = new CeremonyPanel(pages.ceremonyPanel().name(), client);
     auto *bellTest = new BellTestPanel(m_shell.bellTest(), m_shell.breakMusic(),
@@ -115,6 +120,8 @@ void MainWindow::buildRegions()
     auto *titleEditor = new StripPage(pages.titlePage().name(), QStringLiteral("BAŞLIK"),
                                       close.titleStripCloseButton.name(), QSize(428, 84), client);
     titleEditor->move(197, 13);
+    (new TitlePage(m_shell.titleEditor(), Pictures::icon(QStringLiteral("save")), titleEditor))
+        ->lower();
     auto *breakMusic =
         new CaptionPanel(pages.breakMusicPage().name(), QStringLiteral("TENEFFÜS MÜZİK SEÇİMİ"),
                          QStringLiteral("breakMusicStripLabel"),

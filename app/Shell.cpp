@@ -8,6 +8,8 @@
 #include "engine/BellTestControls.h"
 #include "music/BreakMusic.h"
 #include "music/BreakSchedule.h"
+#include "schedule/Timetable.h"
+#include "schedule/TitleEditor.h"
 #include "sounds/BellSounds.h"
 #include "system/SystemMenu.h"
 
@@ -48,6 +50,11 @@ Shell::Shell(const Platform &platform, QObject *parent)
 
     m_pages = std::make_unique<PageNavigator>(m_controls, m_store, platform.messages, *m_breakMusic,
                                               *m_bellTest);
+    // The set-up pages: the timetable loads today whenever it is opened.
+    m_timetable = std::make_unique<Timetable>(m_controls, m_store, *m_clockTick);
+    m_pages->setTimetableOpened([this] { m_timetable->showToday(); });
+    m_titleEditor = std::make_unique<TitleEditor>(m_controls, m_store, m_pages->titleBannerLabel(),
+                                                  m_pages->titlePage());
     if (platform.desktopFolders) {
         const PageNavigator::Menus &menus = m_pages->menus();
         m_systemMenu = std::make_unique<SystemMenu>(
@@ -82,6 +89,8 @@ void Shell::addStartupSteps()
     m_breakMusic->registerStartupSteps(m_startupLoad);
     m_bellTest->registerStartupSteps(m_startupLoad);
     m_bellSounds->registerStartupSteps(m_startupLoad);
+    m_titleEditor->registerStartupSteps(m_startupLoad);
+    m_timetable->registerStartupSteps(m_startupLoad);
 }
 
 void Shell::prepareStartup()

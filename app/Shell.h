@@ -20,6 +20,8 @@ class BreakMusic;
 class BreakSchedule;
 class MasterVolume;
 class SystemMenu;
+class Timetable;
+class TitleEditor;
 
 // The program without its widgets: the store, the state of the window's
 // controls, the clock and every part's logic, wired together. The main window
@@ -45,6 +47,8 @@ public:
     BellTestControls &bellTest() { return *m_bellTest; }
     BellSounds &bellSounds() { return *m_bellSounds; }
     BellLog &bellLog() { return *m_bellLog; }
+    Timetable &timetable() { return *m_timetable; }
+    TitleEditor &titleEditor() { return *m_titleEditor; }
 
     // Controls of the left column that no part owns.
     const Control &dayLabel() const { return m_dayLabel; }
@@ -77,6 +81,8 @@ private:
     std::unique_ptr<SystemMenu> m_systemMenu;
     std::unique_ptr<BellLog> m_bellLog;
     std::unique_ptr<ITimer> m_storeRetryTimer;
+    std::unique_ptr<Timetable> m_timetable;
+    std::unique_ptr<TitleEditor> m_titleEditor;
     Control m_dayLabel;
     Control m_mainVolumeSlider;
     bool m_startHidden = false;

@@ -14,8 +14,11 @@
 #include "engine/SystemClock.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
+#include <QTranslator>
 
 namespace {
 
@@ -45,10 +48,24 @@ public:
 
 } // namespace
 
+bool installQtTranslations(QTranslator &translator)
+{
+    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    if (!translator.load(turkish, QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    return QCoreApplication::installTranslator(&translator);
+}
+
 int velorinMain(int argc, char **argv)
 {
     VelorinApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
+    // The interface is Turkish whatever the desktop's language, Qt's own
+    // buttons and dialogs included.
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    QTranslator qtTexts;
+    installQtTranslations(qtTexts);
 
     SingleInstance instance;
     if (!instance.start()) {

@@ -47,7 +47,6 @@ private slots:
                                     "playlistPlayButton",
                                     "playlistStopButton",
                                     "playlistVolumeSlider",
-                                    "timetableBackButton",
                                     "bellSoundsCloseButton",
                                     "breakMusicCloseButton",
                                     "breakMusicStopAndCloseButton",
@@ -57,8 +56,6 @@ private slots:
                                     "teacherBellVolumeEdit",
                                     "exitBellVolumeScrollBar",
                                     "exitBellVolumeEdit"};
-        for (int k = 1; k <= 11; ++k)
-            notYetLaidOut << QStringLiteral("break%1MusicCheckBox").arg(k);
         QStringList wrong;
         for (const QString &name : controls.names()) {
             const int count = objectsNamed(name).size();

@@ -1,0 +1,271 @@
+#include "schedule/TimetablePage.h"
+
+#include "core/ControlModel.h"
+#include "music/BreakSchedule.h"
+#include "schedule/Timetable.h"
+#include "store/Schema.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+namespace {
+
+using BellKind = Schema::BellKind;
+
+constexpr int RowTops[Schema::LessonCount] = {27,  56,  84,  113, 142, 171,
+                                              200, 229, 257, 285, 312, 340};
+constexpr int ColumnLefts[3] = {164, 258, 351};
+constexpr BellKind Kinds[3] = {BellKind::StudentEntry, BellKind::TeacherEntry,
+                               BellKind::LessonExit};
+// Four positions, any character or none, and a fixed colon.
+const QString TimeMask = QStringLiteral("xx:xx");
+
+const char *const PageStyle = R"(
+QLabel { color: #0f2d5f; background: transparent; }
+QFrame[box="true"] { background: rgba(255, 255, 255, 150); border: 1px solid #9fb6d6;
+    border-radius: 6px; }
+QLineEdit { color: #102a4c; background: white; border: 1px solid #8aa3c6; border-radius: 3px; }
+QLineEdit:focus { border: 2px solid #2f6cc0; }
+QLineEdit:read-only { background: #eef2f7; }
+QComboBox { color: #102a4c; font-family: Arial; font-size: 14px; }
+QCheckBox { color: #0f2d5f; background: transparent; }
+QCheckBox::indicator {
+    width: 15px; height: 15px; border: 1px solid #143e83; border-radius: 3px;
+    background: #ffffff;
+}
+QCheckBox::indicator:hover { border-color: #3f7fd6; }
+QCheckBox::indicator:checked {
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3f7fd6, stop:1 #143e83);
+    border-color: #143e83;
+}
+QCheckBox:focus { outline: none; }
+QCheckBox::indicator:focus { border: 2px solid #2f6cc0; }
+)";
+
+QFont arial(int pixels, bool bold = true)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+// The largest size up to the given one at which the text fits the box,
+// wrapped at word boundaries when flags ask for it.
+QFont fitted(QFont font, const QString &text, const QSize &box, int flags)
+{
+    for (int pixels = font.pixelSize(); pixels > 8; --pixels) {
+        font.setPixelSize(pixels);
+        const QRect needed = QFontMetrics(font).boundingRect(QRect(QPoint(0, 0), box), flags, text);
+        if (needed.width() <= box.width() && needed.height() <= box.height())
+            break;
+    }
+    return font;
+}
+
+QLabel *caption(QWidget *parent, const QString &name, const QString &text, const QRect &place,
+                Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, int pixels = 13)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(place);
+    label->setAlignment(align);
+    label->setWordWrap(true);
+    label->setFont(fitted(arial(pixels), text, place.size(), int(align) | Qt::TextWordWrap));
+    return label;
+}
+
+void box(QWidget *parent, const QRect &place)
+{
+    auto *frame = new QFrame(parent);
+    frame->setProperty("box", true);
+    frame->setGeometry(place);
+}
+
+// A button whose caption wraps onto a second line when one is not enough.
+class WrappingButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter p(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text.clear();
+        p.drawControl(QStyle::CE_PushButton, option);
+        p.setFont(font());
+        style()->drawItemText(&p, rect().adjusted(6, 2, -6, -2), Qt::AlignCenter | Qt::TextWordWrap,
+                              palette(), isEnabled(), text(), QPalette::ButtonText);
+    }
+};
+
+// A check box whose caption wraps beside its box.
+class WrappingCheckBox : public QCheckBox
+{
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter p(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QRect indicator =
+            style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+        QStyleOptionButton box = option;
+        box.rect = indicator;
+        p.drawPrimitive(QStyle::PE_IndicatorCheckBox, box);
+        QRect text = rect();
+        text.setLeft(indicator.right() + 7);
+        p.setFont(font());
+        style()->drawItemText(&p, text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                              palette(), isEnabled(), this->text(), QPalette::WindowText);
+        if (hasFocus()) {
+            p.setPen(QPen(QColor(0x2f, 0x6c, 0xc0), 1, Qt::DotLine));
+            p.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+    }
+};
+
+QPushButton *button(QWidget *parent, const Control &control, const QString &text,
+                    const QRect &place)
+{
+    auto *b = new WrappingButton(text, parent);
+    b->setObjectName(control.name());
+    b->setGeometry(place);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+TimetablePage::TimetablePage(const Timetable &timetable, const BreakSchedule &breakSchedule,
+                             const Control &backButton, QWidget *page)
+    : QWidget(page), m_timetable(timetable)
+{
+    setGeometry(0, 0, PageWidth, PageHeight);
+    setStyleSheet(QString::fromLatin1(PageStyle));
+
+    // The boxes: the lesson grid, then the four on the right.
+    box(this, QRect(40, 2, 396, 366));
+    box(this, QRect(441, 4, 168, 113));
+    box(this, QRect(441, 124, 168, 98));
+    box(this, QRect(441, 224, 168, 89));
+    box(this, QRect(441, 317, 168, 50));
+
+    const Qt::Alignment centred = Qt::AlignCenter;
+    caption(this, QStringLiteral("breakMusicColumnCaption"), QStringLiteral("Tenef Müzik"),
+            QRect(42, 3, 42, 24), centred, 10);
+    caption(this, QStringLiteral("lessonColumnCaption"), QStringLiteral("Ders"),
+            QRect(85, 5, 60, 18));
+    caption(this, QStringLiteral("studentColumnCaption"), QStringLiteral("Öğrenci Giriş"),
+            QRect(152, 5, 92, 18), centred);
+    caption(this, QStringLiteral("teacherColumnCaption"), QStringLiteral("Öğretmen Giriş"),
+            QRect(247, 5, 92, 18), centred);
+    caption(this, QStringLiteral("exitColumnCaption"), QStringLiteral("Ders Çıkış"),
+            QRect(341, 5, 88, 18), centred);
+
+    QList<QWidget *> order;
+    for (int lesson = 1; lesson <= Schema::LessonCount; ++lesson) {
+        const int top = RowTops[lesson - 1];
+        // Lessons 10 to 12 sit closer together, a little smaller.
+        const bool small = lesson >= 10;
+        const int height = small ? 23 : 24;
+        caption(this, QStringLiteral("lesson%1Caption").arg(lesson),
+                QStringLiteral("%1. Ders").arg(lesson), QRect(88, top, 70, height));
+        for (int column = 0; column < 3; ++column) {
+            auto *edit = new QLineEdit(this);
+            edit->setObjectName(timetable.lessonTimeEdit(lesson, Kinds[column]).name());
+            edit->setGeometry(ColumnLefts[column], top, 66, height);
+            edit->setFont(arial(small ? 15 : 16, false));
+            edit->setAlignment(Qt::AlignCenter);
+            edit->setInputMask(TimeMask);
+            edit->setContextMenuPolicy(Qt::DefaultContextMenu);
+            m_timeEdits << edit;
+            order << edit;
+        }
+    }
+
+    // The switch of break k lies between lesson k and lesson k + 1.
+    QList<QWidget *> breakSwitches;
+    for (int k = 1; k <= BreakSchedule::BreakCount; ++k) {
+        auto *check = new QCheckBox(this);
+        check->setObjectName(breakSchedule.breakMusicCheckBox(k).name());
+        check->setToolTip(QStringLiteral("%1. teneffüste müzik").arg(k));
+        const int middle = (RowTops[k - 1] + 24 + RowTops[k]) / 2;
+        check->setGeometry(55, middle - 9, 20, 18);
+        check->setCursor(Qt::PointingHandCursor);
+        breakSwitches << check;
+    }
+
+    caption(this, QStringLiteral("dayCaption"), QStringLiteral("Günü Seçiniz"),
+            QRect(447, 10, 156, 20), centred);
+    auto *day = new QComboBox(this);
+    day->setObjectName(timetable.dayComboBox().name());
+    day->setEditable(true);
+    day->setInsertPolicy(QComboBox::NoInsert);
+    // Each typed letter selects what it names, so no completion.
+    day->setCompleter(nullptr);
+    day->addItems(Schema::dayNames());
+    day->setGeometry(447, 34, 156, 25);
+
+    auto *save = button(this, timetable.timetableSaveButton(), QStringLiteral("DEĞİŞKLİĞİ KAYDET"),
+                        QRect(447, 77, 156, 33));
+    auto *copy = button(this, timetable.copyToAllDaysButton(),
+                        QStringLiteral("SAATLERİ  GÜNLERE AKTAR"), QRect(447, 135, 156, 42));
+    auto *weekend = new WrappingCheckBox(QStringLiteral("Cumartesi - Pazar  Ders Var"), this);
+    weekend->setObjectName(timetable.weekendLessonsCheckBox().name());
+    weekend->setGeometry(447, 183, 156, 33);
+    weekend->setFont(arial(13));
+    weekend->setCursor(Qt::PointingHandCursor);
+    auto *clear = button(this, timetable.clearAllDaysButton(), QStringLiteral("TÜM GÜNLERİ SİL"),
+                         QRect(447, 230, 156, 37));
+    auto *back =
+        button(this, backButton, QStringLiteral("ANASAYFAYA DÖN"), QRect(447, 272, 156, 35));
+
+    const QString note = QStringLiteral("Kullanılmayan saat girişini xx:xx şeklinde giriniz.");
+    QFont narrow(QStringLiteral("Arial Narrow"));
+    narrow.setPixelSize(13);
+    auto *noteLabel = new QLabel(note, this);
+    noteLabel->setObjectName(QStringLiteral("unusedTimeNoteLabel"));
+    noteLabel->setGeometry(449, 322, 152, 40);
+    noteLabel->setWordWrap(true);
+    noteLabel->setAlignment(Qt::AlignCenter);
+    noteLabel->setFont(fitted(narrow, note, noteLabel->size(), Qt::AlignCenter | Qt::TextWordWrap));
+
+    // Keyboard order: the times in lesson order, so that a day is typed in
+    // with Enter after each field; then the buttons, the day list and the
+    // switches.
+    order << save << day << weekend << back << copy << clear << breakSwitches;
+    for (int i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+
+    connect(&timetable, &Timetable::shownDayChanged, this, &TimetablePage::showReadOnly);
+    showReadOnly();
+}
+
+void TimetablePage::showReadOnly()
+{
+    // Without a day there is nothing to type into: the fields are read-only
+    // and show nothing at all, not even the mask's colon.
+    const bool readOnly = !m_timetable.hasShownDay();
+    if (m_readOnly && *m_readOnly == readOnly)
+        return;
+    m_readOnly = readOnly;
+    for (QLineEdit *edit : std::as_const(m_timeEdits)) {
+        const QSignalBlocker block(edit);
+        edit->setReadOnly(readOnly);
+        edit->setInputMask(readOnly ? QString() : TimeMask);
+    }
+}

@@ -1,0 +1,58 @@
+#include "schedule/TitlePage.h"
+
+#include "schedule/TitleEditor.h"
+
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+// Plain Enter moves on to the next field; Ctrl+Enter is how a user types a
+// line break into the title.
+class TitleTextEdit : public QPlainTextEdit
+{
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && (event->modifiers() & Qt::ControlModifier)) {
+            insertPlainText(QStringLiteral("\n"));
+            event->accept();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+};
+
+} // namespace
+
+TitlePage::TitlePage(const TitleEditor &editor, const QIcon &saveIcon, QWidget *page)
+    : QWidget(page)
+{
+    setGeometry(0, 0, 428, 84);
+
+    auto *text = new TitleTextEdit(this);
+    text->setObjectName(editor.titleTextEdit().name());
+    text->setGeometry(46, 7, 314, 72);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(19);
+    text->setFont(font);
+    text->setStyleSheet(QStringLiteral(
+        "QPlainTextEdit { color: #102a4c; background: white; border: 1px solid #8aa3c6;"
+        " border-radius: 3px; }"));
+
+    auto *save = new QPushButton(this);
+    save->setObjectName(editor.titleSaveButton().name());
+    save->setGeometry(366, 7, 56, 72);
+    save->setIcon(saveIcon);
+    save->setIconSize(QSize(40, 40));
+    save->setToolTip(QStringLiteral("Kaydet"));
+    save->setCursor(Qt::PointingHandCursor);
+    save->setAutoDefault(false);
+
+    setTabOrder(text, save);
+}

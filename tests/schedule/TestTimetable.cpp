@@ -1,0 +1,480 @@
+// The timetable page's logic through the composed program: showing and
+// saving a day, what a save does to today's bells, the weekend switch, copy
+// to all days, clear all days, a day text that names no day, and the title.
+
+#include "EngineFixture.h"
+
+#include "schedule/Timetable.h"
+#include "schedule/TitleEditor.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+using BellKind = Schema::BellKind;
+
+const QDate Monday(2024, 9, 9);
+const QDate Wednesday(2024, 9, 11);
+
+QDateTime at(const QDate &day, const QTime &time)
+{
+    return QDateTime(day, time, Qt::UTC);
+}
+
+// Monday to Friday as shipped.
+const QStringList Weekday{"08:25", "08:30", "09:10", "09:18", "09:20", "10:00", "10:08", "10:10",
+                          "10:50", "10:58", "11:00", "11:40", "12:28", "12:30", "13:10", "13:18",
+                          "13:20", "14:00", "14:08", "14:10", "14:50", "14:58", "15:00", "15:40",
+                          "xx:xx", "xx:xx", "xx:xx", "xx:xx", "xx:xx", "xx:xx", "xx:xx", "xx:xx",
+                          "xx:xx", "xx:xx", "xx:xx", "xx:xx"};
+const QStringList Unused = QStringList(36, QStringLiteral("xx:xx"));
+
+} // namespace
+
+class TestTimetable : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void startShowsToday();
+    void unsavedEditsDroppedOnDayChangeAndReopen();
+    void dayTypedLetterByLetter();
+    void savingTodayRingsFromTheNextMinute();
+    void savingAnotherDayLeavesTodayAlone();
+    void typedTextStoredAsTyped_data();
+    void typedTextStoredAsTyped();
+    void noDayNamedStoresNothing();
+    void weekendSwitchStoresAtOnce();
+    void copyToAllDays_data();
+    void copyToAllDays();
+    void copyTakesUnsavedFieldsAndShowsToday();
+    void clearAllDays();
+    void answerNoChangesNothing_data();
+    void answerNoChangesNothing();
+    void failedStatementStopsTheCopy();
+    void titleCloseKeepsBannerAndText();
+    void titleSavedWithoutRow();
+
+private:
+    void start(const QDateTime &when);
+    Timetable &timetable() { return f->shell->timetable(); }
+    ControlModel &controls() { return f->controls(); }
+    const Control &field(int lesson, BellKind kind)
+    {
+        return timetable().lessonTimeEdit(lesson, kind);
+    }
+    void type(int lesson, BellKind kind, const QString &text)
+    {
+        controls().userSetText(field(lesson, kind), text);
+    }
+    void click(const Control &control) { controls().userClick(control); }
+    void chooseDay(const QString &day) { controls().userSetText(timetable().dayComboBox(), day); }
+    QStringList shownFields()
+    {
+        QStringList texts;
+        for (int lesson = 1; lesson <= 12; ++lesson)
+            for (BellKind kind :
+                 {BellKind::StudentEntry, BellKind::TeacherEntry, BellKind::LessonExit})
+                texts << controls().text(field(lesson, kind));
+        return texts;
+    }
+    // The 36 slots of a day as they stand in the file, read by a store of its own.
+    QStringList storedDay(const QString &day)
+    {
+        Store other(f->folder.path());
+        other.openStore();
+        other.selectDayRow(other.editedDayRow(), day);
+        QStringList texts;
+        for (const QString &column : Schema::slotColumns())
+            texts << other.editedDayRow().value(column);
+        return texts;
+    }
+    // The whole day table, rows and all, for "nothing changed" checks.
+    QString dayTable()
+    {
+        Store other(f->folder.path());
+        other.openStore();
+        QString all;
+        for (const QString &day : Schema::dayNames())
+            all += day + ": " + storedDay(day).join(' ') + '\n';
+        return all;
+    }
+    int dayRowCount()
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "count");
+        db.setDatabaseName(f->folder.file("gunsaat.mdb"));
+        int n = -1;
+        if (db.open()) {
+            QSqlQuery q("SELECT COUNT(*) FROM gunler", db);
+            if (q.next())
+                n = q.value(0).toInt();
+            db.close();
+        }
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("count");
+        return n;
+    }
+
+    std::unique_ptr<EngineFixture> f;
+};
+
+void TestTimetable::init() {}
+
+void TestTimetable::cleanup()
+{
+    f.reset();
+}
+
+void TestTimetable::start(const QDateTime &when)
+{
+    f = std::make_unique<EngineFixture>(when);
+    QVERIFY(f->databaseReady);
+    f->start();
+    QCOMPARE(f->messages.errors, QStringList());
+}
+
+void TestTimetable::startShowsToday()
+{
+    start(at(Wednesday, QTime(7, 0)));
+    QCOMPARE(controls().text(timetable().dayComboBox()), "Çarşamba");
+    QVERIFY(timetable().hasShownDay());
+    QCOMPARE(shownFields(), Weekday);
+    QCOMPARE(controls().text(timetable().timetableSaveButton()), "DEĞİŞKLİĞİ KAYDET");
+    QCOMPARE(controls().text(timetable().weekendLessonsCheckBox()), "Cumartesi - Pazar  Ders Var");
+    QCOMPARE(controls().text(timetable().copyToAllDaysButton()), "SAATLERİ  GÜNLERE AKTAR");
+    QCOMPARE(controls().text(timetable().clearAllDaysButton()), "TÜM GÜNLERİ SİL");
+}
+
+void TestTimetable::unsavedEditsDroppedOnDayChangeAndReopen()
+{
+    start(at(Monday, QTime(7, 0)));
+    const Control &menu = f->shell->pages().menus().timetableMenuAction;
+    const Control &back = f->shell->pages().closeButtons().timetableBackButton;
+    click(menu);
+    type(1, BellKind::LessonExit, "09:15");
+    QCOMPARE(controls().text(field(1, BellKind::LessonExit)), "09:15");
+
+    chooseDay("Salı");
+    QCOMPARE(controls().text(field(1, BellKind::LessonExit)), "09:10");
+    chooseDay("Pazartesi");
+    QCOMPARE(controls().text(field(1, BellKind::LessonExit)), "09:10");
+
+    // Closed with an edit pending, then opened again through the menu: today
+    // is shown afresh, whichever day was shown before.
+    type(1, BellKind::LessonExit, "09:15");
+    chooseDay("Cuma");
+    type(2, BellKind::StudentEntry, "09:19");
+    click(back);
+    QVERIFY(!controls().isVisible(f->shell->pages().timetablePage()));
+    click(menu);
+    QVERIFY(controls().isVisible(f->shell->pages().timetablePage()));
+    QCOMPARE(controls().text(timetable().dayComboBox()), "Pazartesi");
+    QCOMPARE(shownFields(), Weekday);
+    click(timetable().timetableSaveButton());
+    QCOMPARE(storedDay("Pazartesi"), Weekday);
+    QCOMPARE(storedDay("Cuma"), Weekday);
+    QCOMPARE(f->messages.errors, QStringList());
+}
+
+void TestTimetable::dayTypedLetterByLetter()
+{
+    start(at(Monday, QTime(7, 0)));
+    for (const QString &typed : {"C", "Cu", "Cum"}) {
+        chooseDay(typed);
+        QVERIFY2(!timetable().hasShownDay(), qPrintable(typed));
+        QCOMPARE(shownFields(), QStringList(36, QString()));
+    }
+    chooseDay("Cuma");
+    QVERIFY(timetable().hasShownDay());
+    QCOMPARE(shownFields(), Weekday);
+}
+
+void TestTimetable::savingTodayRingsFromTheNextMinute()
+{
+    // Monday, 09:30:20; lesson 2 ends at 10:00 as shipped.
+    start(at(Monday, QTime(9, 30, 20)));
+    f->clock.advance(1000);
+    QVERIFY(f->bellPlayer.log.isEmpty());
+    click(f->shell->pages().menus().timetableMenuAction);
+    type(2, BellKind::LessonExit, "09:31");
+    // Not saved yet: today's row still has 10:00.
+    QCOMPARE(f->store().todayRow().value("2dcikis"), "10:00");
+    click(timetable().timetableSaveButton());
+    QCOMPARE(f->messages.notices, QStringList());
+    QCOMPARE(f->store().todayRow().value("2dcikis"), "09:31");
+
+    f->clock.advanceTo(at(Monday, QTime(9, 31, 2)));
+    QCOMPARE(EngineFixture::opens(f->bellPlayer), QStringList{"zil-cikis.mp3"});
+    QVERIFY(f->bellPlayer.log.first().when >= at(Monday, QTime(9, 31)));
+    QCOMPARE(f->engine().exitBellMinute(), "09:31");
+    QCOMPARE(storedDay("Pazartesi").at(5), "09:31");
+}
+
+void TestTimetable::savingAnotherDayLeavesTodayAlone()
+{
+    start(at(Monday, QTime(9, 30, 20)));
+    chooseDay("Salı");
+    type(2, BellKind::LessonExit, "09:31");
+    click(timetable().timetableSaveButton());
+    QCOMPARE(storedDay("Salı").at(5), "09:31");
+    QCOMPARE(f->store().todayRow().value("2dcikis"), "10:00");
+    f->clock.advanceTo(at(Monday, QTime(9, 32)));
+    QVERIFY(f->bellPlayer.log.isEmpty());
+}
+
+void TestTimetable::typedTextStoredAsTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("time") << "10:45" << false;
+    QTest::newRow("unused") << "xx:xx" << false;
+    QTest::newRow("last minute of the day") << "23:59" << false;
+    QTest::newRow("half typed") << "10:4 " << true;
+    QTest::newRow("blanks only") << "  :  " << true;
+    QTest::newRow("hour 24") << "24:00" << true;
+    QTest::newRow("minute 60") << "10:60" << true;
+    QTest::newRow("single quote") << "10:4'" << true;
+    QTest::newRow("quote and statement") << "'; DROP TABLE gunler; --" << true;
+}
+
+void TestTimetable::typedTextStoredAsTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, warned);
+    start(at(Monday, QTime(7, 0)));
+    type(3, BellKind::TeacherEntry, typed);
+    click(timetable().timetableSaveButton());
+
+    QCOMPARE(f->messages.errors, QStringList());
+    QStringList expected = Weekday;
+    expected[7] = typed;
+    QCOMPARE(storedDay("Pazartesi"), expected);
+    QCOMPARE(storedDay("Salı"), Weekday);
+    QCOMPARE(dayRowCount(), 7);
+    if (warned) {
+        QCOMPARE(f->messages.notices.size(), 1);
+        QVERIFY2(f->messages.notices.first().endsWith(
+                     QStringLiteral("\n3. Ders Öğretmen Giriş: \"%1\"").arg(typed)),
+                 qPrintable(f->messages.notices.first()));
+    } else {
+        QCOMPARE(f->messages.notices, QStringList());
+    }
+
+    // Copied to every day, the text stays as typed there too.
+    f->messages.answers << true;
+    click(timetable().copyToAllDaysButton());
+    QCOMPARE(f->messages.errors, QStringList());
+    QCOMPARE(storedDay("Perşembe"), expected);
+    QCOMPARE(storedDay("Cumartesi"), Unused);
+    QCOMPARE(dayRowCount(), 7);
+}
+
+void TestTimetable::noDayNamedStoresNothing()
+{
+    start(at(Monday, QTime(7, 0)));
+    const QString before = dayTable();
+    chooseDay("Pazartesi ");
+    QVERIFY(!timetable().hasShownDay());
+    type(1, BellKind::StudentEntry, "07:00");
+    QCOMPARE(controls().text(field(1, BellKind::StudentEntry)), QString());
+
+    click(timetable().timetableSaveButton());
+    click(timetable().copyToAllDaysButton()); // asks nothing: no answer is queued
+    QCOMPARE(f->messages.questions, QStringList());
+    QCOMPARE(f->messages.errors, QStringList());
+    QCOMPARE(f->messages.notices, QStringList(2, QStringLiteral("Önce listeden bir gün seçiniz.")));
+    QCOMPARE(dayTable(), before);
+    QCOMPARE(dayRowCount(), 7);
+}
+
+void TestTimetable::weekendSwitchStoresAtOnce()
+{
+    start(at(Monday, QTime(7, 0)));
+    const Control &weekend = timetable().weekendLessonsCheckBox();
+    QCOMPARE(f->storedSetting("cpders"), "False");
+    QVERIFY(!controls().isChecked(weekend));
+    controls().userToggle(weekend);
+    QVERIFY(controls().isChecked(weekend));
+    QCOMPARE(f->storedSetting("cpders"), "True");
+    controls().userToggle(weekend);
+    QCOMPARE(f->storedSetting("cpders"), "False");
+
+    // The next start shows the stored state.
+    controls().userToggle(weekend);
+    f->shell.reset();
+    f->build();
+    f->start();
+    QVERIFY(controls().isChecked(f->shell->timetable().weekendLessonsCheckBox()));
+}
+
+void TestTimetable::copyToAllDays_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("weekendLessons");
+    QTest::newRow("Monday, weekend lessons") << "Pazartesi" << true;
+    QTest::newRow("Monday, no weekend lessons") << "Pazartesi" << false;
+    QTest::newRow("Saturday, weekend lessons") << "Cumartesi" << true;
+    QTest::newRow("Saturday, no weekend lessons") << "Cumartesi" << false;
+}
+
+void TestTimetable::copyToAllDays()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, weekendLessons);
+    // Saturday gets times of its own, so that a copy from it shows.
+    QStringList saturday = Unused;
+    saturday[0] = "09:00";
+    saturday[2] = "09:40";
+    f = std::make_unique<EngineFixture>(at(Wednesday, QTime(7, 0)));
+    QVERIFY(f->databaseReady);
+    QVERIFY(f->folder.sql(
+        "UPDATE gunler SET toplanma = '09:00', \"1dcikis\" = '09:40' WHERE gunler = 'Cumartesi';"));
+    if (weekendLessons)
+        QVERIFY(f->folder.sql("UPDATE calmasuresi SET cpders = 'True';"));
+    f->start();
+    const QStringList copied = source == "Cumartesi" ? saturday : Weekday;
+
+    chooseDay(source);
+    f->messages.answers << true;
+    click(timetable().copyToAllDaysButton());
+
+    QCOMPARE(f->messages.questions,
+             QStringList{"Seçili güne ait saatler tüm günlere aktarılacak, emin misiniz?"});
+    QCOMPARE(f->messages.notices, QStringList());
+    QCOMPARE(f->messages.errors, QStringList());
+    for (const QString &day : Schema::dayNames()) {
+        const bool weekend = day == "Cumartesi" || day == "Pazar";
+        QCOMPARE(storedDay(day), weekend && !weekendLessons ? Unused : copied);
+    }
+    // The page and the engine show today (a Wednesday) with the new times.
+    QCOMPARE(controls().text(timetable().dayComboBox()), "Çarşamba");
+    QCOMPARE(shownFields(), copied);
+    QCOMPARE(f->store().todayRow().value("1dcikis"), copied.at(2));
+}
+
+void TestTimetable::copyTakesUnsavedFieldsAndShowsToday()
+{
+    start(at(Wednesday, QTime(9, 30, 20)));
+    chooseDay("Pazartesi");
+    type(2, BellKind::LessonExit, "09:31");
+    // Ticked just before copying: the weekend keeps the copied times.
+    controls().userToggle(timetable().weekendLessonsCheckBox());
+    f->messages.answers << true;
+    click(timetable().copyToAllDaysButton());
+
+    QStringList expected = Weekday;
+    expected[5] = "09:31";
+    for (const QString &day : Schema::dayNames())
+        QCOMPARE(storedDay(day), expected);
+    QCOMPARE(controls().text(timetable().dayComboBox()), "Çarşamba");
+    QCOMPARE(shownFields(), expected);
+    // Today's row is the new one: the bell rings at the next minute.
+    f->clock.advanceTo(at(Wednesday, QTime(9, 31, 2)));
+    QCOMPARE(EngineFixture::opens(f->bellPlayer), QStringList{"zil-cikis.mp3"});
+}
+
+void TestTimetable::clearAllDays()
+{
+    start(at(Monday, QTime(9, 9, 30)));
+    chooseDay("Salı");
+    f->messages.answers << true;
+    click(timetable().clearAllDaysButton());
+
+    QCOMPARE(f->messages.questions, QStringList{"Tüm günlerin saatleri silinecek, emin misiniz?"});
+    QCOMPARE(f->messages.notices, QStringList{"Bütün günlere ait saatler silindi."});
+    QCOMPARE(f->messages.errors, QStringList());
+    for (const QString &day : Schema::dayNames())
+        QCOMPARE(storedDay(day), Unused);
+    QCOMPARE(dayRowCount(), 7);
+    QCOMPARE(controls().text(timetable().dayComboBox()), "Pazartesi");
+    QCOMPARE(shownFields(), Unused);
+    // 09:10 was lesson 1's exit: no bell any more.
+    f->clock.advanceTo(at(Monday, QTime(9, 11)));
+    QVERIFY(f->bellPlayer.log.isEmpty());
+}
+
+void TestTimetable::answerNoChangesNothing_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("copy") << "copyToAllDaysButton";
+    QTest::newRow("clear") << "clearAllDaysButton";
+}
+
+void TestTimetable::answerNoChangesNothing()
+{
+    QFETCH(QString, button);
+    start(at(Monday, QTime(7, 0)));
+    const QString before = dayTable();
+    type(1, BellKind::StudentEntry, "07:00"); // pending, not saved
+    f->messages.answers << false;
+    click(controls().control(button));
+    QCOMPARE(f->messages.questions.size(), 1);
+    QCOMPARE(f->messages.notices, QStringList{"İşlem isteğiniz üzere iptal edildi."});
+    QCOMPARE(dayTable(), before);
+    // The page is left as it was, the pending edit included.
+    QCOMPARE(controls().text(field(1, BellKind::StudentEntry)), "07:00");
+}
+
+void TestTimetable::failedStatementStopsTheCopy()
+{
+    start(at(Monday, QTime(7, 0)));
+    // The table is gone under the running program: the copy stops at its
+    // first statement with the store's text, and shows and reloads nothing.
+    type(1, BellKind::StudentEntry, "07:00");
+    QVERIFY(f->folder.sql("ALTER TABLE gunler RENAME TO eski;"));
+    f->messages.answers << true;
+    click(timetable().copyToAllDaysButton());
+    QCOMPARE(f->messages.errors.size(), 1);
+    QCOMPARE(f->messages.notices, QStringList());
+    QCOMPARE(controls().text(field(1, BellKind::StudentEntry)), "07:00");
+}
+
+void TestTimetable::titleCloseKeepsBannerAndText()
+{
+    start(at(Monday, QTime(7, 0)));
+    PageNavigator &pages = f->shell->pages();
+    TitleEditor &title = f->shell->titleEditor();
+    const QString stored = controls().text(pages.titleBannerLabel());
+    QCOMPARE(controls().text(title.titleTextEdit()), stored);
+
+    click(pages.menus().titleMenuAction);
+    controls().userSetText(title.titleTextEdit(), "Yeni Başlık\nİkinci satır");
+    click(pages.closeButtons().titleStripCloseButton);
+    QVERIFY(!controls().isVisible(pages.titlePage()));
+    QVERIFY(controls().isVisible(pages.titleBannerLabel()));
+    QCOMPARE(controls().text(pages.titleBannerLabel()), stored);
+
+    // Reopened: the typed text is still there; saving puts it on the banner.
+    click(pages.menus().titleMenuAction);
+    QCOMPARE(controls().text(title.titleTextEdit()), "Yeni Başlık\nİkinci satır");
+    click(title.titleSaveButton());
+    QCOMPARE(controls().text(pages.titleBannerLabel()), "Yeni Başlık\nİkinci satır");
+    QVERIFY(!controls().isVisible(pages.titlePage()));
+    Store other(f->folder.path());
+    other.openStore();
+    QCOMPARE(other.titleRow().value("baslik"), "Yeni Başlık\nİkinci satır");
+    QCOMPARE(f->messages.errors, QStringList());
+}
+
+void TestTimetable::titleSavedWithoutRow()
+{
+    f = std::make_unique<EngineFixture>(at(Monday, QTime(7, 0)));
+    QVERIFY(f->databaseReady);
+    QVERIFY(f->folder.sql("DELETE FROM baslik;"));
+    f->start();
+    TitleEditor &title = f->shell->titleEditor();
+    controls().userSetText(title.titleTextEdit(), "Okulumuz");
+    click(title.titleSaveButton());
+    QCOMPARE(f->messages.errors, QStringList());
+    Store other(f->folder.path());
+    other.openStore();
+    QCOMPARE(other.titleRow().rowCount(), 1);
+    QCOMPARE(other.titleRow().value("baslik"), "Okulumuz");
+}
+
+QTEST_GUILESS_MAIN(TestTimetable)
+#include "TestTimetable.moc"

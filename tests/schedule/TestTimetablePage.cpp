@@ -1,0 +1,259 @@
+// The timetable page and the title editor in the real window: the keyboard
+// walk through the time fields, the mask, fields without a day, line breaks
+// in the title, texts that fit their boxes with the installed fonts, and
+// Qt's own texts in Turkish.
+
+#include "FakeTrayIcon.h"
+#include "ProgramFixture.h"
+
+#include "app/EnterMovesFocus.h"
+#include "app/MainWindow.h"
+#include "app/Shell.h"
+#include "app/VelorinMain.h"
+#include "schedule/Timetable.h"
+#include "schedule/TitleEditor.h"
+#include "store/Schema.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTranslator>
+
+class TestTimetablePage : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ProgramFixture> f;
+    std::unique_ptr<FakeTrayIcon> tray;
+    std::unique_ptr<MainWindow> window;
+    EnterMovesFocus enterMovesFocus;
+
+    template <typename T = QWidget> T *find(const QString &name)
+    {
+        T *found = window->findChild<T *>(name);
+        if (!found)
+            qFatal("no widget %s", qPrintable(name));
+        return found;
+    }
+    ControlModel &controls() { return f->shell->controls(); }
+    Timetable &timetable() { return f->shell->timetable(); }
+    QString focused() const
+    {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    }
+    void openTimetable()
+    {
+        find<QAction>("timetableMenuAction")->trigger();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+    static QStringList fieldNames()
+    {
+        QStringList names;
+        for (int lesson = 1; lesson <= 12; ++lesson)
+            for (const char *kind : {"Student", "Teacher", "Exit"})
+                names << QStringLiteral("lesson%1%2TimeEdit").arg(lesson).arg(kind);
+        return names;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QApplication::setQuitOnLastWindowClosed(false);
+        qApp->installEventFilter(&enterMovesFocus);
+    }
+    void init()
+    {
+        f = std::make_unique<ProgramFixture>();
+        tray = std::make_unique<FakeTrayIcon>();
+        window = std::make_unique<MainWindow>(f->create(), *tray);
+        f->shell->prepareStartup();
+        f->shell->runStartupLoad();
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+    void cleanup()
+    {
+        window.reset();
+        tray.reset();
+        f.reset();
+    }
+
+    void enterWalksTheFieldsInLessonOrder()
+    {
+        openTimetable();
+        QCOMPARE(find<QLineEdit>("lesson2ExitTimeEdit")->text(), QStringLiteral("10:00"));
+        find("lesson1StudentTimeEdit")->setFocus();
+        QTRY_COMPARE(focused(), QStringLiteral("lesson1StudentTimeEdit"));
+        QStringList walked{focused()};
+        QStringList expected = fieldNames();
+        expected << "timetableSaveButton"
+                 << "dayComboBox"
+                 << "weekendLessonsCheckBox"
+                 << "timetableBackButton"
+                 << "copyToAllDaysButton"
+                 << "clearAllDaysButton";
+        for (int k = 1; k <= 11; ++k)
+            expected << QStringLiteral("break%1MusicCheckBox").arg(k);
+        while (walked.size() < expected.size()) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            walked << focused();
+        }
+        QCOMPARE(walked, expected);
+        // Enter moved past the buttons without pressing any of them.
+        QVERIFY(controls().isVisible(f->shell->pages().timetablePage()));
+        QCOMPARE(f->messages.notices, QStringList());
+        QCOMPARE(f->messages.questions, QStringList());
+    }
+
+    void typedTimesKeepTheirPositions_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("whole time") << "0745"
+                                    << "07:45";
+        QTest::newRow("unused") << "xxxx"
+                                << "xx:xx";
+        QTest::newRow("three positions") << "104"
+                                         << "10:4 ";
+        QTest::newRow("single quote") << "10'4"
+                                      << "10:'4";
+    }
+    void typedTimesKeepTheirPositions()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, stored);
+        openTimetable();
+        auto *field = find<QLineEdit>("lesson1ExitTimeEdit");
+        field->setFocus();
+        QTRY_COMPARE(focused(), field->objectName());
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        field->setCursorPosition(0);
+        QTest::keyClicks(field, keys);
+        QTest::keyClick(field, Qt::Key_Return); // hands over and moves on
+        QCOMPARE(controls().text(timetable().lessonTimeEdit(1, Schema::BellKind::LessonExit)),
+                 stored);
+        QCOMPARE(f->shell->store().editedDayRow().value("1dcikis"), stored);
+    }
+
+    void fieldsWithoutADayAreReadOnlyAndEmpty()
+    {
+        openTimetable();
+        auto *day = find<QComboBox>("dayComboBox");
+        auto *field = find<QLineEdit>("lesson1StudentTimeEdit");
+        day->setFocus();
+        day->lineEdit()->selectAll();
+        QTest::keyClicks(day, "Cum");
+        QCOMPARE(day->currentText(), QStringLiteral("Cum"));
+        QVERIFY(field->isReadOnly());
+        QCOMPARE(field->displayText(), QString());
+        QTest::keyClicks(day, "a");
+        QVERIFY(!field->isReadOnly());
+        QCOMPARE(field->displayText(), QStringLiteral("08:25"));
+    }
+
+    void enterInTheOpenDayListPicksTheDay()
+    {
+        openTimetable();
+        auto *day = find<QComboBox>("dayComboBox");
+        day->setFocus();
+        QTRY_VERIFY(day->hasFocus());
+        day->showPopup();
+        QAbstractItemView *list = day->view();
+        QTRY_VERIFY(list->isVisible());
+        list->setCurrentIndex(day->model()->index(4, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_VERIFY(!list->isVisible());
+        QCOMPARE(day->currentText(), QStringLiteral("Cuma"));
+        QCOMPARE(controls().text(timetable().dayComboBox()), QStringLiteral("Cuma"));
+    }
+
+    void ctrlEnterTypesALineBreakInTheTitle()
+    {
+        find<QAction>("titleMenuAction")->trigger();
+        auto *text = find<QPlainTextEdit>("titleTextEdit");
+        text->setFocus();
+        QTRY_COMPARE(focused(), text->objectName());
+        text->selectAll();
+        QTest::keyClicks(text, "Okul");
+        QTest::keyClick(text, Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClicks(text, "Adi");
+        QCOMPARE(controls().text(f->shell->titleEditor().titleTextEdit()),
+                 QStringLiteral("Okul\nAdi"));
+        QTest::keyClick(text, Qt::Key_Return);
+        QCOMPARE(focused(), QStringLiteral("titleSaveButton"));
+        QCOMPARE(text->toPlainText(), QStringLiteral("Okul\nAdi"));
+    }
+
+    void textsFitTheirBoxes()
+    {
+        // Arial is drawn with a face of the same widths, at the size laid out.
+        auto *clock = find<QLabel>("digitalClock");
+        QCOMPARE(QFontInfo(clock->font()).family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(clock->font().pixelSize(), 15);
+        const QFontMetrics clockMetrics(clock->font());
+        QVERIFY2(clockMetrics.horizontalAdvance("20:48:08") <= clock->contentsRect().width(),
+                 qPrintable(QString::number(clockMetrics.horizontalAdvance("20:48:08"))));
+        auto *day = find<QLabel>("dayLabel");
+        for (const QString &name : Schema::dayNames())
+            QVERIFY2(QFontMetrics(day->font()).horizontalAdvance(name) <= day->width(),
+                     qPrintable(name));
+
+        // Captions and buttons of the timetable page and the left column,
+        // wrapped where they wrap.
+        QStringList tooBig;
+        const auto check = [&](QWidget *w, const QString &text, QRect box, bool wraps) {
+            const int flags = Qt::AlignCenter | (wraps ? Qt::TextWordWrap : 0);
+            const QRect needed = QFontMetrics(w->font()).boundingRect(box, flags, text);
+            if (needed.width() > box.width() || needed.height() > box.height())
+                tooBig << QStringLiteral("%1 needs %2x%3 in %4x%5")
+                              .arg(w->objectName())
+                              .arg(needed.width())
+                              .arg(needed.height())
+                              .arg(box.width())
+                              .arg(box.height());
+        };
+        QWidget *page = find("timetablePage");
+        for (QLabel *label : page->findChildren<QLabel *>())
+            if (!label->objectName().isEmpty())
+                check(label, label->text(), label->contentsRect(), label->wordWrap());
+        for (QPushButton *button : page->findChildren<QPushButton *>())
+            check(button, button->text(), button->rect().adjusted(6, 2, -6, -2), true);
+        auto *weekend = find<QCheckBox>("weekendLessonsCheckBox");
+        check(weekend, weekend->text(), weekend->rect().adjusted(24, 0, 0, 0), true);
+        for (const char *name : {"anthemBoxCaption", "sirenBoxCaption", "mainVolumeCaption"}) {
+            auto *label = find<QLabel>(name);
+            check(label, label->text(), label->rect(), false);
+        }
+        auto *broadcast = find<QCheckBox>("broadcastStopCheckBox");
+        check(broadcast, broadcast->text(), broadcast->rect().adjusted(24, 0, 0, 0), false);
+        QCOMPARE(tooBig, QStringList());
+    }
+
+    void qtTextsInTurkish()
+    {
+        QTranslator translator;
+        QVERIFY(installQtTranslations(translator));
+        QMessageBox box(QMessageBox::Question, "Velorin", "?",
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok);
+        const auto shown = [&](QMessageBox::StandardButton b) {
+            return box.button(b)->text().remove(QLatin1Char('&'));
+        };
+        QCOMPARE(shown(QMessageBox::Yes), QStringLiteral("Evet"));
+        QCOMPARE(shown(QMessageBox::No), QStringLiteral("Hayır"));
+        QCOMPARE(shown(QMessageBox::Ok), QStringLiteral("Tamam"));
+        QCoreApplication::removeTranslator(&translator);
+    }
+};
+
+QTEST_MAIN(TestTimetablePage)
+#include "TestTimetablePage.moc"
