@@ -41,22 +41,7 @@ private slots:
         QVERIFY(!controls.names().isEmpty());
         // Controls whose widgets come with the contents of their pages: they
         // must not have a widget yet, and never more than one.
-        QSet<QString> notYetLaidOut{"playlistView",
-                                    "playlistProgressBar",
-                                    "playlistProgressLabel",
-                                    "playlistPlayButton",
-                                    "playlistStopButton",
-                                    "playlistVolumeSlider",
-                                    "timetableBackButton",
-                                    "bellSoundsCloseButton",
-                                    "breakMusicCloseButton",
-                                    "breakMusicStopAndCloseButton",
-                                    "studentBellVolumeScrollBar",
-                                    "studentBellVolumeEdit",
-                                    "teacherBellVolumeScrollBar",
-                                    "teacherBellVolumeEdit",
-                                    "exitBellVolumeScrollBar",
-                                    "exitBellVolumeEdit"};
+        QSet<QString> notYetLaidOut{"timetableBackButton"};
         for (int k = 1; k <= 11; ++k)
             notYetLaidOut << QStringLiteral("break%1MusicCheckBox").arg(k);
         QStringList wrong;
