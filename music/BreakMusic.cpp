@@ -145,10 +145,25 @@ void BreakMusic::writePlaylistFile(const QStringList &entries) const
     QByteArray data;
     for (const QString &entry : entries)
         data += entry.toUtf8() + "\r\n";
+    // Written beside the old file and put in its place only when complete.
+    // Unbuffered, so that a short write (a full disk) shows here: a buffered
+    // one can be cut short at the commit without the commit failing.
     QSaveFile file(playlistPath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+    bool done = false;
+    QString why;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        why = file.errorString();
+    } else if (file.write(data) != data.size()) {
+        why = file.error() == QFileDevice::NoError ? QStringLiteral("Dosyanın tamamı yazılamadı.")
+                                                   : file.errorString();
+        file.cancelWriting();
+    } else {
+        done = file.commit();
+        why = file.errorString();
+    }
+    if (!done)
         throw VelorinError(QStringLiteral("Teneffüs müzik listesi yazılamadı: %1\n%2")
-                               .arg(QDir::toNativeSeparators(playlistPath()), file.errorString()));
+                               .arg(QDir::toNativeSeparators(playlistPath()), why));
 }
 
 void BreakMusic::replacePlaylist(const QStringList &files)
