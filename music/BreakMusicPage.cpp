@@ -91,14 +91,14 @@ BreakMusicPage::BreakMusicPage(const BreakMusic &music, const Control &closeButt
     auto *bar = new QProgressBar(this);
     bar->setObjectName(music.playlistProgressBar().name());
     bar->setTextVisible(false);
-    place(bar, ColumnLeft + 4, 182, ColumnWidth - 12, 18);
+    place(bar, ColumnLeft + 4, 190, ColumnWidth - 12, 18);
     auto *progress = new QLabel(this);
     progress->setObjectName(music.playlistProgressLabel().name());
     progress->setAlignment(Qt::AlignCenter);
-    place(progress, ColumnLeft + 4, 204, ColumnWidth - 12, 20);
+    place(progress, ColumnLeft + 4, 214, ColumnWidth - 12, 20);
     const int half = (ColumnWidth - 12 - 8) / 2;
-    place(button(music.playlistPlayButton(), this), ColumnLeft + 4, 236, half, 34);
-    place(button(music.playlistStopButton(), this), ColumnLeft + 12 + half, 236, half, 34);
+    place(button(music.playlistPlayButton(), this), ColumnLeft + 4, 262, half, 44);
+    place(button(music.playlistStopButton(), this), ColumnLeft + 12 + half, 262, half, 44);
 
     place(button(closeButton, this, QStringLiteral("Sayfayı Kapat")), 40, 335, 250, 28);
     place(button(stopAndCloseButton, this, QStringLiteral("Müziği Durdur Sayfayı Kapat")), 298, 335,

@@ -24,7 +24,7 @@ public:
         : QWidget(parent), m_text(text), m_colour(colour)
     {
         QFont f(QStringLiteral("Arial"));
-        f.setPixelSize(13);
+        f.setPixelSize(11); // "ÖĞRETMEN" fits the band's height
         f.setBold(true);
         setFont(f);
     }
