@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSignalBlocker>
@@ -105,6 +106,19 @@ void ControlBinder::bind(QObject *object)
                 [model, control, plain] { model->userSetText(control, plain->toPlainText()); });
         return;
     }
+    if (auto *list = qobject_cast<QListWidget *>(object)) {
+        // Selecting a row, by keyboard or mouse, and clicking the row already
+        // selected both report the row; a double click is the list's click.
+        connect(list, &QListWidget::currentRowChanged, this,
+                [model, control](int row) { model->userSetValue(control, row); });
+        connect(list, &QListWidget::itemClicked, this,
+                [model, control, list](QListWidgetItem *item) {
+                    model->userSetValue(control, list->row(item));
+                });
+        connect(list, &QListWidget::itemDoubleClicked, this,
+                [model, control] { model->userClick(control); });
+        return;
+    }
 }
 
 void ControlBinder::apply(const QString &name)
@@ -152,6 +166,23 @@ void ControlBinder::applyTo(QObject *object)
     } else if (auto *plain = qobject_cast<QPlainTextEdit *>(widget)) {
         if (plain->toPlainText() != s.text)
             plain->setPlainText(s.text);
+    } else if (auto *list = qobject_cast<QListWidget *>(widget)) {
+        // A list's rows are its text's lines, as many as its range allows
+        // (-1..rows - 1); its value is the highlighted row, -1 for none.
+        const QStringList rows = s.maximum >= 0 ? s.text.split(QLatin1Char('\n')) : QStringList();
+        QStringList shown;
+        for (int i = 0; i < list->count(); ++i)
+            shown << list->item(i)->text();
+        if (shown != rows) {
+            list->clear();
+            list->addItems(rows);
+        }
+        if (s.value < 0 || s.value >= list->count()) {
+            list->setCurrentRow(-1);
+            list->clearSelection();
+        } else {
+            list->setCurrentRow(s.value);
+        }
     } else if (auto *label = qobject_cast<QLabel *>(widget)) {
         label->setText(s.text);
     } else if (widget->metaObject()->indexOfProperty("text") >= 0) {

@@ -15,8 +15,10 @@
 #include "app/TrayController.h"
 #include "app/WindowMenus.h"
 #include "engine/BellTestPanel.h"
+#include "music/BreakMusicPage.h"
 #include "schedule/TimetablePage.h"
 #include "schedule/TitlePage.h"
+#include "sounds/BellSoundsPage.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -102,9 +104,11 @@ void MainWindow::buildRegions()
 
     // The pages and panels. Each is a shell that its own part fills.
     auto *bellSound =
-        new CaptionPanel(pages.bellSoundsPage().name(), QStringLiteral("MÜZİK SEÇME"), {},
+        new CaptionPanel(pages.bellSoundsPage().name(), QStringLiteral("MÜZİK SEÇME"),
+                         QStringLiteral("bellSoundsStripLabel"),
                          close.bellSoundsStripCloseButton.name(), QSize(614, 370), client);
     bellSound->move(13, 128);
+    new BellSoundsPage(m_shell.bellSounds(), close.bellSoundsCloseButton, bellSound);
     auto *schedule = new StripPage(pages.timetablePage().name(), QStringLiteral("DERS SAATLERİ"),
                                    close.timetableStripCloseButton.name(), QSize(614, 370), client);
     schedule->move(13, 128);
@@ -127,6 +131,8 @@ void MainWindow::buildRegions()
                          QStringLiteral("breakMusicStripLabel"),
                          close.breakMusicStripCloseButton.name(), QSize(614, 370), client);
     breakMusic->move(13, 128);
+    new BreakMusicPage(m_shell.breakMusic(), close.breakMusicCloseButton,
+                       close.breakMusicStopAndCloseButton, breakMusic);
 
     // Stacking, bottom to top. The break-music page lies on top of all, so
     // "Sayfaya Git" shows it in front without raising it.

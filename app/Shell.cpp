@@ -34,7 +34,7 @@ Shell::Shell(const Platform &platform, QObject *parent)
     m_masterVolume->applyStoredProperties();
     m_breakMusic =
         std::make_unique<BreakMusic>(m_controls, m_store, platform.timers, platform.musicPlayer,
-                                     *m_masterVolume, platform.folder);
+                                     *m_masterVolume, platform.fileDialogs, platform.folder);
     m_breakSchedule =
         std::make_unique<BreakSchedule>(m_controls, m_store, *m_breakMusic, *m_masterVolume);
     m_bellEngine = std::make_unique<BellEngine>(
@@ -45,8 +45,10 @@ Shell::Shell(const Platform &platform, QObject *parent)
     m_bellEngine->setLog(m_bellLog.get());
     m_bellTest = std::make_unique<BellTestControls>(m_controls, m_store, *m_bellEngine,
                                                     *m_breakMusic, *m_breakSchedule);
-    // The bell volumes: stored at once, shown by the bell sliders.
-    m_bellSounds = std::make_unique<BellSounds>(m_controls, m_store, *m_bellEngine);
+    // The bell sound settings: files, durations and volumes of the bells,
+    // and the anthem file.
+    m_bellSounds = std::make_unique<BellSounds>(m_controls, m_store, *m_bellEngine, *m_bellTest,
+                                                platform.fileDialogs);
 
     m_pages = std::make_unique<PageNavigator>(m_controls, m_store, platform.messages, *m_breakMusic,
                                               *m_bellTest);

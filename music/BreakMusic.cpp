@@ -5,7 +5,9 @@
 #include "core/ControlModel.h"
 #include "core/Errors.h"
 #include "core/IClock.h"
+#include "core/IFileDialogs.h"
 #include "core/StartupLoad.h"
+#include "music/SoundFileFilters.h"
 #include "store/Store.h"
 
 #include <QDir>
@@ -18,6 +20,7 @@
 namespace {
 
 const QString RememberedColumn = QStringLiteral("marsses");
+const QString BreakVolumeColumn = QStringLiteral("tmuzikses");
 
 ControlState slider()
 {
@@ -37,10 +40,10 @@ ControlState withText(const QString &text)
 } // namespace
 
 BreakMusic::BreakMusic(ControlModel &controls, Store &store, ITimerFactory &timers,
-                       IMediaPlayer &player, MasterVolume &volume, const QString &folder,
-                       QObject *parent)
+                       IMediaPlayer &player, MasterVolume &volume, IFileDialogs &fileDialogs,
+                       const QString &folder, QObject *parent)
     : QObject(parent), m_controls(controls), m_store(store), m_musicPlayer(player),
-      m_masterVolume(volume), m_folder(folder),
+      m_masterVolume(volume), m_fileDialogs(fileDialogs), m_folder(folder),
       m_playlistTimer(timers.createTimer(TimerKind::Interval, 1000))
 {
     ControlState view;
@@ -56,6 +59,13 @@ BreakMusic::BreakMusic(ControlModel &controls, Store &store, ITimerFactory &time
     m_playlistStopButton = m_controls.declare(QStringLiteral("playlistStopButton"),
                                               withText(QStringLiteral("Durdur")));
     m_playlistVolumeSlider = m_controls.declare(QStringLiteral("playlistVolumeSlider"), slider());
+    m_playlistVolumeEdit = m_controls.declare(QStringLiteral("playlistVolumeEdit"));
+    m_playlistVolumeCaption = m_controls.declare(QStringLiteral("playlistVolumeCaption"),
+                                                 withText(QStringLiteral("Ses Şiddetini Ayarla")));
+    m_playlistOpenButton =
+        m_controls.declare(QStringLiteral("playlistOpenButton"), withText(QStringLiteral("Aç")));
+    m_playlistFilesCaption = m_controls.declare(QStringLiteral("playlistFilesCaption"),
+                                                withText(QStringLiteral("Çalacak Müzikleri Seç")));
     m_breakMusicVolumeSlider =
         m_controls.declare(QStringLiteral("breakMusicVolumeSlider"), slider());
 
@@ -63,6 +73,9 @@ BreakMusic::BreakMusic(ControlModel &controls, Store &store, ITimerFactory &time
     m_controls.onClick(m_playlistView, [this] { playDoubleClickedTrack(); });
     m_controls.onClick(m_playlistPlayButton, [this] { playPlaylistNow(); });
     m_controls.onClick(m_playlistStopButton, [this] { stopPlaylist(); });
+    m_controls.onClick(m_playlistOpenButton, [this] { choosePlaylistFiles(); });
+    m_controls.onTextChanged(m_playlistVolumeEdit, [this] { storePlaylistVolume(); });
+    m_controls.onUserValue(m_playlistVolumeSlider, [this] { applyPlaylistVolume(); });
     connect(m_playlistTimer.get(), &ITimer::timeout, this, [this] { checkTrackProgress(); });
 }
 
@@ -70,6 +83,10 @@ BreakMusic::~BreakMusic() = default;
 
 void BreakMusic::registerStartupSteps(StartupLoad &load)
 {
+    // After the three bell volume boxes.
+    load.addStep(10.5, QStringLiteral("break-music page volume"), [this] {
+        m_controls.setText(m_playlistVolumeEdit, m_store.setting(BreakVolumeColumn));
+    });
     load.addStep(11, QStringLiteral("break-music playlist"), [this] { loadPlaylist(); });
     load.addStep(12, QStringLiteral("playlist view"), [this] { rebuildPlaylistView(); });
     load.addStep(13, QStringLiteral("current playlist entry"),
@@ -128,19 +145,53 @@ void BreakMusic::writePlaylistFile(const QStringList &entries) const
     QByteArray data;
     for (const QString &entry : entries)
         data += entry.toUtf8() + "\r\n";
+    // Written beside the old file and put in its place only when complete.
+    // Unbuffered, so that a short write (a full disk) shows here: a buffered
+    // one can be cut short at the commit without the commit failing.
     QSaveFile file(playlistPath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+    bool done = false;
+    QString why;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        why = file.errorString();
+    } else if (file.write(data) != data.size()) {
+        why = file.error() == QFileDevice::NoError ? QStringLiteral("Dosyanın tamamı yazılamadı.")
+                                                   : file.errorString();
+        file.cancelWriting();
+    } else {
+        done = file.commit();
+        why = file.errorString();
+    }
+    if (!done)
         throw VelorinError(QStringLiteral("Teneffüs müzik listesi yazılamadı: %1\n%2")
-                               .arg(QDir::toNativeSeparators(playlistPath()), file.errorString()));
+                               .arg(QDir::toNativeSeparators(playlistPath()), why));
 }
 
 void BreakMusic::replacePlaylist(const QStringList &files)
 {
+    writePlaylistFile(files); // a failure leaves the playlist and its file as they were
     m_playlist = files;
     m_currentIndex = -1;
-    writePlaylistFile(m_playlist);
-    loadPlaylist();
+    // Read back, so that the playlist is what the next start will load.
+    try {
+        loadPlaylist();
+    } catch (const VelorinError &) {
+        rebuildPlaylistView();
+        throw;
+    }
     rebuildPlaylistView();
+}
+
+QStringList BreakMusic::fileFilters()
+{
+    return soundFileFilters(QStringLiteral("Ses Dosyaları"));
+}
+
+void BreakMusic::choosePlaylistFiles()
+{
+    const QStringList files = m_fileDialogs.openFiles(fileFilters());
+    if (files.isEmpty())
+        return; // cancelled
+    replacePlaylist(files);
 }
 
 void BreakMusic::setCurrentIndex(int index)
@@ -320,4 +371,32 @@ void BreakMusic::stopPlaylist()
     stopBreakMusic();
     m_controls.setText(m_playlistProgressLabel, QStringLiteral("Velorin"));
     m_controls.setValue(m_playlistProgressBar, 0);
+}
+
+void BreakMusic::storePlaylistVolume()
+{
+    const QString text = m_controls.text(m_playlistVolumeEdit);
+    if (text.isEmpty()) {
+        m_controls.setValue(m_playlistVolumeSlider, 0);
+        return;
+    }
+    // Limited like the sliders, so that what is stored is what the break
+    // slider takes at the next start.
+    const int volume = qBound(0, toWholeNumber(text), 100);
+    if (text != QString::number(volume)) {
+        m_controls.setText(m_playlistVolumeEdit, QString::number(volume)); // runs this again
+        return;
+    }
+    m_controls.setValue(m_playlistVolumeSlider, volume);
+    // Break music plays at the break slider's volume: it follows what is stored.
+    m_controls.setValue(m_breakMusicVolumeSlider, volume);
+    m_store.saveSetting(BreakVolumeColumn, text);
+}
+
+void BreakMusic::applyPlaylistVolume()
+{
+    const int volume = m_controls.value(m_playlistVolumeSlider);
+    m_controls.setText(m_playlistVolumeEdit, QString::number(volume));
+    setMasterVolume(m_masterVolume, volume);
+    m_controls.setValue(m_breakMusicVolumeSlider, volume);
 }

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class IFileDialogs;
 class IMediaPlayer;
 class ITimer;
 class ITimerFactory;
@@ -27,16 +28,20 @@ class MasterVolume;
 //
 // Player and settings failures are swallowed here: break music never shows a
 // message of its own.
+//
+// Also the controls of the break-music page: choosing the playlist's files,
+// and the page's volume (column tmuzikses) in a number box and a slider.
 class BreakMusic : public QObject
 {
     Q_OBJECT
 public:
     BreakMusic(ControlModel &controls, Store &store, ITimerFactory &timers, IMediaPlayer &player,
-               MasterVolume &volume, const QString &folder, QObject *parent = nullptr);
+               MasterVolume &volume, IFileDialogs &fileDialogs, const QString &folder,
+               QObject *parent = nullptr);
     ~BreakMusic() override;
 
-    // Start-up load: the playlist from its file, the view, the current index
-    // from marsses, and the view highlight.
+    // Start-up load: the page's volume box from tmuzikses, the playlist from
+    // its file, the view, the current index from marsses, and the view highlight.
     void registerStartupSteps(StartupLoad &load);
 
     // The playlist file, muzikler/teneffus.txt in the program's folder.
@@ -47,12 +52,18 @@ public:
     // Splits the file's text into entries: a line ends at CR, LF or CR LF, an
     // empty line is an empty entry, a NUL ends the text.
     static QStringList parsePlaylist(const QByteArray &bytes);
-    // Writes the entries to the playlist file, each line ended by CR LF,
-    // replacing the file. Throws VelorinError on failure.
+    // Writes the entries to the playlist file in UTF-8, each line ended by
+    // CR LF. The file is replaced whole or not at all: on failure the old
+    // file stays as it was, and VelorinError is thrown.
     void writePlaylistFile(const QStringList &entries) const;
     // The playlist becomes exactly these files: written, read back, view
     // rebuilt. A track that is playing plays on; no entry is current.
+    // When the file cannot be written, nothing changes and VelorinError is thrown.
     void replacePlaylist(const QStringList &files);
+    // "Aç": the multi-file dialog; the files chosen replace the playlist.
+    void choosePlaylistFiles();
+    // The filters of the playlist's file dialog.
+    static QStringList fileFilters();
 
     const QStringList &playlist() const { return m_playlist; }
     int currentIndex() const { return m_currentIndex; }
@@ -83,12 +94,25 @@ public:
     void playPlaylistNow();
     void stopPlaylist();
 
+    // The page's volume box changed: empty puts the page slider to 0 and
+    // stores nothing; otherwise the number, limited to 0..100, is shown,
+    // stored and taken by both break-music sliders. The master volume is
+    // left alone. Throws ConversionError for a text that is no whole number.
+    void storePlaylistVolume();
+    // The user moved the page's slider: number box (which stores it), master
+    // volume and the bell-test panel's break slider follow.
+    void applyPlaylistVolume();
+
     const Control &playlistView() const { return m_playlistView; }
     const Control &playlistProgressBar() const { return m_playlistProgressBar; }
     const Control &playlistProgressLabel() const { return m_playlistProgressLabel; }
     const Control &playlistPlayButton() const { return m_playlistPlayButton; }
     const Control &playlistStopButton() const { return m_playlistStopButton; }
     const Control &playlistVolumeSlider() const { return m_playlistVolumeSlider; }
+    const Control &playlistVolumeEdit() const { return m_playlistVolumeEdit; }
+    const Control &playlistVolumeCaption() const { return m_playlistVolumeCaption; }
+    const Control &playlistOpenButton() const { return m_playlistOpenButton; }
+    const Control &playlistFilesCaption() const { return m_playlistFilesCaption; }
     // The break volume on the bell-test panel, at which break music plays.
     const Control &breakMusicVolumeSlider() const { return m_breakMusicVolumeSlider; }
 
@@ -102,6 +126,7 @@ private:
     Store &m_store;
     IMediaPlayer &m_musicPlayer;
     MasterVolume &m_masterVolume;
+    IFileDialogs &m_fileDialogs;
     QString m_folder;
     std::unique_ptr<ITimer> m_playlistTimer;
     QStringList m_playlist;
@@ -113,5 +138,9 @@ private:
     Control m_playlistPlayButton;
     Control m_playlistStopButton;
     Control m_playlistVolumeSlider;
+    Control m_playlistVolumeEdit;
+    Control m_playlistVolumeCaption;
+    Control m_playlistOpenButton;
+    Control m_playlistFilesCaption;
     Control m_breakMusicVolumeSlider;
 };

@@ -39,27 +39,10 @@ private slots:
     {
         const ControlModel &controls = f->shell->controls();
         QVERIFY(!controls.names().isEmpty());
-        // Controls whose widgets come with the contents of their pages: they
-        // must not have a widget yet, and never more than one.
-        QSet<QString> notYetLaidOut{"playlistView",
-                                    "playlistProgressBar",
-                                    "playlistProgressLabel",
-                                    "playlistPlayButton",
-                                    "playlistStopButton",
-                                    "playlistVolumeSlider",
-                                    "bellSoundsCloseButton",
-                                    "breakMusicCloseButton",
-                                    "breakMusicStopAndCloseButton",
-                                    "studentBellVolumeScrollBar",
-                                    "studentBellVolumeEdit",
-                                    "teacherBellVolumeScrollBar",
-                                    "teacherBellVolumeEdit",
-                                    "exitBellVolumeScrollBar",
-                                    "exitBellVolumeEdit"};
         QStringList wrong;
         for (const QString &name : controls.names()) {
             const int count = objectsNamed(name).size();
-            if (count != (notYetLaidOut.contains(name) ? 0 : 1))
+            if (count != 1)
                 wrong << QStringLiteral("%1: %2").arg(name).arg(count);
         }
         QCOMPARE(wrong, QStringList());

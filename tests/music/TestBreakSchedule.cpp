@@ -191,7 +191,9 @@ void TestBreakSchedule::startupBreakVolume_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<int>("slider");
     QTest::newRow("40") << "40" << 40;
-    QTest::newRow("out of range") << "150" << 0;
+    // The break-music page's volume box, filled earlier in the load, limits
+    // the stored number to 100 and stores it back; the slider takes that.
+    QTest::newRow("out of range") << "150" << 100;
 }
 
 void TestBreakSchedule::startupBreakVolume()
