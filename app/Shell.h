@@ -17,6 +17,8 @@ class BellSounds;
 class BellTestControls;
 class BreakMusic;
 class BreakSchedule;
+class BroadcastStop;
+class Ceremonies;
 class MasterVolume;
 
 // The program without its widgets: the store, the state of the window's
@@ -42,10 +44,11 @@ public:
     BellEngine &bellEngine() { return *m_bellEngine; }
     BellTestControls &bellTest() { return *m_bellTest; }
     BellSounds &bellSounds() { return *m_bellSounds; }
+    BroadcastStop &broadcastStop() { return *m_broadcastStop; }
+    Ceremonies &ceremonies() { return *m_ceremonies; }
 
-    // Controls of the left column that no part owns.
+    // The control of the left column that no part owns.
     const Control &dayLabel() const { return m_dayLabel; }
-    const Control &mainVolumeSlider() const { return m_mainVolumeSlider; }
 
     // While the main window is created: opens the store, switches the clock
     // on, sets the start-hidden check mark. Errors are shown, not thrown.
@@ -70,7 +73,8 @@ private:
     std::unique_ptr<BellTestControls> m_bellTest;
     std::unique_ptr<BellSounds> m_bellSounds;
     std::unique_ptr<PageNavigator> m_pages;
+    std::unique_ptr<BroadcastStop> m_broadcastStop;
+    std::unique_ptr<Ceremonies> m_ceremonies;
     Control m_dayLabel;
-    Control m_mainVolumeSlider;
     bool m_startHidden = false;
 };

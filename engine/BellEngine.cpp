@@ -322,7 +322,7 @@ void BellEngine::endBell(Bell bell)
     }
 
     emit bellEnded(bell);
-    if (bell == Bell::Exit)
+    if (bell == Bell::Exit && !m_breakMusicHeld)
         m_breakSchedule.decideBreakMusic(m_exitBellMinute);
     if (!announcementError.isEmpty())
         m_messages.error(announcementError);

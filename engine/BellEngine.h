@@ -94,6 +94,10 @@ public:
     bool isCounting(Bell bell) const;
     // Switches the four bell timers off (a ceremony takes the player over).
     void stopBellTimers();
+    // While held, a lesson-exit bell that ends starts no break music (the
+    // broadcast is stopped, but a bell already ringing plays to its end).
+    void setBreakMusicHeld(bool held) { m_breakMusicHeld = held; }
+    bool isBreakMusicHeld() const { return m_breakMusicHeld; }
 
 signals:
     // A bell began: its buttons and the sliders of the others lock.
@@ -136,4 +140,5 @@ private:
     QString m_exitBellMinute;
     int m_bellSecondCounter = 0;
     bool m_durationErrorShown = false;
+    bool m_breakMusicHeld = false;
 };
