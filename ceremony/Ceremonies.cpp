@@ -243,6 +243,15 @@ void Ceremonies::showIdle()
     }
 }
 
+void Ceremonies::endCeremony()
+{
+    // Every poll, whatever ended the ceremony: none may outlive it.
+    stopPolls();
+    showIdle();
+    m_bellTest.unlockAfterCeremony();
+    emit ended();
+}
+
 void Ceremonies::stopPolls()
 {
     m_ceremonyEndPoll->stop();
@@ -295,10 +304,7 @@ void Ceremonies::failToStart(const QString &message)
 {
     // Everything is settled before the box opens: the clock goes on ticking
     // under it, and no poll is left to show the message again.
-    stopPolls();
-    showIdle();
-    m_bellTest.unlockAfterCeremony();
-    emit ended();
+    endCeremony();
     m_messages.notice(message);
 }
 
@@ -317,54 +323,50 @@ void Ceremonies::startSiren()
     start(CeremonyKind::Siren);
 }
 
-void Ceremonies::stop(CeremonyKind)
+void Ceremonies::stopByHand()
 {
     m_controls.setVisible(m_ceremonyPanel, false);
     if (m_bellPlayer.isOpen()) {
         m_bellPlayer.stop();
         m_bellPlayer.close();
     }
-    // Every poll, whichever stop was used: none may outlive its ceremony.
-    stopPolls();
-    showIdle();
-    m_bellTest.unlockAfterCeremony();
-    emit ended();
+    endCeremony();
 }
 
 void Ceremonies::stopAnthem()
 {
-    stop(CeremonyKind::Anthem);
+    stopByHand();
 }
 
 void Ceremonies::stopSilence()
 {
-    stop(CeremonyKind::SilenceThenAnthem);
+    stopByHand();
 }
 
 void Ceremonies::stopSiren()
 {
-    stop(CeremonyKind::Siren);
+    stopByHand();
 }
 
-void Ceremonies::finish(CeremonyKind kind)
+void Ceremonies::finishByHand()
 {
-    stop(kind);
+    stopByHand();
     m_controls.setEnabled(m_pauseButton, true);
 }
 
 void Ceremonies::finishAnthem()
 {
-    finish(CeremonyKind::Anthem);
+    finishByHand();
 }
 
 void Ceremonies::finishSilence()
 {
-    finish(CeremonyKind::SilenceThenAnthem);
+    finishByHand();
 }
 
 void Ceremonies::finishSiren()
 {
-    finish(CeremonyKind::Siren);
+    finishByHand();
 }
 
 void Ceremonies::checkCeremonyEnd()
@@ -374,10 +376,7 @@ void Ceremonies::checkCeremonyEnd()
     // The file stays open on the player until the next open.
     m_bellPlayer.stop();
     m_controls.setValue(m_progressBar, 0);
-    stopPolls();
-    showIdle();
-    m_bellTest.unlockAfterCeremony();
-    emit ended();
+    endCeremony();
 }
 
 void Ceremonies::checkSilenceEnd()

@@ -119,10 +119,13 @@ signals:
 private:
     void declareControls();
     void start(CeremonyKind kind);
-    void stop(CeremonyKind kind);
-    void finish(CeremonyKind kind);
+    // Every stop ends whatever runs: no poll may outlive its ceremony.
+    void stopByHand();
+    void finishByHand();
     void showRunning(CeremonyKind kind);
     void showIdle();
+    // The idle layout, no poll, the bell-test panel and the menu bar free.
+    void endCeremony();
     void stopPolls();
     bool openAndPlay(const QString &path);
     void failToStart(const QString &message);
