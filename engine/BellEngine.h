@@ -97,7 +97,6 @@ public:
     // While held, a lesson-exit bell that ends starts no break music (the
     // broadcast is stopped, but a bell already ringing plays to its end).
     void setBreakMusicHeld(bool held) { m_breakMusicHeld = held; }
-    bool isBreakMusicHeld() const { return m_breakMusicHeld; }
 
 signals:
     // A bell began: its buttons and the sliders of the others lock.

@@ -193,6 +193,14 @@ void TestCeremonies::runningLayout()
     // The progress poll follows the player.
     f->clock.advance(3000);
     QCOMPARE(f->value("ceremonyProgressBar"), 3000);
+
+    // The bell lost its count, and with it the end that frees the other
+    // sliders: the ceremony's end frees them.
+    QVERIFY(!f->enabled("teacherBellVolumeSlider"));
+    f->click(box + "FinishButton");
+    for (const char *slider : {"studentBellVolumeSlider", "teacherBellVolumeSlider",
+                               "exitBellVolumeSlider", "breakMusicVolumeSlider"})
+        QVERIFY2(f->enabled(QLatin1String(slider)), slider);
     QVERIFY(f->messages.notices.isEmpty());
     QVERIFY(f->messages.errors.isEmpty());
 }
