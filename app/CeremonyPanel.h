@@ -2,6 +2,9 @@
 
 #include "app/OverlayPanel.h"
 
+class Ceremonies;
+class ControlModel;
+
 // The ceremony panel over the right-hand area while a ceremony plays: the
 // anthem's score or the siren's two warning signs at the top, the status in
 // red across the middle, the progress bar, pause and resume, and the three
@@ -10,5 +13,7 @@ class CeremonyPanel : public OverlayPanel
 {
     Q_OBJECT
 public:
-    CeremonyPanel(const QString &objectName, QWidget *parent = nullptr);
+    // controls: where a click on the progress bar goes.
+    CeremonyPanel(const QString &objectName, const Ceremonies &ceremonies, ControlModel &controls,
+                  QWidget *parent = nullptr);
 };

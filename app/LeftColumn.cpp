@@ -1,5 +1,7 @@
 #include "app/LeftColumn.h"
 
+#include "ceremony/BroadcastStop.h"
+#include "ceremony/Ceremonies.h"
 #include "core/ControlModel.h"
 #include "store/Schema.h"
 
@@ -122,10 +124,10 @@ QLabel *caption(const QString &name, const QString &text, const QRect &place, in
     return label;
 }
 
-void imageButton(const char *name, const char *picture, const QPoint &place, QWidget *parent)
+void imageButton(const Control &control, const char *picture, const QPoint &place, QWidget *parent)
 {
     auto *button = new ImageButton(QString::fromLatin1(picture), parent);
-    button->setObjectName(QString::fromLatin1(name));
+    button->setObjectName(control.name());
     button->setGeometry(QRect(place, QSize(38, 38)));
 }
 
@@ -161,7 +163,8 @@ QCheckBox::indicator:checked {
 } // namespace
 
 LeftColumn::LeftColumn(QWidget *window, const IClock &clock, ITimerFactory &timers,
-                       const Control &dayLabel, const Control &mainVolumeSlider)
+                       const Control &dayLabel, const BroadcastStop &broadcast,
+                       const Ceremonies &ceremonies)
 {
     new ColumnBox("dayBox", QRect(19, 136, 169, 24), window);
     new ColumnBox("broadcastStopBox", QRect(19, 163, 169, 31), window);
@@ -189,18 +192,18 @@ LeftColumn::LeftColumn(QWidget *window, const IClock &clock, ITimerFactory &time
 
     // The stop button lies under the start button at the same place; one of
     // the two is shown at a time.
-    imageButton("anthemStopButton", "play-red", {52, 228}, window);
-    imageButton("anthemStartButton", "play-green", {52, 228}, window);
-    imageButton("anthemSideStopButton", "pause-green", {110, 228}, window);
-    imageButton("silenceStopButton", "play-red", {52, 325}, window);
-    imageButton("silenceStartButton", "play-green", {52, 325}, window);
-    imageButton("silenceSideStopButton", "pause-green", {110, 325}, window);
-    imageButton("sirenStopButton", "play-red", {52, 405}, window);
-    imageButton("sirenStartButton", "play-green", {52, 405}, window);
-    imageButton("sirenSideStopButton", "pause-green", {110, 405}, window);
+    const QList<QPair<CeremonyKind, int>> boxes{{CeremonyKind::Anthem, 228},
+                                                {CeremonyKind::SilenceThenAnthem, 325},
+                                                {CeremonyKind::Siren, 405}};
+    for (const auto &[kind, top] : boxes) {
+        const Ceremonies::Box &box = ceremonies.box(kind);
+        imageButton(box.stopButton, "play-red", {52, top}, window);
+        imageButton(box.startButton, "play-green", {52, top}, window);
+        imageButton(box.sideStopButton, "pause-green", {110, top}, window);
+    }
 
     auto *broadcastStop = new QCheckBox(QStringLiteral("Yayını Durdur"), window);
-    broadcastStop->setObjectName(QStringLiteral("broadcastStopCheckBox"));
+    broadcastStop->setObjectName(broadcast.broadcastStopCheckBox().name());
     broadcastStop->setGeometry(34, 167, 148, 23);
     broadcastStop->setFont(arial(15));
     broadcastStop->setStyleSheet(QString::fromLatin1(CheckStyle));
@@ -208,7 +211,7 @@ LeftColumn::LeftColumn(QWidget *window, const IClock &clock, ITimerFactory &time
     m_broadcastStop = broadcastStop;
 
     auto *volume = new QSlider(Qt::Horizontal, window);
-    volume->setObjectName(mainVolumeSlider.name());
+    volume->setObjectName(broadcast.mainVolumeSlider().name());
     volume->setGeometry(65, 465, 118, 21);
     volume->setRange(0, 100);
     volume->setStyleSheet(QString::fromLatin1(SliderStyle));

@@ -1,5 +1,7 @@
 #pragma once
 
+class BroadcastStop;
+class Ceremonies;
 class Control;
 class IClock;
 class ITimerFactory;
@@ -13,9 +15,9 @@ class QWidget;
 class LeftColumn
 {
 public:
-    // dayLabel and mainVolumeSlider: the controls the logic drives.
+    // The widgets take the names of the controls the logic drives.
     LeftColumn(QWidget *window, const IClock &clock, ITimerFactory &timers, const Control &dayLabel,
-               const Control &mainVolumeSlider);
+               const BroadcastStop &broadcastStop, const Ceremonies &ceremonies);
 
     QWidget *broadcastStop() const { return m_broadcastStop; }
     QWidget *volume() const { return m_volume; }

@@ -89,8 +89,9 @@ void MainWindow::buildRegions()
     // Drawn on the window, under every page and panel.
     const PageNavigator &pages = m_shell.pages();
     const PageNavigator::CloseButtons &close = pages.closeButtons();
-    m_leftColumn = std::make_unique<LeftColumn>(client, platform.clock, platform.timers,
-                                                m_shell.dayLabel(), m_shell.mainVolumeSlider());
+    m_leftColumn =
+        std::make_unique<LeftColumn>(client, platform.clock, platform.timers, m_shell.dayLabel(),
+                                     m_shell.broadcastStop(), m_shell.ceremonies());
     auto *banner = new QLabel(client);
     banner->setObjectName(pages.titleBannerLabel().name());
     banner->setGeometry(206, 29, 406, 55);
@@ -115,8 +116,10 @@ void MainWindow::buildRegions()
     (new TimetablePage(m_shell.timetable(), m_shell.breakSchedule(), close.timetableBackButton,
                        schedule))
         ->lower(); // under the strip, which keeps its close button
-    auto *notice = new NoticePanel(pages.broadcastNoticePanel().name(), client);
-    auto *ceremony = new CeremonyPanel(pages.ceremonyPanel().name(), client);
+    auto *notice =
+        new NoticePanel(pages.broadcastNoticePanel().name(), m_shell.broadcastStop(), client);
+    auto *ceremony = new CeremonyPanel(pages.ceremonyPanel().name(), m_shell.ceremonies(),
+                                       m_shell.controls(), client);
     auto *bellTest = new BellTestPanel(m_shell.bellTest(), m_shell.breakMusic(),
                                        m_shell.breakSchedule(), client);
     bellTest->setObjectName(pages.bellTestPanel().name());

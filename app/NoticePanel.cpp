@@ -1,10 +1,12 @@
 #include "app/NoticePanel.h"
 
 #include "app/PictureBox.h"
+#include "ceremony/BroadcastStop.h"
 
 #include <QLabel>
 
-NoticePanel::NoticePanel(const QString &objectName, QWidget *parent)
+NoticePanel::NoticePanel(const QString &objectName, const BroadcastStop &broadcastStop,
+                         QWidget *parent)
     : OverlayPanel(objectName, QRect(198, 129, 424, 384), parent)
 {
     auto *speaker = new PictureBox(QStringLiteral("speaker-muted"), this);
@@ -12,7 +14,7 @@ NoticePanel::NoticePanel(const QString &objectName, QWidget *parent)
     speaker->setGeometry(147, 38, 130, 130);
 
     auto *line = new QLabel(this);
-    line->setObjectName(QStringLiteral("broadcastNoticeLabel"));
+    line->setObjectName(broadcastStop.broadcastNoticeLabel().name());
     line->setGeometry(24, 226, 376, 64);
     line->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     line->setWordWrap(true);

@@ -2,11 +2,14 @@
 
 #include "app/OverlayPanel.h"
 
+class BroadcastStop;
+
 // The broadcast-stopped notice over the right-hand area: a loudspeaker with
 // a red cross above the red caption, and a line of explanation below it.
 class NoticePanel : public OverlayPanel
 {
     Q_OBJECT
 public:
-    NoticePanel(const QString &objectName, QWidget *parent = nullptr);
+    NoticePanel(const QString &objectName, const BroadcastStop &broadcastStop,
+                QWidget *parent = nullptr);
 };

@@ -203,8 +203,3 @@ void PageNavigator::hidePages()
          {&m_titlePage, &m_timetablePage, &m_ceremonyPanel, &m_bellSoundsPage, &m_breakMusicPage})
         m_controls.setVisible(*page, false);
 }
-
-void PageNavigator::hideNotice()
-{
-    m_controls.setVisible(m_broadcastNoticePanel, false);
-}

@@ -56,8 +56,6 @@ public:
 
     // Start-up load: the pages and the ceremony panel hidden.
     void hidePages();
-    // Start-up load: the broadcast-stopped notice hidden.
-    void hideNotice();
 
     // The regions.
     const Control &timetablePage() const { return m_timetablePage; }

@@ -1,6 +1,8 @@
 #include "app/Shell.h"
 
 #include "audio/MasterVolume.h"
+#include "ceremony/BroadcastStop.h"
+#include "ceremony/Ceremonies.h"
 #include "core/BellLog.h"
 #include "core/Errors.h"
 #include "core/Guard.h"
@@ -20,8 +22,6 @@ Shell::Shell(const Platform &platform, QObject *parent)
     ControlState day;
     day.text = QStringLiteral("Gün");
     m_dayLabel = m_controls.declare(QStringLiteral("dayLabel"), day);
-    // The main-page volume slider; what moving it does comes with the ceremonies.
-    m_mainVolumeSlider = m_controls.declare(QStringLiteral("mainVolumeSlider"));
 
     m_clockTick =
         std::make_unique<ClockTick>(platform.clock, platform.timers, m_store, platform.messages);
@@ -65,6 +65,19 @@ Shell::Shell(const Platform &platform, QObject *parent)
                                 menus.aboutMenuAction});
         m_systemMenu->registerStartupSteps(m_startupLoad);
     }
+
+    // The broadcast stop with the main-page volume, and the ceremonies, which
+    // play at that volume on the bell player and lock the menu bar meanwhile.
+    m_broadcastStop = std::make_unique<BroadcastStop>(m_controls, m_store, *m_clockTick,
+                                                      *m_breakMusic, *m_bellEngine, *m_masterVolume,
+                                                      m_pages->broadcastNoticePanel());
+    m_ceremonies = std::make_unique<Ceremonies>(
+        m_controls, m_store, platform.timers, platform.bellPlayer, *m_masterVolume, *m_breakMusic,
+        *m_bellEngine, *m_bellTest, platform.messages, platform.folder, m_pages->ceremonyPanel(),
+        m_broadcastStop->mainVolumeSlider());
+    connect(m_ceremonies.get(), &Ceremonies::started, m_pages.get(),
+            &PageNavigator::disableMainMenu);
+    connect(m_ceremonies.get(), &Ceremonies::ended, m_pages.get(), &PageNavigator::enableMainMenu);
     addStartupSteps();
 }
 
@@ -74,12 +87,9 @@ void Shell::addStartupSteps()
 {
     m_startupLoad.addStep(1, QStringLiteral("today's row"),
                           [this] { m_clockTick->selectTodayRow(); });
-    m_startupLoad.addStep(2, QStringLiteral("main-page volume"), [this] {
-        m_controls.setValue(m_mainVolumeSlider,
-                            toWholeNumber(m_store.setting(QStringLiteral("anases"))));
-    });
+    m_broadcastStop->registerStartupSteps(m_startupLoad); // 2 and 3
+    m_ceremonies->registerStartupSteps(m_startupLoad);    // 4
     // The window's regions: the main page first, every page hidden.
-    m_startupLoad.addStep(3, QStringLiteral("notice hidden"), [this] { m_pages->hideNotice(); });
     m_startupLoad.addStep(7, QStringLiteral("pages hidden"), [this] { m_pages->hidePages(); });
     m_startupLoad.addStep(8, QStringLiteral("title banner"), [this] {
         m_controls.setText(m_pages->titleBannerLabel(),

@@ -18,6 +18,8 @@ class BellSounds;
 class BellTestControls;
 class BreakMusic;
 class BreakSchedule;
+class BroadcastStop;
+class Ceremonies;
 class MasterVolume;
 class SystemMenu;
 class Timetable;
@@ -49,10 +51,11 @@ public:
     BellLog &bellLog() { return *m_bellLog; }
     Timetable &timetable() { return *m_timetable; }
     TitleEditor &titleEditor() { return *m_titleEditor; }
+    BroadcastStop &broadcastStop() { return *m_broadcastStop; }
+    Ceremonies &ceremonies() { return *m_ceremonies; }
 
-    // Controls of the left column that no part owns.
+    // The control of the left column that no part owns.
     const Control &dayLabel() const { return m_dayLabel; }
-    const Control &mainVolumeSlider() const { return m_mainVolumeSlider; }
 
     // While the main window is created: opens the store, switches the clock
     // on, sets the start-hidden check mark. Errors are shown, not thrown.
@@ -83,7 +86,8 @@ private:
     std::unique_ptr<ITimer> m_storeRetryTimer;
     std::unique_ptr<Timetable> m_timetable;
     std::unique_ptr<TitleEditor> m_titleEditor;
+    std::unique_ptr<BroadcastStop> m_broadcastStop;
+    std::unique_ptr<Ceremonies> m_ceremonies;
     Control m_dayLabel;
-    Control m_mainVolumeSlider;
     bool m_startHidden = false;
 };

@@ -374,7 +374,7 @@ void BellEngine::endBell(Bell bell)
     }
 
     emit bellEnded(bell);
-    if (bell == Bell::Exit) {
+    if (bell == Bell::Exit && !m_breakMusicHeld) {
         m_breakSchedule.decideBreakMusic(m_exitBellMinute);
         if (m_breakMusic.isTickActive() && m_log)
             m_log->record(QStringLiteral("break music start"), m_countingSlot, QString());

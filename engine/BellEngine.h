@@ -95,6 +95,9 @@ public:
     bool isCounting(Bell bell) const;
     // Switches the four bell timers off (a ceremony takes the player over).
     void stopBellTimers();
+    // While held, a lesson-exit bell that ends starts no break music (the
+    // broadcast is stopped, but a bell already ringing plays to its end).
+    void setBreakMusicHeld(bool held) { m_breakMusicHeld = held; }
 
     // Where each start, end and failure is recorded; none by default.
     void setLog(BellLog *log) { m_log = log; }
@@ -149,4 +152,5 @@ private:
     QString m_countingSlot;
     int m_bellSecondCounter = 0;
     bool m_durationErrorShown = false;
+    bool m_breakMusicHeld = false;
 };

@@ -158,3 +158,23 @@ void BellTestControls::showIdle(Bell endedBell, bool withMusicButton)
         m_controls.setEnabled(m_breakSchedule.breakMusicStopButton(), true);
     m_controls.setEnabled(m_goToBreakMusicButton, true);
 }
+
+void BellTestControls::lockForCeremony()
+{
+    for (Bell bell : BellEngine::RingingBells) {
+        m_controls.setEnabled(row(bell).playButton, false);
+        m_controls.setEnabled(row(bell).stopButton, false);
+    }
+    m_controls.setEnabled(m_breakSchedule.breakMusicStopButton(), false);
+    m_controls.setEnabled(m_goToBreakMusicButton, false);
+}
+
+void BellTestControls::unlockAfterCeremony()
+{
+    // A bell that rang when the ceremony began lost its count, and with it
+    // the end that would have freed the other sliders.
+    for (Bell bell : BellEngine::RingingBells)
+        m_controls.setEnabled(row(bell).volumeSlider, true);
+    m_controls.setEnabled(m_breakMusic.breakMusicVolumeSlider(), true);
+    showIdle(Bell::Assembly, true);
+}

@@ -32,6 +32,11 @@ public:
     // Shows the stored file and duration of a bell on its information line.
     void showInfoLine(Bell bell);
 
+    // A ceremony has the bell player: every button of the panel is locked.
+    void lockForCeremony();
+    // The ceremony is over and no bell counts: the panel as when idle.
+    void unlockAfterCeremony();
+
     struct Row
     {
         Control caption;

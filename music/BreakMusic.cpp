@@ -9,6 +9,7 @@
 #include "core/StartupLoad.h"
 #include "music/SoundFileFilters.h"
 #include "store/Store.h"
+#include "system/ProgramFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -231,7 +232,7 @@ bool BreakMusic::openAndPlay(int index)
     if (index < 0 || index >= m_playlist.size())
         return false;
     try {
-        m_musicPlayer.setFileName(m_playlist.at(index));
+        m_musicPlayer.setFileName(resolveProgramFile(m_folder, m_playlist.at(index)));
         m_musicPlayer.open();
         m_musicPlayer.play();
     } catch (const VelorinError &) {
@@ -239,7 +240,19 @@ bool BreakMusic::openAndPlay(int index)
     }
     m_playlistTimer->start();
     m_masterVolume.setVolume(breakVolume());
+    remember(index);
     return true;
+}
+
+void BreakMusic::remember(int index)
+{
+    // Written when the entry playing changes, so that a bell's start, which
+    // stops the music, normally has nothing to write.
+    try {
+        if (m_store.setting(RememberedColumn) != QString::number(index))
+            m_store.saveSetting(RememberedColumn, QString::number(index));
+    } catch (const VelorinError &) {
+    }
 }
 
 bool BreakMusic::playSelected()
@@ -273,12 +286,14 @@ void BreakMusic::syncFromView()
 
 void BreakMusic::stopBreakMusic()
 {
+    // The tick stops first: whatever fails below, it does not run on.
+    m_playlistTimer->stop();
     try {
-        m_musicPlayer.stop(); // fails when nothing was played: then nothing is remembered
-        m_store.saveSetting(RememberedColumn, QString::number(m_currentIndex));
-        m_playlistTimer->stop();
+        m_musicPlayer.stop();
     } catch (const VelorinError &) {
+        return; // nothing was played: nothing to remember
     }
+    remember(m_currentIndex);
 }
 
 void BreakMusic::resumeBreakMusic()

@@ -118,6 +118,8 @@ public:
 
 private:
     bool openAndPlay(int index);
+    // Stores the entry in marsses when it differs; a failed write is dropped.
+    void remember(int index);
     int breakVolume() const;
     int pageVolume() const;
     void setProgress(int maximum, int value);

@@ -50,18 +50,11 @@ private slots:
 
     void everyInteractiveWidgetIsAControl()
     {
-        // Widgets whose logic has not been built yet: the ceremony and
-        // broadcast-stop controls of the left column and the ceremony panel,
-        // and the edit menu, which works on the focused field by itself.
-        const QSet<QString> notYetControls{
-            "anthemStartButton", "anthemStopButton", "anthemSideStopButton", "silenceStartButton",
-            "silenceStopButton", "silenceSideStopButton", "sirenStartButton", "sirenStopButton",
-            "sirenSideStopButton", "broadcastStopCheckBox", "ceremonyProgressBar",
-            "ceremonyPauseButton", "ceremonyResumeButton", "anthemFinishButton",
-            "silenceFinishButton", "sirenFinishButton", "cutAction", "copyAction", "pasteAction",
-            "selectAllAction",
-            // The tray menu runs its entries itself.
-            "trayShowAction", "trayExitAction"};
+        // The edit menu, which works on the focused field by itself.
+        const QSet<QString> notYetControls{"cutAction", "copyAction", "pasteAction",
+                                           "selectAllAction",
+                                           // The tray menu runs its entries itself.
+                                           "trayShowAction", "trayExitAction"};
         const ControlModel &controls = f->shell->controls();
         QStringList unknown;
         for (QObject *object : interactiveObjects()) {

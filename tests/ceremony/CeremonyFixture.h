@@ -1,0 +1,83 @@
+#pragma once
+
+#include "../engine/EngineFixture.h"
+
+#include "ceremony/BroadcastStop.h"
+#include "ceremony/Ceremonies.h"
+
+// The program on simulated time with the ceremonies' sounds known to the
+// bell player: the anthem chosen on the bell sounds page (anthemMs long),
+// the shipped silence and siren. The main-page volume is stored as 70.
+struct CeremonyFixture : EngineFixture
+{
+    static constexpr qint64 AnthemMs = 90000;
+    static constexpr qint64 SilenceMs = 60000;
+    static constexpr qint64 SirenMs = 30000;
+    static constexpr int MainVolume = 70;
+
+    explicit CeremonyFixture(const QDateTime &start) : EngineFixture(start)
+    {
+        bellPlayer.addFile(anthem(), AnthemMs);
+        bellPlayer.addFile(sound("saygidurusu.mp3"), SilenceMs);
+        bellPlayer.addFile(sound("siren.mp3"), SirenMs);
+        databaseReady =
+            databaseReady && folder.sql(QStringLiteral("UPDATE calmasuresi SET istmars = '%1', "
+                                                       "anases = '%2';")
+                                            .arg(anthem())
+                                            .arg(MainVolume));
+    }
+
+    QString anthem() const { return folder.file("Marşlar/İstiklal Marşı.mp3"); }
+
+    Ceremonies &ceremonies() { return shell->ceremonies(); }
+    BroadcastStop &broadcast() { return shell->broadcastStop(); }
+
+    Control control(const QString &name) { return controls().control(name); }
+    bool enabled(const QString &name) { return controls().isEnabled(control(name)); }
+    bool visible(const QString &name) { return controls().isVisible(control(name)); }
+    QString text(const QString &name) { return controls().text(control(name)); }
+    int value(const QString &name) { return controls().value(control(name)); }
+    int maximum(const QString &name) { return controls().state(control(name)).maximum; }
+    void click(const QString &name) { controls().userClick(control(name)); }
+
+    // The names of the nine picture buttons that are enabled.
+    QStringList enabledPictureButtons()
+    {
+        QStringList out;
+        for (const char *box : {"anthem", "silence", "siren"}) {
+            for (const char *button : {"StartButton", "StopButton", "SideStopButton"}) {
+                const QString name = QLatin1String(box) + QLatin1String(button);
+                if (enabled(name))
+                    out << name;
+            }
+        }
+        return out;
+    }
+
+    bool anyPollActive()
+    {
+        return ceremonies().isEndPollActive() || ceremonies().isSilencePollActive() ||
+               ceremonies().isProgressPollActive();
+    }
+    bool mainMenuEnabled()
+    {
+        const PageNavigator::Menus &m = shell->pages().menus();
+        return controls().isEnabled(m.dataEntryMenu) && controls().isEnabled(m.musicMenu) &&
+               controls().isEnabled(m.settingsMenu);
+    }
+    bool mainMenuDisabled()
+    {
+        const PageNavigator::Menus &m = shell->pages().menus();
+        return !controls().isEnabled(m.dataEntryMenu) && !controls().isEnabled(m.musicMenu) &&
+               !controls().isEnabled(m.settingsMenu);
+    }
+};
+
+// The eight buttons of the bell-test panel, and which of them an idle panel enables.
+inline const QStringList BellTestButtons{"studentBellPlayButton", "studentBellStopButton",
+                                         "teacherBellPlayButton", "teacherBellStopButton",
+                                         "exitBellPlayButton",    "exitBellStopButton",
+                                         "breakMusicStopButton",  "goToBreakMusicButton"};
+inline const QStringList BellTestIdleEnabled{"studentBellPlayButton", "teacherBellPlayButton",
+                                             "exitBellPlayButton", "breakMusicStopButton",
+                                             "goToBreakMusicButton"};

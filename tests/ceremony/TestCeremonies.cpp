@@ -1,0 +1,506 @@
+// The anthem, the moment of silence with the anthem, and the siren on the
+// fake bell player: layouts while running and after every kind of end,
+// pause, resume and seek, the silence-to-anthem hand-over, files that cannot
+// be played, and a bell that comes in the middle.
+
+#include "CeremonyFixture.h"
+
+#include <QTest>
+
+namespace {
+
+const QDate Monday(2024, 9, 9);
+
+QDateTime at(const QTime &time)
+{
+    return QDateTime(Monday, time, Qt::UTC);
+}
+
+const QString AnthemMessage = QStringLiteral("Lütfen dosya yolunu doğrulayınız\r"
+                                             "Müzikler/Müzik Seçimi menüsünden Marşı seçiniz");
+const QString SilenceMessage = QStringLiteral(
+    "Lütfen Program kılasöründe muzikler/saygidurusu dosyasının olduğundan emin olunuz.");
+const QString SirenMessage =
+    QStringLiteral("Lütfen Program kılasöründe muzikler/siren dosyasının olduğundan emin olunuz.");
+
+// A message box the user leaves open for a while: the clock goes on under
+// it, as it does under a real modal box.
+class SlowToAnswer : public FakeMessages
+{
+public:
+    explicit SlowToAnswer(FakeClock &clock) : m_clock(clock) {}
+    void notice(const QString &text) override
+    {
+        FakeMessages::notice(text);
+        m_clock.advance(openForMs);
+    }
+    qint64 openForMs = 0;
+
+private:
+    FakeClock &m_clock;
+};
+
+} // namespace
+
+class TestCeremonies : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void startupLeavesTheBoxesIdle();
+    void runningLayout_data();
+    void runningLayout();
+    void naturalEndReturnsToIdle_data();
+    void naturalEndReturnsToIdle();
+    void stopAndFinishDifferOnlyInThePauseButton_data();
+    void stopAndFinishDifferOnlyInThePauseButton();
+    void pauseThenResume();
+    void seekWhilePausedPlays();
+    void clickAtTheFarRightRestartsTheFile();
+    void silenceThenAnthem();
+    void wrongAnthemAfterTheSilence();
+    void fileThatCannotPlay_data();
+    void fileThatCannotPlay();
+    void messageLeftOpenDoesNotHoldUpTheBells_data();
+    void messageLeftOpenDoesNotHoldUpTheBells();
+    void bellMinuteCutsTheCeremony();
+
+private:
+    void checkIdle();
+    std::unique_ptr<CeremonyFixture> f;
+    std::unique_ptr<SlowToAnswer> m_slowMessages; // outlives the shell that uses it
+};
+
+void TestCeremonies::init()
+{
+    // Monday 11:45: the next bell is the student bell of 12:28.
+    f = std::make_unique<CeremonyFixture>(at(QTime(11, 45, 0, 300)));
+    QVERIFY(f->databaseReady);
+}
+
+void TestCeremonies::cleanup()
+{
+    f.reset();
+    m_slowMessages.reset();
+}
+
+// The idle layout: every start button shown and enabled, no stop button in
+// its place, the beside stop buttons greyed, the panel hidden, the bell-test
+// buttons and the menu bar free, and no poll left running.
+void TestCeremonies::checkIdle()
+{
+    QCOMPARE(f->enabledPictureButtons(),
+             (QStringList{"anthemStartButton", "anthemStopButton", "silenceStartButton",
+                          "silenceStopButton", "sirenStartButton", "sirenStopButton"}));
+    for (const char *box : {"anthem", "silence", "siren"}) {
+        QVERIFY(f->visible(QLatin1String(box) + QLatin1String("StartButton")));
+        QVERIFY(!f->visible(QLatin1String(box) + QLatin1String("StopButton")));
+        QVERIFY(f->visible(QLatin1String(box) + QLatin1String("SideStopButton")));
+    }
+    QVERIFY(!f->controls().isVisible(f->shell->pages().ceremonyPanel()));
+    for (const QString &button : BellTestButtons)
+        QVERIFY2(f->enabled(button) == BellTestIdleEnabled.contains(button), qPrintable(button));
+    QVERIFY(f->mainMenuEnabled());
+    QVERIFY(!f->anyPollActive());
+    QVERIFY(!f->ceremonies().running());
+}
+
+void TestCeremonies::startupLeavesTheBoxesIdle()
+{
+    f->build();
+    // As laid out, before the load: both stop buttons of a box usable.
+    QVERIFY(f->visible("anthemStopButton"));
+    QVERIFY(f->enabled("sirenSideStopButton"));
+    f->start();
+    checkIdle();
+    QVERIFY(f->enabled("ceremonyPauseButton"));
+    QCOMPARE(f->value("mainVolumeSlider"), CeremonyFixture::MainVolume);
+    QVERIFY(f->bellPlayer.log.isEmpty());
+}
+
+void TestCeremonies::runningLayout_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<qint64>("length");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("pauseCaption");
+    QTest::addColumn<bool>("siren");
+
+    QTest::newRow("anthem") << "anthem"
+                            << "İstiklal Marşı.mp3" << CeremonyFixture::AnthemMs
+                            << "İstiklal Marşı Çalıyor"
+                            << "Marşı Durdur" << false;
+    QTest::newRow("silence") << "silence"
+                             << "saygidurusu.mp3" << CeremonyFixture::SilenceMs
+                             << "Saygı Duruşu Çalıyor"
+                             << "Marşı Durdur" << false;
+    QTest::newRow("siren") << "siren"
+                           << "siren.mp3" << CeremonyFixture::SirenMs << "Siren Çalıyor"
+                           << "Sireni Durdur" << true;
+}
+
+void TestCeremonies::runningLayout()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, file);
+    QFETCH(qint64, length);
+    QFETCH(QString, status);
+    QFETCH(QString, pauseCaption);
+    QFETCH(bool, siren);
+
+    f->start();
+    f->click("playlistPlayButton"); // break music plays until the ceremony
+    QVERIFY(f->musicPlayer.isPlaying());
+    f->click("studentBellPlayButton"); // a bell rings when the ceremony starts
+    f->clock.advance(2000);
+
+    f->click(box + "StartButton");
+
+    // Of the nine picture buttons only this box's two stop buttons work.
+    QCOMPARE(f->enabledPictureButtons(), (QStringList{box + "StopButton", box + "SideStopButton"}));
+    for (const char *other : {"anthem", "silence", "siren"}) {
+        const QString name = QLatin1String(other);
+        QCOMPARE(f->visible(name + "StartButton"), name != box);
+        QCOMPARE(f->visible(name + "StopButton"), name == box);
+        QCOMPARE(f->visible(name + "FinishButton"), name == box);
+    }
+    const Control panel = f->shell->pages().ceremonyPanel();
+    QVERIFY(f->controls().isVisible(panel));
+    QCOMPARE(f->controls().text(panel), status);
+    QCOMPARE(f->text("ceremonyPauseButton"), pauseCaption);
+    QCOMPARE(f->visible("anthemScoreImage"), !siren);
+    QCOMPARE(f->visible("sirenSignLeftImage"), siren);
+    QCOMPARE(f->visible("sirenSignRightImage"), siren);
+    QCOMPARE(f->maximum("ceremonyProgressBar"), int(length));
+    for (const QString &button : BellTestButtons)
+        QVERIFY2(!f->enabled(button), qPrintable(button));
+    QVERIFY(f->mainMenuDisabled());
+
+    // Played on the bell player at the main-page volume; break music and the
+    // bell's count are over.
+    QCOMPARE(f->bellPlayer.openFile(), file == "İstiklal Marşı.mp3" ? f->anthem() : f->sound(file));
+    QVERIFY(f->bellPlayer.isPlaying());
+    QCOMPARE(f->mixer.left, levelOf(CeremonyFixture::MainVolume));
+    QVERIFY(!f->musicPlayer.isPlaying());
+    QVERIFY(!f->engine().isCounting(BellEngine::Bell::Student));
+    QCOMPARE(f->ceremonies().isEndPollActive(), box != "silence");
+    QCOMPARE(f->ceremonies().isSilencePollActive(), box == "silence");
+    QVERIFY(f->ceremonies().isProgressPollActive());
+
+    // The progress poll follows the player.
+    f->clock.advance(3000);
+    QCOMPARE(f->value("ceremonyProgressBar"), 3000);
+
+    // The bell lost its count, and with it the end that frees the other
+    // sliders: the ceremony's end frees them.
+    QVERIFY(!f->enabled("teacherBellVolumeSlider"));
+    f->click(box + "FinishButton");
+    for (const char *slider : {"studentBellVolumeSlider", "teacherBellVolumeSlider",
+                               "exitBellVolumeSlider", "breakMusicVolumeSlider"})
+        QVERIFY2(f->enabled(QLatin1String(slider)), slider);
+    QVERIFY(f->messages.notices.isEmpty());
+    QVERIFY(f->messages.errors.isEmpty());
+}
+
+void TestCeremonies::naturalEndReturnsToIdle_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<qint64>("length");
+    QTest::newRow("anthem") << "anthem" << CeremonyFixture::AnthemMs;
+    QTest::newRow("siren") << "siren" << CeremonyFixture::SirenMs;
+}
+
+void TestCeremonies::naturalEndReturnsToIdle()
+{
+    QFETCH(QString, box);
+    QFETCH(qint64, length);
+    f->start();
+    f->click("playlistPlayButton");
+    f->click(box + "StartButton");
+    f->clock.advance(length - 500);
+    QVERIFY(f->ceremonies().running());
+    QVERIFY(f->value("ceremonyProgressBar") > 0);
+
+    f->clock.advance(1000); // the end poll sees the end within a second
+    checkIdle();
+    QCOMPARE(f->value("ceremonyProgressBar"), 0);
+    // Stopped, not closed: the file stays on the player until its next open.
+    QCOMPARE(f->bellPlayer.calls().last(), "stop");
+    QVERIFY(f->bellPlayer.isOpen());
+    // Break music does not come back by itself.
+    f->clock.advance(60000);
+    QVERIFY(!f->musicPlayer.isPlaying());
+}
+
+void TestCeremonies::stopAndFinishDifferOnlyInThePauseButton_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("pauseEnabledAfter");
+    for (const char *box : {"anthem", "silence", "siren"}) {
+        const QString b = QLatin1String(box);
+        QTest::addRow("%s stop", box) << b << b + "StopButton" << false;
+        QTest::addRow("%s stop beside", box) << b << b + "SideStopButton" << false;
+        QTest::addRow("%s Bitir", box) << b << b + "FinishButton" << true;
+    }
+}
+
+void TestCeremonies::stopAndFinishDifferOnlyInThePauseButton()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, button);
+    QFETCH(bool, pauseEnabledAfter);
+    f->start();
+    f->click(box + "StartButton");
+    f->clock.advance(4000);
+    f->click("ceremonyPauseButton");
+    QVERIFY(!f->enabled("ceremonyPauseButton"));
+
+    f->click(button);
+    checkIdle();
+    QVERIFY(!f->bellPlayer.isOpen());
+    QCOMPARE(f->bellPlayer.calls().mid(f->bellPlayer.calls().size() - 2),
+             (QStringList{"stop", "close"}));
+    QCOMPARE(f->enabled("ceremonyPauseButton"), pauseEnabledAfter);
+    // The bar keeps its last position until the next ceremony.
+    QCOMPARE(f->value("ceremonyProgressBar"), 4000);
+
+    // The next ceremony starts with the pause button as it was left.
+    f->click("sirenStartButton");
+    QCOMPARE(f->enabled("ceremonyPauseButton"), pauseEnabledAfter);
+}
+
+void TestCeremonies::pauseThenResume()
+{
+    f->start();
+    f->click("anthemStartButton");
+    f->clock.advance(10000);
+    f->click("ceremonyPauseButton");
+    QVERIFY(!f->bellPlayer.isPlaying());
+    QVERIFY(!f->enabled("ceremonyPauseButton"));
+    // A paused anthem never reaches its end; the polls go on.
+    f->clock.advance(CeremonyFixture::AnthemMs);
+    QCOMPARE(f->bellPlayer.position(), qint64(10000));
+    QVERIFY(f->ceremonies().running());
+    QVERIFY(f->ceremonies().isEndPollActive());
+    // The disabled pause button cannot be pressed again.
+    f->click("ceremonyPauseButton");
+    QVERIFY(!f->bellPlayer.isPlaying());
+
+    f->click("ceremonyResumeButton");
+    QVERIFY(f->bellPlayer.isPlaying());
+    QVERIFY(f->enabled("ceremonyPauseButton"));
+    f->clock.advance(5000);
+    QCOMPARE(f->bellPlayer.position(), qint64(15000));
+    // "Devam Ettir" while playing changes nothing audible.
+    f->click("ceremonyResumeButton");
+    f->clock.advance(1000);
+    QCOMPARE(f->bellPlayer.position(), qint64(16000));
+
+    f->clock.advance(CeremonyFixture::AnthemMs - 16000 + 1000);
+    checkIdle();
+}
+
+void TestCeremonies::seekWhilePausedPlays()
+{
+    f->start();
+    f->click("anthemStartButton");
+    f->clock.advance(5000);
+    f->click("ceremonyPauseButton");
+    f->controls().userSetValue(f->control("ceremonyProgressBar"), 40000);
+    f->click("ceremonyProgressBar");
+    QVERIFY(f->bellPlayer.isPlaying());
+    QCOMPARE(f->bellPlayer.position(), qint64(40000));
+    QVERIFY(f->enabled("ceremonyPauseButton"));
+    f->clock.advance(1000);
+    QCOMPARE(f->value("ceremonyProgressBar"), 41000);
+}
+
+void TestCeremonies::clickAtTheFarRightRestartsTheFile()
+{
+    f->start();
+    f->click("sirenStartButton");
+    f->clock.advance(3000);
+    f->controls().userSetValue(f->control("ceremonyProgressBar"),
+                               f->maximum("ceremonyProgressBar"));
+    f->click("ceremonyProgressBar");
+    // A seek to the very end, and the play that follows starts from the top,
+    // so the end poll does not take it for the siren's end.
+    QCOMPARE(f->bellPlayer.calls().mid(f->bellPlayer.calls().size() - 2),
+             (QStringList{"seek", "play"}));
+    f->clock.advance(2000);
+    QVERIFY(f->ceremonies().running());
+    QCOMPARE(f->bellPlayer.position(), qint64(2000));
+    f->clock.advance(CeremonyFixture::SirenMs);
+    checkIdle();
+}
+
+void TestCeremonies::silenceThenAnthem()
+{
+    f->start();
+    f->click("silenceStartButton");
+    QCOMPARE(f->maximum("ceremonyProgressBar"), int(CeremonyFixture::SilenceMs));
+    // The anthem starts at the slider's volume of that moment.
+    f->controls().userSetValue(f->control("mainVolumeSlider"), 55);
+    f->clock.advance(CeremonyFixture::SilenceMs - 500);
+    QCOMPARE(f->controls().text(f->shell->pages().ceremonyPanel()), "Saygı Duruşu Çalıyor");
+    QVERIFY(!f->ceremonies().isEndPollActive());
+
+    f->clock.advance(1000);
+    QCOMPARE(f->bellPlayer.openFile(), f->anthem());
+    QVERIFY(f->bellPlayer.isPlaying());
+    QCOMPARE(f->mixer.left, levelOf(55));
+    QCOMPARE(f->controls().text(f->shell->pages().ceremonyPanel()), "İstiklal Marşı Çalıyor");
+    QCOMPARE(f->maximum("ceremonyProgressBar"), int(CeremonyFixture::AnthemMs));
+    // Everything else stays as the silence left it.
+    QCOMPARE(f->text("ceremonyPauseButton"), "Marşı Durdur");
+    QVERIFY(f->visible("silenceFinishButton"));
+    QVERIFY(!f->visible("anthemFinishButton"));
+    QCOMPARE(f->enabledPictureButtons(),
+             (QStringList{"silenceStopButton", "silenceSideStopButton"}));
+    QVERIFY(f->visible("anthemScoreImage"));
+    QVERIFY(f->mainMenuDisabled());
+    QVERIFY(f->ceremonies().isEndPollActive());
+    QVERIFY(!f->ceremonies().isSilencePollActive());
+    QVERIFY(f->ceremonies().isProgressPollActive());
+
+    f->clock.advance(CeremonyFixture::AnthemMs + 1000);
+    checkIdle();
+    QCOMPARE(EngineFixture::opens(f->bellPlayer),
+             (QStringList{"saygidurusu.mp3", "İstiklal Marşı.mp3"}));
+    QVERIFY(f->messages.notices.isEmpty());
+}
+
+void TestCeremonies::wrongAnthemAfterTheSilence()
+{
+    QVERIFY(f->folder.sql("UPDATE calmasuresi SET istmars = '/yok/mars.mp3';"));
+    f->start();
+    f->click("silenceStartButton");
+    f->clock.advance(CeremonyFixture::SilenceMs + 1000);
+    // Shown from the silence's poll: a box that does not wait for OK.
+    QCOMPARE(f->messages.reports, QStringList{AnthemMessage});
+    QVERIFY(f->messages.notices.isEmpty());
+    checkIdle();
+    QVERIFY(!f->bellPlayer.isOpen());
+    f->clock.advance(30000);
+    QCOMPARE(f->messages.reports.size(), 1); // once: no poll is left to repeat it
+    QVERIFY(f->messages.notices.isEmpty());
+}
+
+void TestCeremonies::fileThatCannotPlay_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("missing"); // a shipped sound taken away
+    QTest::addColumn<QString>("message");
+    QTest::newRow("anthem not chosen")
+        << "anthem"
+        << "UPDATE calmasuresi SET istmars = '';" << QString() << AnthemMessage;
+    QTest::newRow("anthem moved away")
+        << "anthem"
+        << "UPDATE calmasuresi SET istmars = '/yok/mars.mp3';" << QString() << AnthemMessage;
+    QTest::newRow("silence missing")
+        << "silence" << QString() << "saygidurusu.mp3" << SilenceMessage;
+    QTest::newRow("siren missing") << "siren" << QString() << "siren.mp3" << SirenMessage;
+}
+
+void TestCeremonies::fileThatCannotPlay()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, sql);
+    QFETCH(QString, missing);
+    QFETCH(QString, message);
+    if (!sql.isEmpty())
+        QVERIFY(f->folder.sql(sql));
+    if (!missing.isEmpty())
+        f->bellPlayer.removeFile(f->sound(missing));
+    f->start();
+    f->click("playlistPlayButton");
+    QVERIFY(f->musicPlayer.isPlaying());
+
+    f->click(box + "StartButton");
+    QCOMPARE(f->messages.notices, QStringList{message});
+    checkIdle();
+    QVERIFY(!f->bellPlayer.isOpen());
+    // Break music stays stopped.
+    QVERIFY(!f->musicPlayer.isPlaying());
+    f->clock.advance(10000);
+    QCOMPARE(f->messages.notices.size(), 1);
+    QVERIFY(f->messages.errors.isEmpty());
+}
+
+void TestCeremonies::messageLeftOpenDoesNotHoldUpTheBells_data()
+{
+    QTest::addColumn<bool>("afterSilence");
+    QTest::newRow("anthem cannot start") << false;
+    QTest::newRow("anthem cannot follow the silence") << true;
+}
+
+void TestCeremonies::messageLeftOpenDoesNotHoldUpTheBells()
+{
+    QFETCH(bool, afterSilence);
+    m_slowMessages = std::make_unique<SlowToAnswer>(f->clock);
+    SlowToAnswer &messages = *m_slowMessages;
+    messages.openForMs = 90000; // over the 12:28 bell
+    f->platform =
+        std::make_unique<Platform>(Platform{f->folder.path(), f->clock, f->clock, messages,
+                                            f->dialogs, f->bellPlayer, f->musicPlayer, f->mixer});
+    f->shell = std::make_unique<Shell>(*f->platform);
+    QVERIFY(f->folder.sql("UPDATE calmasuresi SET istmars = '/yok/mars.mp3';"));
+    f->start();
+
+    // The box opens at 12:27:30 and is answered a minute and a half later.
+    f->clock.advanceTo(at(QTime(12, afterSilence ? 26 : 27, afterSilence ? 29 : 30, 300)));
+    f->click(afterSilence ? "silenceStartButton" : "anthemStartButton");
+    if (afterSilence)
+        f->clock.advanceTo(at(QTime(12, 29, 10)));
+    QCOMPARE(messages.notices + messages.reports, QStringList{AnthemMessage});
+    // The student bell of 12:28 rang in its second, and its announcement
+    // followed: the box held nothing up.
+    QStringList rung;
+    for (const auto &e : f->bellPlayer.log) {
+        if (e.what == QLatin1String("open") && e.file.contains("anons1"))
+            rung << e.when.time().toString("HH:mm:ss");
+        if (e.what == QLatin1String("open") && e.file.contains("zil-ogrenci"))
+            rung << e.when.time().toString("HH:mm:ss");
+    }
+    QCOMPARE(rung, (QStringList{"12:28:00", "12:28:10"}));
+    QVERIFY(!f->anyPollActive());
+    QVERIFY(!f->ceremonies().running());
+}
+
+void TestCeremonies::bellMinuteCutsTheCeremony()
+{
+    f->start();
+    f->clock.advanceTo(at(QTime(12, 27, 30)));
+    f->click("anthemStartButton");
+    f->clock.advanceTo(at(QTime(12, 28, 0, 500)));
+
+    // The bell has the player, and the ceremony is over: its panel, polls
+    // and locks are gone, while the bell-test panel shows the bell ringing.
+    QCOMPARE(f->bellPlayer.openFile(), f->sound("zil-ogrenci.mp3"));
+    QVERIFY(f->bellPlayer.isPlaying());
+    QVERIFY(!f->ceremonies().running());
+    QVERIFY(!f->anyPollActive());
+    QVERIFY(!f->controls().isVisible(f->shell->pages().ceremonyPanel()));
+    QVERIFY(f->visible("anthemStartButton"));
+    QVERIFY(f->enabled("anthemStartButton"));
+    QVERIFY(!f->visible("anthemStopButton"));
+    QVERIFY(!f->enabled("anthemSideStopButton"));
+    QVERIFY(f->mainMenuEnabled());
+    QVERIFY(f->enabled("studentBellStopButton"));
+    QVERIFY(!f->enabled("studentBellPlayButton"));
+
+    // The bell rings its time, its announcement follows, and the anthem does
+    // not come back.
+    f->clock.advanceTo(at(QTime(12, 29, 0)));
+    QCOMPARE(EngineFixture::opens(f->bellPlayer),
+             (QStringList{"İstiklal Marşı.mp3", "zil-ogrenci.mp3", "anons1.mp3"}));
+    checkIdle();
+}
+
+QTEST_GUILESS_MAIN(TestCeremonies)
+#include "TestCeremonies.moc"
