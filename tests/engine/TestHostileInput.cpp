@@ -5,7 +5,6 @@
 
 #include "EngineFixture.h"
 
-#include "engine/BellTestControls.h"
 #include "schedule/Timetable.h"
 #include "schedule/TitleEditor.h"
 #include "sounds/BellSounds.h"
@@ -262,14 +261,13 @@ void TestHostileInput::playlistOfGarbage()
     f->start();
     f->clock.advanceTo(at(QTime(9, 19)));
 
-    // The garbage before the first track gives way to it; the garbage after
-    // it to the first playable entry again.
-    QStringList played = EngineFixture::opens(f->musicPlayer);
-    QVERIFY(!played.isEmpty());
-    QCOMPARE(played.first(), "teneffus-1.mp3");
-    for (const QString &name : played)
-        QVERIFY(name == "teneffus-1.mp3" || name == "teneffus-2.mp3");
-    QVERIFY(!f->musicPlayer.isPlaying());
+    // The garbage before the first track gives way to it. At its end the
+    // next entry, garbage, cannot be played, nor can the first entry it
+    // falls back to: the break stays quiet from there, without a message.
+    QCOMPARE(EngineFixture::events(f->musicPlayer, at(QTime(9, 10, 15))),
+             (QStringList{"0 open teneffus-1.mp3", "0 play teneffus-1.mp3",
+                          "180000 close teneffus-1.mp3"}));
+    QVERIFY(!f->music().isTickActive());
     QCOMPARE(f->messages.errors, QStringList());
     // Every line the list holds is shown; nothing was written back to it.
     QVERIFY(f->controls().text(f->shell->breakMusic().playlistView()).contains("teneffus-2.mp3"));
