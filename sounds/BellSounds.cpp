@@ -161,7 +161,8 @@ int BellSounds::durationSeconds(const QString &text)
 {
     bool ok = false;
     const int seconds = text.trimmed().toInt(&ok);
-    return ok && seconds >= 1 && seconds <= LongestDuration ? seconds : 0;
+    return ok && !text.contains(QChar(0)) && seconds >= 1 && seconds <= LongestDuration ? seconds
+                                                                                        : 0;
 }
 
 QString BellSounds::badDurationMessage(Bell bell)

@@ -1,0 +1,217 @@
+// A school year on simulated time with the shipped timetable, in a local time
+// zone with summer time: 190 school days, both summer-time switches, a clock
+// set back a minute, a wake from three hours of sleep and every midnight.
+// Every slot rings once in its own minute with its own file; a minute that
+// comes again (the clock set back, the autumn hour that repeats) rings again,
+// since the dispatch runs for every change of the minute text; a minute that
+// never comes (slept through, the spring hour that is skipped) never rings.
+
+#include "EngineFixture.h"
+
+#include "store/Schema.h"
+
+#include <QLoggingCategory>
+#include <QMap>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimeZone>
+
+namespace {
+
+using Schema::BellKind;
+
+const QDate FirstDay(2024, 9, 9); // a Monday
+const int SchoolDays = 190;
+// Summer time ends on this Sunday (03:00 becomes 02:00) and starts on the
+// other (02:00 becomes 03:00).
+const QDate AutumnSwitch(2024, 10, 27);
+const QDate SpringSwitch(2025, 3, 30);
+// On Sundays the assembly bell is moved into the hour the switches touch.
+const QTime SundayBell(2, 30);
+// The clock is set back a minute just after this slot has rung.
+const QDate SetBackDay(2024, 11, 12);
+const QTime SetBackSlot(9, 20);
+// The PC sleeps from 09:00:30 to 12:00:30 on this day.
+const QDate SleepDay(2025, 2, 12);
+const QTime SleepFrom(9, 0, 30);
+const QTime WakeAt(12, 0, 30);
+
+struct SlotFile
+{
+    QString column;
+    QString fileColumn;
+};
+
+QList<SlotFile> slotFiles()
+{
+    QList<SlotFile> out{{"toplanma", "ogrzili"}};
+    for (int lesson = 1; lesson <= Schema::LessonCount; ++lesson) {
+        if (lesson > 1)
+            out.append({Schema::slotColumn(lesson, BellKind::StudentEntry), "ogrzili"});
+        out.append({Schema::slotColumn(lesson, BellKind::TeacherEntry), "ogretzili"});
+        out.append({Schema::slotColumn(lesson, BellKind::LessonExit), "derscikzili"});
+    }
+    return out;
+}
+
+struct Slot
+{
+    QTime time;
+    QString file;
+};
+
+QString key(const QDate &date, const QTime &time, const QString &file)
+{
+    return date.toString(Qt::ISODate) + QLatin1Char(' ') + time.toString("HH:mm") +
+           QLatin1Char(' ') + file;
+}
+
+} // namespace
+
+class TestSchoolYear : public QObject
+{
+    Q_OBJECT
+private slots:
+    // A year of the bell log's lines would bury the counts.
+    void initTestCase() { QLoggingCategory::setFilterRules("velorin.bells.info=false"); }
+    void shippedTimetableRingsAllYear();
+};
+
+void TestSchoolYear::shippedTimetableRingsAllYear()
+{
+    const QTimeZone zone("Europe/Berlin");
+    QVERIFY2(zone.isValid(), "the time zone data (tzdata) is needed");
+    const auto at = [&](const QDate &date, const QTime &time) {
+        return QDateTime(date, time, zone);
+    };
+    // The switches are where this test expects them.
+    QCOMPARE(at(AutumnSwitch, QTime(1, 59)).secsTo(at(AutumnSwitch, QTime(3, 1))),
+             qint64(2 * 3600 + 120));
+    QCOMPARE(at(SpringSwitch, QTime(1, 59)).secsTo(at(SpringSwitch, QTime(3, 1))), qint64(120));
+
+    EngineFixture f(at(FirstDay.addDays(-1), QTime(23, 59, 30)));
+    QVERIFY(f.databaseReady);
+    QVERIFY(f.folder.sql(QStringLiteral("UPDATE gunler SET toplanma = '%1' WHERE gunler = 'Pazar';")
+                             .arg(SundayBell.toString("HH:mm"))));
+    f.start();
+
+    // Each day's slots, from the rows as stored.
+    Store &store = f.store();
+    const QRegularExpression minute(QStringLiteral("^\\d\\d:\\d\\d$"));
+    QHash<int, QList<Slot>> slotsOfDay; // by day of the week
+    for (int day = 1; day <= 7; ++day) {
+        store.selectDayRow(store.editedDayRow(), Schema::dayName(day));
+        QList<Slot> list;
+        for (const SlotFile &s : slotFiles()) {
+            const QString text = store.editedDayRow().value(s.column);
+            if (minute.match(text).hasMatch())
+                list.append({QTime::fromString(text, "HH:mm"),
+                             QFileInfo(store.setting(s.fileColumn)).fileName()});
+        }
+        std::sort(list.begin(), list.end(),
+                  [](const Slot &a, const Slot &b) { return a.time < b.time; });
+        for (int i = 1; i < list.size(); ++i)
+            QVERIFY2(list[i - 1].time.secsTo(list[i].time) >= 120, "bells at least 2 min apart");
+        slotsOfDay.insert(day, list);
+    }
+    QCOMPARE(slotsOfDay.value(Qt::Saturday).size(), 0);
+    QCOMPARE(slotsOfDay.value(Qt::Sunday).size(), 1);
+
+    // What the year should sound like.
+    QMap<QString, int> expected;
+    int schoolDays = 0, slotsRungTwice = 0, slotsNeverRung = 0;
+    QDate date = FirstDay;
+    for (; schoolDays < SchoolDays; date = date.addDays(1)) {
+        const QList<Slot> today = slotsOfDay.value(date.dayOfWeek());
+        if (date.dayOfWeek() <= Qt::Friday) {
+            QVERIFY(!today.isEmpty());
+            ++schoolDays;
+        }
+        for (const Slot &s : today) {
+            int times = 1;
+            if ((date == SetBackDay && s.time == SetBackSlot) ||
+                (date == AutumnSwitch && s.time == SundayBell))
+                times = 2;
+            if ((date == SleepDay && s.time > SleepFrom && s.time < WakeAt.addSecs(-30)) ||
+                (date == SpringSwitch && s.time == SundayBell))
+                times = 0;
+            slotsRungTwice += times == 2;
+            slotsNeverRung += times == 0;
+            if (times)
+                expected[key(date, s.time, s.file)] = times;
+        }
+    }
+    const QDate lastDay = date.addDays(-1);
+    QCOMPARE(slotsRungTwice, 2);
+    QVERIFY(slotsNeverRung > 2);
+
+    // Second by second around every bell and every midnight; between them
+    // the clock is moved straight on. Nothing is counting or playing then, so
+    // nothing runs on time that passes between ticks.
+    const auto jumpTo = [&](const QDateTime &when) {
+        if (f.clock.now() < when) {
+            QVERIFY(!f.bellPlayer.isPlaying());
+            f.clock.setNow(when);
+        }
+    };
+    for (date = FirstDay; date <= lastDay; date = date.addDays(1)) {
+        const bool switchDay = date == AutumnSwitch || date == SpringSwitch;
+        if (switchDay) {
+            // Through the switch, and the Sunday bell in it, second by second.
+            jumpTo(at(date, QTime(1, 59)));
+            f.clock.advanceTo(at(date, QTime(3, 1)));
+        }
+        for (const Slot &s : switchDay ? QList<Slot>() : slotsOfDay.value(date.dayOfWeek())) {
+            const QDateTime t = at(date, s.time);
+            if (date == SleepDay && s.time > SleepFrom) {
+                if (f.clock.now() < at(date, SleepFrom)) {
+                    jumpTo(at(date, SleepFrom.addSecs(-10)));
+                    f.clock.advanceTo(at(date, SleepFrom));
+                    f.clock.setNow(at(date, WakeAt)); // the wall clock ran on; the timers slept
+                }
+            }
+            jumpTo(t.addSecs(-10));
+            if (date == SetBackDay && s.time == SetBackSlot) {
+                f.clock.advanceTo(t.addSecs(40));
+                f.clock.setNow(t.addSecs(-20));
+            }
+            f.clock.advanceTo(t.addSecs(90));
+        }
+        jumpTo(at(date, QTime(23, 59, 50)));
+        f.clock.advanceTo(at(date.addDays(1), QTime(0, 0, 10)));
+    }
+
+    // What rang, by the local minute it started in, and that each ended.
+    QMap<QString, int> rung;
+    int bellEnds = 0, announcements = 0;
+    for (const auto &e : f.bellPlayer.log) {
+        const QString file = QFileInfo(e.file).fileName();
+        if (!file.startsWith(QLatin1String("zil-"))) {
+            announcements += e.what == QLatin1String("open");
+            continue;
+        }
+        if (e.what == QLatin1String("open"))
+            ++rung[key(e.when.date(), e.when.time(), file)];
+        else if (e.what == QLatin1String("stop"))
+            ++bellEnds;
+    }
+    int total = 0;
+    for (int n : expected)
+        total += n;
+    qInfo("%d school days (%s to %s): %d bells expected, %d rung, %d ended, %d announcements; "
+          "%d slots rang twice (clock set back, autumn hour), %d never rang (slept through, "
+          "spring hour)",
+          schoolDays, qPrintable(FirstDay.toString(Qt::ISODate)),
+          qPrintable(lastDay.toString(Qt::ISODate)), total,
+          int(f.bellPlayer.calls().count(QLatin1String("play")) - announcements), bellEnds,
+          announcements, slotsRungTwice, slotsNeverRung);
+
+    // A bell outside its minute, or with another file, shows up as a key
+    // that is not expected.
+    QCOMPARE(rung, expected);
+    QCOMPARE(bellEnds, total);
+    QCOMPARE(f.messages.errors, QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestSchoolYear)
+#include "TestSchoolYear.moc"
