@@ -3,15 +3,27 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusServiceWatcher>
 
 QtTrayIcon::QtTrayIcon(QObject *parent) : ITrayIcon(parent)
 {
-    // Qt picks a StatusNotifier icon when a watcher is on the session bus as
-    // the icon is made, and the embedded tray otherwise; ask the same.
+    // Where a StatusNotifier watcher is on the session bus the tray is one of
+    // its hosts, whether Qt talks to it or an embedding proxy stands between:
+    // either way clicks arrive one by one. The panel may start after us, so
+    // the watcher is followed, not asked once.
+    const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
     const QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected() && bus.interface())
-        m_statusNotifier =
-            bus.interface()->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher"));
+    if (bus.isConnected() && bus.interface()) {
+        m_statusNotifier = bus.interface()->isServiceRegistered(watcher);
+        auto *follow = new QDBusServiceWatcher(watcher, bus,
+                                               QDBusServiceWatcher::WatchForRegistration |
+                                                   QDBusServiceWatcher::WatchForUnregistration,
+                                               this);
+        connect(follow, &QDBusServiceWatcher::serviceRegistered, this,
+                [this] { m_statusNotifier = true; });
+        connect(follow, &QDBusServiceWatcher::serviceUnregistered, this,
+                [this] { m_statusNotifier = false; });
+    }
     connect(&m_icon, &QSystemTrayIcon::activated, this, &QtTrayIcon::onActivated);
 }
 
