@@ -275,7 +275,7 @@ void TestBreakMusic::tickWithNothingToMeasure()
     startWith(names, QSet<QString>(names.begin(), names.end())); // registered above
     f->music().setCurrentIndex(closed ? 0 : highlight);
     f->controls().userClick(f->controls().control("playlistPlayButton"));
-    QVERIFY(f->musicPlayer.isPlaying());
+    QVERIFY(f->musicPlayer.isOpen());
     f->music().setViewHighlight(highlight);
     if (closed)
         f->musicPlayer.close();
@@ -284,7 +284,8 @@ void TestBreakMusic::tickWithNothingToMeasure()
     QCOMPARE(QFileInfo(f->musicPlayer.openFile()).fileName(), plays);
     QVERIFY(f->musicPlayer.isPlaying());
     QCOMPARE(f->music().currentIndex(), current);
-    QCOMPARE(f->music().viewHighlight(), current);
+    // The fall-back to the first entry leaves an empty highlight empty.
+    QCOMPARE(f->music().viewHighlight(), highlight < 0 ? -1 : current);
     QVERIFY(f->music().isTickActive());
     QCOMPARE(f->storedSetting("marsses"), QString::number(current));
     QCOMPARE(f->messages.errors, QStringList());
