@@ -22,7 +22,14 @@ public:
     virtual void setContextMenu(QMenu *menu) = 0;
     virtual void show() = 0;
     virtual void hide() = 0;
+    // Whether the desktop's tray reports double clicks. StatusNotifier hosts
+    // hand the program single activations only, so there a click has to do
+    // what a double click does elsewhere.
+    virtual bool reportsDoubleClicks() const = 0;
 
 signals:
+    // A single click with the left or middle button.
+    void clicked();
+    // A double click with any button that reaches the icon.
     void doubleClicked();
 };

@@ -14,6 +14,7 @@
 #include "app/StripPage.h"
 #include "app/TrayController.h"
 #include "app/WindowMenus.h"
+#include "core/IClock.h"
 #include "engine/BellTestPanel.h"
 #include "music/BreakMusicPage.h"
 #include "schedule/TimetablePage.h"
@@ -183,9 +184,26 @@ bool MainWindow::canHideToTray() const
 void MainWindow::showAtStart()
 {
     // Without a notification area a hidden window could never come back.
-    if (m_shell.startHidden() && canHideToTray())
+    if (!m_shell.startHidden() || !m_trayIcon) {
+        show();
         return;
-    show();
+    }
+    if (canHideToTray())
+        return;
+    // Polled on a timer: the bells ring on while we wait.
+    m_trayWaitedMs = 0;
+    m_trayWait = m_shell.platform().timers.createTimer(TimerKind::Interval, TrayPollMs);
+    connect(m_trayWait.get(), &ITimer::timeout, this, [this] {
+        m_trayWaitedMs += TrayPollMs;
+        const bool trayCame = canHideToTray();
+        if (!trayCame && m_trayWaitedMs < TrayWaitMs)
+            return;
+        m_trayWait->stop();
+        // Shown in the meantime (a second copy, the tray's menu): nothing to do.
+        if (!trayCame && !isVisible())
+            show();
+    });
+    m_trayWait->start();
 }
 
 void MainWindow::quitProgram()

@@ -6,6 +6,7 @@
 
 class ControlBinder;
 class EditMenu;
+class ITimer;
 class ITrayIcon;
 class LeftColumn;
 class MainBackground;
@@ -41,8 +42,12 @@ public:
     EditMenu *editMenu() const { return m_editMenu; }
 
     // Shows the window as the program starts, unless the start-hidden
-    // setting is on and the notification area can take the program.
+    // setting is on and the notification area can take the program. At
+    // login the panel may come up after us, so with the setting on the
+    // window waits TrayWaitMs for a notification area before it shows.
     void showAtStart();
+    static constexpr int TrayWaitMs = 10000;
+    static constexpr int TrayPollMs = 500;
     // "Çıkış" under "Bilgi Girişi": closes the window, which ends the program.
     void quitProgram();
     // A second copy asked us to come forward. A hidden or minimised window
@@ -66,5 +71,7 @@ private:
     EditMenu *m_editMenu = nullptr;
     ControlBinder *m_binder = nullptr;
     TrayController *m_tray = nullptr;
+    std::unique_ptr<ITimer> m_trayWait;
+    int m_trayWaitedMs = 0;
     bool m_quitting = false;
 };

@@ -92,8 +92,7 @@ void Shell::addStartupSteps()
     // The window's regions: the main page first, every page hidden.
     m_startupLoad.addStep(7, QStringLiteral("pages hidden"), [this] { m_pages->hidePages(); });
     m_startupLoad.addStep(8, QStringLiteral("title banner"), [this] {
-        m_controls.setText(m_pages->titleBannerLabel(),
-                           m_store.titleRow().value(QStringLiteral("baslik")));
+        m_controls.setText(m_pages->titleBannerLabel(), m_store.title());
     });
     m_startupLoad.addStep(9, QStringLiteral("day label"),
                           [this] { m_controls.setText(m_dayLabel, m_clockTick->todayName()); });

@@ -23,6 +23,12 @@ TrayController::TrayController(QWidget &window, ITrayIcon &icon, std::function<v
 
     m_icon.setObjectName(QStringLiteral("m_trayIcon"));
     connect(&m_icon, &ITrayIcon::doubleClicked, this, &TrayController::showFromTray);
+    connect(&m_icon, &ITrayIcon::clicked, this, [this] {
+        // Where the tray never reports a double click, a click is all the
+        // user can give.
+        if (!m_icon.reportsDoubleClicks())
+            showFromTray();
+    });
     m_icon.setIcon(Pictures::programIcon());
     m_icon.setToolTip(QStringLiteral("Velorin"));
     m_icon.setContextMenu(m_menu);

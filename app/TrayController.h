@@ -9,8 +9,9 @@ class QMenu;
 class QWidget;
 
 // The program's icon in the notification area for the whole run, with its
-// menu trayPopupMenu: "Programı Göster" and a double click on the icon bring the
-// window back, "Çıkış" ends the program.
+// menu trayPopupMenu: "Programı Göster" and a double click on the icon (a
+// single click where the tray reports no double clicks) bring the window
+// back, "Çıkış" ends the program.
 class TrayController : public QObject
 {
     Q_OBJECT

@@ -107,7 +107,11 @@ void BreakSchedule::decideBreakMusic(const QString &exitBellMinute)
     for (int k = 1; k <= BreakCount; ++k) {
         const QString exitTime =
             m_store.todayRow().value(Schema::slotColumn(k, Schema::BellKind::LessonExit));
-        if (m_controls.isChecked(breakMusicCheckBox(k)) && exitBellMinute == exitTime)
+        if (m_controls.isChecked(breakMusicCheckBox(k)) && exitBellMinute == exitTime) {
+            // One start, however many breaks share the minute: a second
+            // would open the entry again from its beginning.
             m_breakMusic.resumeBreakMusic();
+            return;
+        }
     }
 }

@@ -33,7 +33,7 @@ void TitleEditor::registerStartupSteps(StartupLoad &load)
 {
     load.addStep(8, QStringLiteral("title text"), [this] {
         const QScopedValueRollback<bool> programSets(m_programSets, true);
-        m_controls.setText(m_titleTextEdit, m_store.titleRow().value(TitleColumn));
+        m_controls.setText(m_titleTextEdit, m_store.title());
     });
 }
 

@@ -243,6 +243,12 @@ void Store::saveSetting(const QString &column, const QString &text)
     saveSettings({{column, text}});
 }
 
+QString Store::title() const
+{
+    ensureOpen();
+    return m_titleRow->value(QStringLiteral("baslik"));
+}
+
 QString Store::setting(const QString &column) const
 {
     ensureOpen();

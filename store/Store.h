@@ -32,6 +32,9 @@ public:
 
     // The title row of baslik.
     Dataset &titleRow() { return *m_titleRow; }
+    // The stored title; fails when the store is not open, rather than
+    // reading as empty text.
+    QString title() const;
     // The day shown on the timetable page.
     Dataset &editedDayRow() { return *m_editedDayRow; }
     // Runs the copy and clear updates.

@@ -7,7 +7,7 @@
 #include <QPointer>
 
 // A notification-area icon that only records what it was given. The test
-// says whether the desktop has a notification area and double-clicks it.
+// says whether the desktop has a notification area, what kind, and clicks it.
 class FakeTrayIcon : public ITrayIcon
 {
 public:
@@ -17,10 +17,13 @@ public:
     void setContextMenu(QMenu *m) override { menu = m; }
     void show() override { shown = true; }
     void hide() override { shown = false; }
+    bool reportsDoubleClicks() const override { return doubleClicks; }
 
+    void click() { emit clicked(); }
     void doubleClick() { emit doubleClicked(); }
 
     bool available = true;
+    bool doubleClicks = true; // false: a StatusNotifier host
     QIcon icon;
     QString toolTip;
     QPointer<QMenu> menu;

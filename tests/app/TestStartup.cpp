@@ -138,6 +138,9 @@ void TestStartup::missingStoreIsReportedOnceAndWindowShown()
     QVERIFY2(m_messages->errors.size() == 1, qPrintable(m_messages->errors.join(" | ")));
     QVERIFY(m_messages->errors.first().contains(m_folder->file("gunsaat.mdb")));
     QCOMPARE(shell.controls().text(shell.controls().control("dayLabel")), QString("Perşembe"));
+    // The banner's step fails like the others rather than blanking the banner.
+    QCOMPARE(shell.controls().text(shell.controls().control("titleBannerLabel")),
+             QString("Velorin"));
     QVERIFY(!QFile::exists(m_folder->file("gunsaat.mdb")));
 }
 

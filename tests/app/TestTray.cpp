@@ -84,7 +84,6 @@ private slots:
         QTest::addColumn<bool>("trayAvailable");
         QTest::addColumn<bool>("shown");
         QTest::newRow("setting on") << "True" << true << false;
-        QTest::newRow("setting on, no notification area") << "True" << false << true;
         QTest::newRow("setting off") << "False" << true << true;
         QTest::newRow("other case is off") << "true" << true << true;
         QTest::newRow("empty is off") << "" << true << true;
@@ -106,12 +105,45 @@ private slots:
         QCOMPARE(entry("startHiddenMenuAction")->isChecked(), systray == QLatin1String("True"));
     }
 
+    // At login the panel may start after the program: with the setting on,
+    // the window waits for a notification area before it shows.
+    void waitsForTheTrayAtStart_data()
+    {
+        QTest::addColumn<int>("trayAfterMs"); // -1: never
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("tray after 3 s") << 3000 << false;
+        QTest::newRow("tray just in time") << MainWindow::TrayWaitMs << false;
+        QTest::newRow("no tray") << -1 << true;
+    }
+    void waitsForTheTrayAtStart()
+    {
+        QFETCH(int, trayAfterMs);
+        QFETCH(bool, shown);
+        QVERIFY(f->setting(QStringLiteral("systray"), QStringLiteral("True")));
+        start(false);
+        QVERIFY(window->isHidden());
+        QVERIFY(f->shell->startupLoad().hasRun());
+        if (trayAfterMs >= 0) {
+            f->clock.advance(trayAfterMs - 1);
+            QVERIFY(window->isHidden());
+            tray->available = true;
+        }
+        f->clock.advance(MainWindow::TrayWaitMs + MainWindow::TrayPollMs);
+        QCOMPARE(window->isVisible(), shown);
+        // Decided once: a tray that goes or comes later changes nothing.
+        tray->available = !tray->available;
+        f->clock.advance(MainWindow::TrayWaitMs);
+        QCOMPARE(window->isVisible(), shown);
+    }
+
     void windowComesBack_data()
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("minimised");
         QTest::newRow("double-click, hidden") << "double-click" << false;
         QTest::newRow("double-click, minimised") << "double-click" << true;
+        QTest::newRow("click, StatusNotifier host") << "click" << false;
+        QTest::newRow("click, StatusNotifier host, minimised") << "click" << true;
         QTest::newRow("Programı Göster, hidden") << "Programı Göster" << false;
         QTest::newRow("Programı Göster, minimised") << "Programı Göster" << true;
     }
@@ -131,9 +163,12 @@ private slots:
         f->shell->controls().userClick(
             f->shell->controls().control(QStringLiteral("timetableMenuAction")));
 
-        if (how == QLatin1String("double-click"))
+        if (how == QLatin1String("double-click")) {
             tray->doubleClick();
-        else
+        } else if (how == QLatin1String("click")) {
+            tray->doubleClicks = false;
+            tray->click();
+        } else
             entry("trayShowAction")->trigger();
 
         QVERIFY(window->isVisible());
@@ -144,6 +179,14 @@ private slots:
             f->shell->controls().control(QStringLiteral("timetablePage"))));
         QVERIFY(window->findChild<QWidget *>(QStringLiteral("timetablePage"))->isVisible());
         QVERIFY(f->messages.errors.isEmpty());
+    }
+
+    void singleClickWhereDoubleClicksComeDoesNothing()
+    {
+        QVERIFY(f->setting(QStringLiteral("systray"), QStringLiteral("True")));
+        start();
+        tray->click();
+        QVERIFY(window->isHidden());
     }
 
     void doubleClickOnAShownWindowKeepsItShown()

@@ -60,6 +60,7 @@ private slots:
     void bellByHand_data();
     void bellByHand();
     void interruptedBellLeavesItsSliderDisabled();
+    void assemblyBellInterruptingABellLeavesTheControlsAsTheyAre();
     void stopButtons_data();
     void stopButtons();
     void missingBellFileStillEndsNormally_data();
@@ -300,6 +301,35 @@ void TestBellEngine::interruptedBellLeavesItsSliderDisabled()
     f->controls().userClick(f->controls().control("exitBellPlayButton"));
     f->clock.advance(15000);
     QVERIFY(f->controls().isEnabled(f->controls().control("teacherBellVolumeSlider")));
+}
+
+void TestBellEngine::assemblyBellInterruptingABellLeavesTheControlsAsTheyAre()
+{
+    f->start();
+    f->clock.advance(1200);
+    f->controls().userClick(f->controls().control("teacherBellPlayButton"));
+    f->clock.advance(3000);
+    const QStringList lockedByTheTeacherBell{"breakMusicStopButton", "breakMusicVolumeSlider",
+                                             "studentBellVolumeSlider", "exitBellVolumeSlider"};
+    checkEnabled(lockedByTheTeacherBell, false);
+    checkEnabled({"teacherBellVolumeSlider"}, true);
+
+    const QDateTime t0 = f->clock.now();
+    f->engine().startAssemblyBell(); // the dispatch runs it while the teacher bell plays
+    QCOMPARE(opensSince(f->bellPlayer, t0), QStringList{"0 zil-ogrenci.mp3"});
+    checkEnabled(lockedByTheTeacherBell, false);
+    checkEnabled({"teacherBellVolumeSlider", "studentBellStopButton"}, true);
+
+    // The assembly bell ends; the teacher bell's count was taken over and
+    // never ends it, so what it locked stays locked.
+    f->clock.advance(60000);
+    QCOMPARE(stopsSince(f->bellPlayer, t0).size(), 1);
+    checkEnabled(lockedByTheTeacherBell, false);
+    checkEnabled({"teacherBellVolumeSlider", "studentBellPlayButton", "teacherBellPlayButton",
+                  "exitBellPlayButton"},
+                 true);
+    checkEnabled(IdleDisabled, false);
+    QCOMPARE(f->messages.errors, QStringList());
 }
 
 void TestBellEngine::stopButtons_data()

@@ -35,10 +35,14 @@ private slots:
     void playSelected();
     void playlistWrapsAndHighlightFollows();
     void progress();
+    void tickWithNothingToMeasure_data();
+    void tickWithNothingToMeasure();
     void resume_data();
     void resume();
     void resumeWithMarssesNotANumberFails();
     void stopRemembersOnlyWhatPlayed();
+    void stopWhenTheSettingsWriteFails_data();
+    void stopWhenTheSettingsWriteFails();
     void replacePlaylist();
     void viewClicks();
 
@@ -240,6 +244,53 @@ void TestBreakMusic::progress()
     QCOMPARE(f->musicPlayer.position(), 0);
 }
 
+void TestBreakMusic::tickWithNothingToMeasure_data()
+{
+    QTest::addColumn<QList<qint64>>("lengths"); // of a.mp3, b.mp3, c.mp3
+    QTest::addColumn<int>("highlight");         // the row highlighted before the tick
+    QTest::addColumn<bool>("closed");           // the file was closed under the tick
+    QTest::addColumn<QString>("plays");
+    QTest::addColumn<int>("current");
+
+    const QList<qint64> normal{60000, 60000, 60000};
+    QTest::newRow("nothing open: the highlighted row") << normal << 2 << true << "c.mp3" << 2;
+    QTest::newRow("nothing open, nothing highlighted: the first")
+        << normal << -1 << true << "a.mp3" << 0;
+    QTest::newRow("no length: the next entry")
+        << QList<qint64>{0, 60000, 60000} << 0 << false << "b.mp3" << 1;
+    QTest::newRow("no length, last entry: wraps to the first")
+        << QList<qint64>{60000, 60000, 0} << 2 << false << "a.mp3" << 0;
+}
+
+void TestBreakMusic::tickWithNothingToMeasure()
+{
+    QFETCH(QList<qint64>, lengths);
+    QFETCH(int, highlight);
+    QFETCH(bool, closed);
+    QFETCH(QString, plays);
+    QFETCH(int, current);
+    const QStringList names{"a.mp3", "b.mp3", "c.mp3"};
+    for (int i = 0; i < names.size(); ++i)
+        f->musicPlayer.addFile(f->sound(names[i]), lengths[i]);
+    startWith(names, QSet<QString>(names.begin(), names.end())); // registered above
+    f->music().setCurrentIndex(closed ? 0 : highlight);
+    f->controls().userClick(f->controls().control("playlistPlayButton"));
+    QVERIFY(f->musicPlayer.isOpen());
+    f->music().setViewHighlight(highlight);
+    if (closed)
+        f->musicPlayer.close();
+
+    f->clock.advance(1000); // one tick
+    QCOMPARE(QFileInfo(f->musicPlayer.openFile()).fileName(), plays);
+    QVERIFY(f->musicPlayer.isPlaying());
+    QCOMPARE(f->music().currentIndex(), current);
+    // The fall-back to the first entry leaves an empty highlight empty.
+    QCOMPARE(f->music().viewHighlight(), highlight < 0 ? -1 : current);
+    QVERIFY(f->music().isTickActive());
+    QCOMPARE(f->storedSetting("marsses"), QString::number(current));
+    QCOMPARE(f->messages.errors, QStringList());
+}
+
 void TestBreakMusic::resume_data()
 {
     QTest::addColumn<int>("count");
@@ -315,6 +366,39 @@ void TestBreakMusic::stopRemembersOnlyWhatPlayed()
     f->music().setCurrentIndex(0);
     f->music().stopBreakMusic();
     QCOMPARE(f->storedSetting("marsses"), "0");
+}
+
+void TestBreakMusic::stopWhenTheSettingsWriteFails_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Müziği Durdur") << "breakMusicStopButton";
+    QTest::newRow("a bell") << "studentBellPlayButton";
+    QTest::newRow("directly") << "";
+}
+
+void TestBreakMusic::stopWhenTheSettingsWriteFails()
+{
+    QFETCH(QString, how);
+    startWith({"a.mp3", "b.mp3"});
+    f->music().setCurrentIndex(0);
+    f->controls().userClick(f->controls().control("playlistPlayButton"));
+    f->clock.advance(3000);
+    QCOMPARE(f->storedSetting("marsses"), "0");
+    // The entry to remember changes, and the file can no longer be written.
+    f->music().setCurrentIndex(1);
+    QVERIFY(f->folder.sql("ALTER TABLE calmasuresi RENAME TO calmasuresi_gone;"));
+
+    if (how.isEmpty())
+        f->music().stopBreakMusic();
+    else
+        f->controls().userClick(f->controls().control(how));
+    QVERIFY(!f->musicPlayer.isPlaying());
+    QVERIFY(!f->music().isTickActive());
+    f->clock.advance(5000);
+    QVERIFY(!f->musicPlayer.isPlaying());
+    QCOMPARE(EngineFixture::opens(f->musicPlayer), QStringList{"a.mp3"});
+    if (how == QLatin1String("studentBellPlayButton")) // the bell rings all the same
+        QCOMPARE(EngineFixture::opens(f->bellPlayer), QStringList{"zil-ogrenci.mp3"});
 }
 
 void TestBreakMusic::replacePlaylist()

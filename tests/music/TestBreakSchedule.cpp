@@ -3,6 +3,7 @@
 
 #include "EngineFixture.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -25,6 +26,7 @@ private slots:
 
     void breakDecision_data();
     void breakDecision();
+    void breakDecisionWithMarssesNotANumber();
     void switches_data();
     void switches();
     void breakVolumeSlider_data();
@@ -74,6 +76,10 @@ void TestBreakSchedule::breakDecision_data()
            "ten8 = 'True', ten9 = 'True', ten10 = 'True', ten11 = 'True';"
            "UPDATE gunler SET \"1dcikis\" = 'xx:xx', \"12dcikis\" = '09:10';"
         << "dispatch" << false;
+    QTest::newRow("two exit slots in the minute, both breaks on")
+        << "UPDATE calmasuresi SET muzikcalsin = 'True', ten1 = 'True', ten2 = 'True';"
+           "UPDATE gunler SET \"2dcikis\" = '09:10';"
+        << "dispatch" << true;
     QTest::newRow("stopped bell") << on << "stop" << false;
     QTest::newRow("by hand at the exit time") << on << "hand 09:10" << true;
     QTest::newRow("by hand at another time") << on << "hand 08:00" << false;
@@ -98,7 +104,9 @@ void TestBreakSchedule::breakDecision()
         f->controls().userClick(f->controls().control("exitBellPlayButton"));
     }
     const QDateTime start = f->bellPlayer.log.value(0).when;
-    QCOMPARE(EngineFixture::opens(f->bellPlayer), QStringList{"zil-cikis.mp3"});
+    QStringList bells = EngineFixture::opens(f->bellPlayer);
+    bells.removeDuplicates(); // two slots in the minute start the bell twice
+    QCOMPARE(bells, QStringList{"zil-cikis.mp3"});
     QCOMPARE(f->engine().exitBellMinute(), "09:10");
     if (how == "stop") {
         f->clock.advance(5000);
@@ -109,11 +117,45 @@ void TestBreakSchedule::breakDecision()
     if (music) {
         QCOMPARE(f->musicPlayer.log.value(0).when, start.addSecs(15));
         QCOMPARE(EngineFixture::opens(f->musicPlayer).value(0), "teneffus-1.mp3");
+        // Started once, however many breaks matched the minute.
+        QCOMPARE(EngineFixture::events(f->musicPlayer, start)
+                     .filter(QRegularExpression("^15000 open "))
+                     .size(),
+                 1);
         QVERIFY(f->musicPlayer.isPlaying());
     } else {
         QVERIFY(f->musicPlayer.log.isEmpty());
     }
     QCOMPARE(f->messages.errors, QStringList());
+}
+
+void TestBreakSchedule::breakDecisionWithMarssesNotANumber()
+{
+    QVERIFY(f->folder.sql("UPDATE calmasuresi SET muzikcalsin = 'True', ten1 = 'True', "
+                          "marsses = 'x';"));
+    f->start();
+    const QString notANumber = "'x' is not a valid integer value";
+    QCOMPARE(f->messages.errors, QStringList{notANumber}); // the load's playlist entry
+    f->messages.errors.clear();
+
+    f->clock.advanceTo(at(QTime(9, 10, 0, 500)));
+    const QDateTime start = f->bellPlayer.log.value(0).when;
+    QCOMPARE(EngineFixture::opens(f->bellPlayer), QStringList{"zil-cikis.mp3"});
+    f->clock.advanceTo(at(QTime(9, 17, 0)));
+    // The exit bell ended at its time; the failed decision is told once and
+    // plays nothing.
+    QCOMPARE(EngineFixture::events(f->bellPlayer, start).filter(" stop ").value(0),
+             "15000 stop zil-cikis.mp3");
+    QCOMPARE(f->messages.errors, QStringList{notANumber});
+    QVERIFY(f->musicPlayer.log.isEmpty());
+    QVERIFY(!f->music().isTickActive());
+    QVERIFY(f->controls().isEnabled(f->controls().control("breakMusicStopButton")));
+    QVERIFY(f->controls().isEnabled(f->controls().control("breakMusicVolumeSlider")));
+
+    // The next bell rings as usual.
+    f->clock.advanceTo(at(QTime(9, 18, 30)));
+    QCOMPARE(EngineFixture::opens(f->bellPlayer).value(1), "zil-ogrenci.mp3");
+    QCOMPARE(f->messages.errors, QStringList{notANumber});
 }
 
 void TestBreakSchedule::switches_data()
