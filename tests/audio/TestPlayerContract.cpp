@@ -6,8 +6,8 @@
 #include "SoundFiles.h"
 #include "SoundServer.h"
 
-#include "core/Errors.h"
 #include "audio/AudioBackend.h"
+#include "core/Errors.h"
 
 #include <QFile>
 #include <QTemporaryDir>
