@@ -358,9 +358,9 @@ void BellEngine::endBell(Bell bell)
         m_bellPlayer.stop();
     record(QStringLiteral("end"), bell, m_bellPlayer.fileName());
 
-    QString announcementError;
     const QString announcement = announcementOf(bell);
     if (!announcement.isEmpty()) {
+        QString announcementError;
         try {
             m_bellPlayer.setFileName(QDir(m_folder).filePath(announcement));
             m_masterVolume.setMute(false);
@@ -368,6 +368,7 @@ void BellEngine::endBell(Bell bell)
             m_bellPlayer.play();
         } catch (const VelorinError &e) {
             announcementError = e.text();
+            m_messages.report(announcementError); // returns at once: the bell ends as usual
         }
         record(QStringLiteral("announcement start"), bell, m_bellPlayer.fileName(),
                announcementError);
@@ -379,8 +380,6 @@ void BellEngine::endBell(Bell bell)
         if (m_breakMusic.isTickActive() && m_log)
             m_log->record(QStringLiteral("break music start"), m_countingSlot, QString());
     }
-    if (!announcementError.isEmpty())
-        m_messages.report(announcementError);
 }
 
 void BellEngine::stopByHand(Bell bell)

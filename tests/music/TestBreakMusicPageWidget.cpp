@@ -3,6 +3,7 @@
 // playlist, and clicking its rows selects and plays them.
 
 #include "EngineFixture.h"
+#include "LaidOutApart.h"
 
 #include "app/ControlBinder.h"
 #include "music/BreakMusicPage.h"
@@ -88,16 +89,9 @@ void TestBreakMusicPageWidget::controlsLieApartWithinThePage()
         "playlistProgressBar",   "playlistProgressLabel", "playlistPlayButton",
         "playlistStopButton",    "breakMusicCloseButton", "breakMusicStopAndCloseButton"};
     const QRect room(30, 0, 614 - 30, 370);
-    QList<QRect> taken;
-    for (const QString &name : names) {
-        QWidget *w = find(name);
-        QVERIFY(w);
-        const QRect at(w->mapTo(m_page.get(), QPoint()), w->size());
-        QVERIFY2(room.contains(at), qPrintable(name));
-        for (const QRect &other : taken)
-            QVERIFY2(!at.intersects(other), qPrintable(name));
-        taken << at;
-    }
+    checkLaidOutApart(m_page.get(), names, room);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(find<QLabel>("playlistFilesCaption")->text(), "Çalacak Müzikleri Seç");
     QCOMPARE(find<QLabel>("playlistVolumeCaption")->text(), "Ses Şiddetini Ayarla");
     QCOMPARE(find<QAbstractButton>("playlistOpenButton")->text(), "Aç");

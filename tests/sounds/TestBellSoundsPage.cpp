@@ -3,6 +3,7 @@
 // sound settings through the binder.
 
 #include "../engine/EngineFixture.h"
+#include "LaidOutApart.h"
 
 #include "app/ControlBinder.h"
 #include "sounds/BellSoundsPage.h"
@@ -68,16 +69,9 @@ void TestBellSoundsPage::controlsLieApartWithinThePage()
             names << QLatin1String(bell) + QLatin1String(control);
     // Right of the caption strip, inside the page, and no two on each other.
     const QRect room(30, 0, 614 - 30, 370);
-    QList<QRect> taken;
-    for (const QString &name : names) {
-        QWidget *w = find(name);
-        QVERIFY(w);
-        const QRect at(w->mapTo(m_page.get(), QPoint()), w->size());
-        QVERIFY2(room.contains(at), qPrintable(name));
-        for (const QRect &other : taken)
-            QVERIFY2(!at.intersects(other), qPrintable(name));
-        taken << at;
-    }
+    checkLaidOutApart(m_page.get(), names, room);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(find<QAbstractButton>("studentBellFileButton")->text(), "Müzik Seç");
     QCOMPARE(find<QAbstractButton>("exitBellSaveButton")->text(), "Kaydet");
     QCOMPARE(find<QAbstractButton>("anthemFileButton")->text(), "Aç");
