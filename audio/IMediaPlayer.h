@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // One media player (the program has two: the bell player and the break-music
 // player). Times are in milliseconds. Operations that need an open file throw
 // PlayerError when none is open; Open throws PlayerError with a readable text
@@ -33,4 +35,36 @@ public:
     // Closes the open file; does nothing when none is open.
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
+
+    // Getting ready ahead of time. A sound that must start on a boundary (a
+    // bell on its minute) is prepared a few seconds before: the file found,
+    // decoding ready, so that an open() of the same path afterwards is quick.
+    // Preparing another path drops what was prepared. Never throws: a file
+    // that cannot be prepared fails at its open(). A player that cannot get
+    // ready ahead simply does nothing.
+    virtual void prepare(const QString &path) { Q_UNUSED(path); }
+    // Plays the open file from its beginning so that its first sound is heard
+    // at the given wall-clock time (milliseconds since the epoch). A time
+    // already past plays at once, still from the beginning: never clipped.
+    virtual void playAt(qint64 epochMs)
+    {
+        Q_UNUSED(epochMs);
+        seek(0);
+        play();
+    }
+
+    // A player whose work runs away from the caller's thread accepts open()
+    // and play() at once and finishes them there. Until the open is done,
+    // isLoading() is true, length() and position() are 0: whoever polls for
+    // the end of a sound waits while it loads.
+    virtual bool isLoading() const { return false; }
+    // What fails after open() or play() has returned (the sound output
+    // refused, or gave no answer within the deadline) closes the file and is
+    // handed to this handler once, on the caller's thread, with a text like
+    // the one open() throws. A player that does all its work in the call
+    // throws instead and never calls it.
+    virtual void setFailureHandler(std::function<void(const QString &)> handler)
+    {
+        Q_UNUSED(handler);
+    }
 };
