@@ -20,12 +20,11 @@ namespace {
 constexpr GstClockTime OpenTimeout = 5 * GST_SECOND;
 constexpr GstClockTime SeekTimeout = 2 * GST_SECOND;
 constexpr GstClockTime ErrorTextTimeout = GST_SECOND / 2;
-// A prepared sound stream whose clock has run longer than this is rebuilt
-// before its first play rather than started that much late.
-constexpr qint64 MaxFirstStartDelayMs = 10;
-// A sound halted before it has played this long may not have started its
-// stream yet.
-constexpr gint64 HaltedUnstartedNs = 50 * GST_MSECOND;
+
+// The sound output's buffer. The sink fills it as fast as it is emptied (see
+// preroll()), so this is how far what has been decoded runs ahead of what is
+// heard: the end of the stream is seen that much before the last sound.
+constexpr gint64 OutputBufferMs = 50;
 
 // playbin's "flags": audio only. No video or subtitles, and no software volume
 // stage, since a player has no volume of its own.
@@ -161,17 +160,18 @@ qint64 scannedMpegLength(const QString &path)
     return result;
 }
 
-// Halts a playing pipeline (Stop and Pause). One halted before its sound had
-// really started has a sound stream whose clock runs on while it waits, like
-// a stream that was prepared and never played: its next start must count as
-// a first one, or the sound comes that much late.
-void haltPipeline(GstElement *pipeline, bool &started)
+void dropPipeline(GstElement *&pipeline)
 {
-    gint64 played = 0;
-    if (!gst_element_query_position(pipeline, GST_FORMAT_TIME, &played) ||
-        played < HaltedUnstartedNs)
-        started = false;
-    gst_element_set_state(pipeline, GST_STATE_PAUSED);
+    if (!pipeline)
+        return;
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    pipeline = nullptr;
+}
+
+qint64 steadyMs()
+{
+    return g_get_monotonic_time() / 1000;
 }
 
 } // namespace
@@ -181,6 +181,27 @@ GstMediaPlayer::GstMediaPlayer() = default;
 GstMediaPlayer::~GstMediaPlayer()
 {
     close();
+    dropPipeline(m_prepared);
+}
+
+QString GstMediaPlayer::problemWithFile(const QString &path)
+{
+    if (const QString problem = fileProblem(path); !problem.isEmpty())
+        return openFailure(path, problem);
+    return {};
+}
+
+void GstMediaPlayer::warmUp()
+{
+    if (!initGstreamer().isEmpty())
+        return;
+    // Loading the decoders and the sound output takes a good part of a
+    // second the first time; done here, no bell waits for it.
+    for (const char *name : {"playback", "typefindfunctions", "mpg123", "audioparsers", "wavparse",
+                             "pulseaudio", "alsa", "audioconvert", "audioresample"}) {
+        if (GstPlugin *plugin = gst_plugin_load_by_name(name))
+            gst_object_unref(plugin);
+    }
 }
 
 GstElement *GstMediaPlayer::preroll(const QString &uri, const char *sinkName, QString &reason,
@@ -203,6 +224,15 @@ GstElement *GstMediaPlayer::preroll(const QString &uri, const char *sinkName, QS
     }
     if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink), "client-name"))
         g_object_set(sink, "client-name", "Velorin", nullptr);
+    // Not synchronised to a clock: a stream waits for nothing and its first
+    // sample goes out as soon as it plays. A synchronised sound stream that
+    // was made ready and then waited starts late by about the time it waited
+    // (its clock runs on from its creation), which would ring a prepared bell
+    // late. One file plays on its own here, so there is nothing to keep in
+    // step with.
+    g_object_set(sink, "sync", FALSE, nullptr);
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink), "buffer-time"))
+        g_object_set(sink, "buffer-time", OutputBufferMs * 1000, nullptr);
     g_object_set(pipeline, "uri", uri.toUtf8().constData(), "audio-sink", sink, "flags",
                  PlayFlagAudio, nullptr);
     GstBus *bus = gst_element_get_bus(pipeline);
@@ -247,34 +277,82 @@ GstElement *GstMediaPlayer::preroll(const QString &uri, const char *sinkName, QS
     return pipeline;
 }
 
-void GstMediaPlayer::open()
+GstElement *GstMediaPlayer::readyPipeline(const QString &path, QString &reason) const
 {
-    close();
-    const QString path = m_fileName;
-    if (const QString problem = fileProblem(path); !problem.isEmpty())
-        throw PlayerError(openFailure(path, problem));
-    if (const QString failure = initGstreamer(); !failure.isEmpty())
-        throw PlayerError(openFailure(path, QStringLiteral("GStreamer başlatılamadı: ") + failure));
+    if (const QString problem = fileProblem(path); !problem.isEmpty()) {
+        reason = problem;
+        return nullptr;
+    }
+    if (const QString failure = initGstreamer(); !failure.isEmpty()) {
+        reason = QStringLiteral("GStreamer başlatılamadı: ") + failure;
+        return nullptr;
+    }
 
     gchar *uriText = gst_filename_to_uri(QFile::encodeName(path).constData(), nullptr);
     const QString uri = QString::fromUtf8(uriText);
     g_free(uriText);
 
-    QString reason;
     bool sinkFailed = false;
     GstElement *pipeline = preroll(uri, "pulsesink", reason, sinkFailed);
     // Only a missing sound server sends the sound to ALSA; the automatic sink
     // would fall back to a fake one and play silently.
     if (!pipeline && sinkFailed)
         pipeline = preroll(uri, "alsasink", reason, sinkFailed);
-    if (!pipeline)
-        throw PlayerError(openFailure(path, reason));
+    return pipeline;
+}
+
+void GstMediaPlayer::prepare(const QString &path)
+{
+    if (m_prepared && m_preparedPath == path && m_preparedFile == fileStamp(path))
+        return;
+    dropPipeline(m_prepared);
+    QString reason;
+    m_prepared = readyPipeline(path, reason);
+    m_preparedPath = path;
+    m_preparedFile = fileStamp(path);
+}
+
+GstElement *GstMediaPlayer::takePrepared(const QString &path)
+{
+    GstElement *pipeline = nullptr;
+    // The same file, unchanged since, and nothing went wrong while it waited.
+    if (m_prepared && m_preparedPath == path && m_preparedFile == fileStamp(path)) {
+        GstBus *bus = gst_element_get_bus(m_prepared);
+        const bool healthy = !gst_bus_have_pending(bus);
+        gst_object_unref(bus);
+        if (healthy)
+            std::swap(pipeline, m_prepared);
+    }
+    dropPipeline(m_prepared);
+    m_preparedPath.clear();
+    return pipeline;
+}
+
+QString GstMediaPlayer::fileStamp(const QString &path)
+{
+    const QFileInfo info(path);
+    return QString::number(info.size()) + QLatin1Char('/') +
+           QString::number(info.lastModified().toMSecsSinceEpoch());
+}
+
+void GstMediaPlayer::open()
+{
+    close();
+    const QString path = m_fileName;
+    GstElement *pipeline = takePrepared(path);
+    if (!pipeline) {
+        QString reason;
+        pipeline = readyPipeline(path, reason);
+        if (!pipeline)
+            throw PlayerError(openFailure(path, reason));
+    }
 
     m_pipeline = pipeline;
     m_mode = Mode::Stopped;
     m_atEnd = false;
+    m_endSeenAt = -1;
     m_lastPosition = 0;
-    m_started = false;
+    m_playFrom = 0;
     m_length = findLength();
     if (m_length < 0) {
         close();
@@ -306,6 +384,10 @@ void GstMediaPlayer::pollBus() const
     while (GstMessage *message = gst_bus_pop(bus)) {
         // A failing device is not reported; the sound has then ended, so that
         // whoever waits for its end is not kept waiting for ever.
+        if (!m_atEnd) {
+            const bool ended = GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
+            m_endSeenAt = ended ? steadyMs() : -1;
+        }
         m_atEnd = true;
         if (m_mode == Mode::Playing)
             gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
@@ -327,52 +409,18 @@ void GstMediaPlayer::seekPipeline(qint64 positionMs) const
                             positionMs * GST_MSECOND);
     waitForState();
     m_lastPosition = positionMs;
-}
-
-qint64 GstMediaPlayer::sinkClockAge() const
-{
-    GstElement *sink = nullptr;
-    g_object_get(m_pipeline, "audio-sink", &sink, nullptr);
-    if (!sink)
-        return -1;
-    qint64 age = -1;
-    if (GstClock *clock = gst_element_provide_clock(sink)) {
-        const GstClockTime now = gst_clock_get_time(clock);
-        if (GST_CLOCK_TIME_IS_VALID(now))
-            age = qint64(now / GST_MSECOND);
-        gst_object_unref(clock);
-    }
-    gst_object_unref(sink);
-    return age;
-}
-
-void GstMediaPlayer::startFirstTime()
-{
-    m_started = true;
-    const qint64 age = sinkClockAge();
-    if (age >= 0 && age <= MaxFirstStartDelayMs)
-        return;
-    // READY drops the sound stream; the next state change builds a new one.
-    const qint64 from = m_atEnd ? 0 : position();
-    m_atEnd = false;
-    gst_element_set_state(m_pipeline, GST_STATE_READY);
-    if (from > 0) {
-        gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
-        waitForState();
-        seekPipeline(from);
-    }
-    m_lastPosition = from;
+    m_playFrom = positionMs;
 }
 
 void GstMediaPlayer::play()
 {
     requireOpen();
     pollBus();
-    if (!m_started)
-        startFirstTime();
     if (m_atEnd) {
         seekPipeline(0);
         m_atEnd = false;
+    } else if (m_mode != Mode::Playing) {
+        m_playFrom = position();
     }
     gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
     m_mode = Mode::Playing;
@@ -383,7 +431,7 @@ void GstMediaPlayer::stop()
     requireOpen();
     pollBus();
     if (m_mode == Mode::Playing)
-        haltPipeline(m_pipeline, m_started);
+        gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
     m_mode = Mode::Stopped;
 }
 
@@ -392,11 +440,10 @@ void GstMediaPlayer::togglePause()
     requireOpen();
     pollBus();
     if (m_mode == Mode::Playing) {
-        haltPipeline(m_pipeline, m_started);
+        gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
         m_mode = Mode::Paused;
     } else if (m_mode == Mode::Paused) {
-        if (!m_started)
-            startFirstTime();
+        m_playFrom = position();
         gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
         m_mode = Mode::Playing;
     }
@@ -414,6 +461,7 @@ void GstMediaPlayer::seek(qint64 positionMs)
             gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
         m_mode = Mode::Stopped;
         m_atEnd = true;
+        m_endSeenAt = -1;
         return;
     }
     m_atEnd = false;
@@ -431,14 +479,22 @@ qint64 GstMediaPlayer::position() const
     if (!m_pipeline)
         return 0;
     pollBus();
+    // The stream has ended, but the last of it is still being heard.
+    if (m_atEnd && m_endSeenAt >= 0 && steadyMs() - m_endSeenAt < OutputBufferMs)
+        return qMax<qint64>(0, m_length - 1);
     if (m_atEnd)
         return m_length;
     // Short of the length until the stream has really ended, so that a length
     // a little below the true one never ends a sound early.
     gint64 now = 0;
-    if (gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &now) && now >= 0)
-        m_lastPosition =
-            qBound<qint64>(0, qint64(now / GST_MSECOND), qMax<qint64>(0, m_length - 1));
+    if (gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &now) && now >= 0) {
+        // What has been decoded, less what the output still holds; never
+        // before where playing began, nor back while it plays.
+        qint64 heard = qMax(m_playFrom, qint64(now / GST_MSECOND) - OutputBufferMs);
+        if (m_mode == Mode::Playing)
+            heard = qMax(heard, m_lastPosition);
+        m_lastPosition = qBound<qint64>(0, heard, qMax<qint64>(0, m_length - 1));
+    }
     return m_lastPosition;
 }
 
@@ -446,9 +502,7 @@ void GstMediaPlayer::close()
 {
     if (!m_pipeline)
         return;
-    gst_element_set_state(m_pipeline, GST_STATE_NULL);
-    gst_object_unref(m_pipeline);
-    m_pipeline = nullptr;
+    dropPipeline(m_pipeline);
     m_length = 0;
     m_mode = Mode::Stopped;
     m_atEnd = false;

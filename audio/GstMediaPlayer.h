@@ -13,11 +13,10 @@ typedef struct _GstElement GstElement;
 // PAUSED (the position is kept), Close is NULL. The sound goes to PulseAudio,
 // or to ALSA when PulseAudio cannot be reached; never silently nowhere.
 //
-// PulseAudio's clock for a sound stream that has not yet played runs on from
-// the stream's creation, and the first sound comes that much late: a file
-// opened and played a second later would start a second late. So the first
-// play() after open() starts the prepared stream only while it is fresh, as
-// when a bell opens and plays at once; otherwise it builds a new one.
+// prepare() readies a second pipeline for a file that is to play soon; open()
+// of that file takes it over, so play() right after sounds within a few
+// milliseconds. All calls may wait on the sound server: the program runs this
+// player on a thread of its own (ThreadedMediaPlayer).
 class GstMediaPlayer : public IMediaPlayer
 {
 public:
@@ -37,6 +36,15 @@ public:
     qint64 position() const override;
     void close() override;
     bool isOpen() const override { return m_pipeline != nullptr; }
+    void prepare(const QString &path) override;
+
+    // What the file system already tells against playing the file, as the
+    // text open() would throw; empty when nothing is known against it. Quick:
+    // no GStreamer, no sound server.
+    static QString problemWithFile(const QString &path);
+    // Loads GStreamer and the plugins a sound needs, so that the first open
+    // is as quick as later ones.
+    static void warmUp();
 
 private:
     enum class Mode
@@ -50,11 +58,15 @@ private:
     // failure returns the reason and whether the sink was the failing part.
     GstElement *preroll(const QString &uri, const char *sinkName, QString &reason,
                         bool &sinkFailed) const;
+    // A prerolled pipeline for the file, or null with the reason.
+    GstElement *readyPipeline(const QString &path, QString &reason) const;
+    // The prepared pipeline when it is for this file and still good; the
+    // prepared one is dropped either way.
+    GstElement *takePrepared(const QString &path);
+    // Size and time of change: a file replaced since it was prepared is
+    // opened anew.
+    static QString fileStamp(const QString &path);
     qint64 findLength() const;
-    // The first play after open (see above).
-    void startFirstTime();
-    // How long the sink's clock has run, in ms; -1 when it cannot tell.
-    qint64 sinkClockAge() const;
     void requireOpen() const;
     // Takes the end of the stream and playback errors off the bus.
     void pollBus() const;
@@ -68,5 +80,11 @@ private:
     // At the end: the stream ended, or a seek went to the length.
     mutable bool m_atEnd = false;
     mutable qint64 m_lastPosition = 0;
-    bool m_started = false; // played since open()
+    // When the end of the stream was seen (monotonic ms), -1 when not seen.
+    mutable qint64 m_endSeenAt = -1;
+    // Where the sound stood when it last began to play or was sought.
+    mutable qint64 m_playFrom = 0;
+    GstElement *m_prepared = nullptr;
+    QString m_preparedPath;
+    QString m_preparedFile;
 };

@@ -186,7 +186,7 @@ void report(const char *what, const std::vector<double> &values)
 // earlier and played later (waitMs) takes another way to its first sound.
 bool measure(const QString &path, int waitMs, Monitor &monitor)
 {
-    const auto player = createMediaPlayer();
+    const auto player = createDirectMediaPlayer();
     std::vector<double> opens;
     std::vector<double> latencies;
     int missed = 0;
@@ -263,7 +263,7 @@ int main(int argc, char **argv)
     }
     // The first open loads GStreamer's plugins; that is start-up, not a bell.
     {
-        const auto warmUp = createMediaPlayer();
+        const auto warmUp = createDirectMediaPlayer();
         warmUp->setFileName(files.first());
         try {
             warmUp->open();

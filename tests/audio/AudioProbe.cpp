@@ -26,7 +26,7 @@ int main(int argc, char **argv)
         }
     }
     if (arguments.size() == 2 && arguments[0] == "open") {
-        const auto player = createMediaPlayer();
+        const auto player = createDirectMediaPlayer();
         player->setFileName(arguments[1]);
         try {
             player->open();

@@ -105,8 +105,8 @@ void TestGstMediaPlayer::initTestCase()
 
 void TestGstMediaPlayer::init()
 {
-    m_player = createMediaPlayer();
-    m_other = createMediaPlayer();
+    m_player = createDirectMediaPlayer();
+    m_other = createDirectMediaPlayer();
 }
 
 void TestGstMediaPlayer::cleanup()
@@ -390,6 +390,7 @@ void TestGstMediaPlayer::playStartsAtOnceAfterAWait_data()
     QTest::newRow("stopped") << "stop";
     QTest::newRow("paused") << "pause";
     QTest::newRow("at the end") << "end";
+    QTest::newRow("prepared, then opened") << "prepare";
 }
 
 // However long the player waited, play (or resume) is heard at once, and from
@@ -397,6 +398,10 @@ void TestGstMediaPlayer::playStartsAtOnceAfterAWait_data()
 void TestGstMediaPlayer::playStartsAtOnceAfterAWait()
 {
     QFETCH(QString, before);
+    if (before == "prepare") {
+        m_player->prepare(m_tone);
+        QTest::qWait(1500);
+    }
     openFile(*m_player, m_tone);
     const qint64 length = m_player->length();
     qint64 from = 0;
@@ -407,13 +412,14 @@ void TestGstMediaPlayer::playStartsAtOnceAfterAWait()
         m_player->seek(length - 200);
         m_player->play();
         QTRY_COMPARE_WITH_TIMEOUT(m_player->position(), length, 3000);
-    } else if (before != "open") {
+    } else if (before != "open" && before != "prepare") {
         m_player->play();
         QTRY_VERIFY_WITH_TIMEOUT(m_player->position() >= 300, 3000);
         before == "stop" ? m_player->stop() : m_player->togglePause();
         from = m_player->position();
     }
-    QTest::qWait(1500);
+    if (before != "prepare")
+        QTest::qWait(1500);
 
     MonitorRecorder recorder;
     QVERIFY2(recorder.start(), qPrintable(recorder.errorText()));

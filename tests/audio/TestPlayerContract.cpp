@@ -234,7 +234,7 @@ public:
     int endLatenessMs() const override { return 1000; }
 
 private:
-    std::unique_ptr<IMediaPlayer> m_player = createMediaPlayer();
+    std::unique_ptr<IMediaPlayer> m_player = createDirectMediaPlayer();
 };
 
 } // namespace
