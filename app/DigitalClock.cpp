@@ -3,7 +3,7 @@
 #include "core/IClock.h"
 
 DigitalClock::DigitalClock(const IClock &clock, ITimerFactory &timers, QWidget *parent)
-    : QLabel(parent), m_clock(clock), m_timer(timers.createTimer(TimerKind::Interval, RefreshMs))
+    : QLabel(parent), m_clock(clock), m_timer(timers.createTimer(TimerKind::WallSecond))
 {
     connect(m_timer.get(), &ITimer::timeout, this, &DigitalClock::refresh);
     refresh();
@@ -14,5 +14,7 @@ DigitalClock::~DigitalClock() = default;
 
 void DigitalClock::refresh()
 {
-    setText(m_clock.now().time().toString(QStringLiteral("HH:mm:ss")));
+    const QString text = m_clock.now().time().toString(QStringLiteral("HH:mm:ss"));
+    if (text != this->text())
+        setText(text);
 }

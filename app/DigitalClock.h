@@ -8,16 +8,16 @@ class IClock;
 class ITimer;
 class ITimerFactory;
 
-// The main page's clock: the local time as hh:mm:ss, 24-hour, refreshed
-// every 450 ms so that no second is skipped on screen.
+// The main page's clock: the local time as hh:mm:ss, 24-hour, refreshed just
+// after each whole second of the wall clock, together with the bell clock's
+// tick, so that no second is skipped on screen and the program wakes once a
+// second.
 class DigitalClock : public QLabel
 {
     Q_OBJECT
 public:
     DigitalClock(const IClock &clock, ITimerFactory &timers, QWidget *parent = nullptr);
     ~DigitalClock() override;
-
-    static constexpr int RefreshMs = 450;
 
 private:
     void refresh();

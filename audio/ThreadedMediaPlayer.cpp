@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -20,6 +21,8 @@ using namespace std::chrono_literals;
 constexpr auto PositionPollInterval = 50ms;
 // How long the destructor gives the thread to put its player away.
 constexpr auto FarewellWait = 1000ms;
+
+std::atomic<int> g_runningWorkers{0};
 
 qint64 steadyMs()
 {
@@ -144,6 +147,7 @@ bool waitForWallTime(Shared &s, std::unique_lock<std::mutex> &lock, qint64 atMs,
 void runWorker(std::shared_ptr<Shared> shared, ThreadedMediaPlayer::Factory factory)
 {
     Shared &s = *shared;
+    ++g_runningWorkers;
     std::unique_ptr<IMediaPlayer> inner = factory();
     quint64 openSeq = 0;
     quint64 transportSeq = 0;
@@ -252,6 +256,7 @@ void runWorker(std::shared_ptr<Shared> shared, ThreadedMediaPlayer::Factory fact
     lock.lock();
     s.ended = true;
     s.finished.notify_all();
+    --g_runningWorkers;
 }
 
 } // namespace
@@ -274,6 +279,11 @@ ThreadedMediaPlayer::~ThreadedMediaPlayer()
     m_shared->wake.notify_all();
     // A thread stuck on the sound server is left to end on its own.
     m_shared->finished.wait_for(lock, FarewellWait, [this] { return m_shared->ended; });
+}
+
+int ThreadedMediaPlayer::runningWorkers()
+{
+    return g_runningWorkers;
 }
 
 void ThreadedMediaPlayer::startWorker()

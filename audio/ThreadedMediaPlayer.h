@@ -57,6 +57,8 @@ public:
 
     // How many threads were given up on as stuck, for tests and the log.
     int abandonedWorkers() const { return m_abandoned; }
+    // Player threads of all players still running, stuck ones included.
+    static int runningWorkers();
 
     // What the caller last asked of playback.
     enum class Transport
