@@ -2,6 +2,7 @@
 
 #include "audio/AlsaMixer.h"
 #include "audio/GstMediaPlayer.h"
+#include "audio/ThreadedMixer.h"
 
 std::unique_ptr<IMediaPlayer> createMediaPlayer()
 {
@@ -10,5 +11,7 @@ std::unique_ptr<IMediaPlayer> createMediaPlayer()
 
 std::unique_ptr<IMixer> createMasterMixer()
 {
-    return std::make_unique<AlsaMixer>();
+    // A hung sound server blocks ALSA calls for about a minute: they run on a
+    // worker thread, never on the caller's.
+    return std::make_unique<ThreadedMixer>([] { return std::make_unique<AlsaMixer>(); });
 }
