@@ -8,12 +8,20 @@
 #include <system_error>
 #include <utility>
 
+#include <pthread.h>
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using Channels = std::pair<unsigned, unsigned>;
 
 constexpr unsigned Full = 65535;
+
+// Shown by top -H and debuggers; also how tests find these threads.
+void nameThread(std::thread &thread, const char *name)
+{
+    pthread_setname_np(thread.native_handle(), name);
+}
 
 // How long the destructor gives a worker that is between calls to close its
 // mixer, so that it is not cut off by the end of the program.
@@ -69,7 +77,9 @@ void startWorker(const std::shared_ptr<ThreadedMixerState> &state)
     const std::uint64_t id = ++state->currentWorker;
     state->busy = false;
     try {
-        std::thread(runWorker, state, id).detach();
+        std::thread worker(runWorker, state, id);
+        nameThread(worker, "mixer-worker");
+        worker.detach();
         state->currentRunning = true;
     } catch (const std::system_error &) {
         // No thread to be had: the wanted state waits for the next worker.
@@ -191,6 +201,7 @@ ThreadedMixer::ThreadedMixer(Factory factory, std::chrono::milliseconds deadline
         startWorker(m_state);
     }
     m_watchdog = std::thread(watch, m_state);
+    nameThread(m_watchdog, "mixer-watchdog");
 }
 
 ThreadedMixer::~ThreadedMixer()

@@ -24,8 +24,6 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 
 using Channels = std::pair<unsigned, unsigned>;
@@ -198,17 +196,18 @@ private:
     std::jthread m_thread;
 };
 
-// How often each thread of this process but the calling one has gone to
-// sleep: a thread that sleeps until it is woken adds nothing while idle, one
-// that polls adds one each time round.
-std::map<QString, long> sleepsOfOtherThreads()
+// How often each of the mixer's threads has gone to sleep: a thread that
+// sleeps until it is woken adds nothing while idle, one that polls adds one
+// each time round.
+std::map<QString, long> sleepsOfMixerThreads()
 {
     std::map<QString, long> sleeps;
-    const QString self = QString::number(gettid());
     const QDir tasks(QStringLiteral("/proc/self/task"));
     for (const QString &thread : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(thread + QStringLiteral("/comm")));
         QFile status(tasks.filePath(thread + QStringLiteral("/status")));
-        if (thread == self || !status.open(QIODevice::ReadOnly))
+        if (!name.open(QIODevice::ReadOnly) || !name.readAll().startsWith("mixer-") ||
+            !status.open(QIODevice::ReadOnly))
             continue;
         for (const QByteArray &line : status.readAll().split('\n'))
             if (line.startsWith("voluntary_ctxt_switches:"))
@@ -401,16 +400,18 @@ void TestThreadedMixer::idleThreadsSleep()
     const auto mixer = makeMixer();
     mixer->setChannels(10, 10);
     QTRY_COMPARE(m_server->channels(), Channels(10, 10));
-    const std::map<QString, long> before = sleepsOfOtherThreads();
+    // The worker and the watchdog, once earlier cases' workers have left.
+    QTRY_COMPARE(sleepsOfMixerThreads().size(), 2u);
+    const std::map<QString, long> before = sleepsOfMixerThreads();
     QTest::qWait(1000);
-    const std::map<QString, long> after = sleepsOfOtherThreads();
+    const std::map<QString, long> after = sleepsOfMixerThreads();
+    QCOMPARE(after.size(), 2u);
     for (const auto &[thread, sleeps] : after) {
-        const auto earlier = before.find(thread);
-        if (earlier != before.end())
-            QVERIFY2(sleeps - earlier->second <= 1,
-                     qPrintable(QString("thread %1 woke %2 times in 1 s idle")
-                                    .arg(thread)
-                                    .arg(sleeps - earlier->second)));
+        QVERIFY(before.count(thread));
+        QVERIFY2(sleeps - before.at(thread) <= 1,
+                 qPrintable(QString("thread %1 woke %2 times in 1 s idle")
+                                .arg(thread)
+                                .arg(sleeps - before.at(thread))));
     }
 }
 
