@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -236,6 +237,7 @@ private slots:
     void idleThreadsSleep();
 
     void realMixerOnAHungServer();
+    void programEndsWhileTheServerHangs();
 
 private:
     std::unique_ptr<ThreadedMixer> makeMixer()
@@ -445,6 +447,22 @@ void TestThreadedMixer::realMixerOnAHungServer()
 
     setMasterVolume(controller, 60);
     QCOMPARE(controller.volume(), 60);
+}
+
+// A program whose mixer is stuck in the hung server ends normally: the
+// stuck worker is left behind, and nothing breaks as the process ends.
+void TestThreadedMixer::programEndsWhileTheServerHangs()
+{
+    QProcess probe;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PULSE_SERVER", m_hungSoundServer.pulseServer());
+    probe.setProcessEnvironment(environment);
+    probe.start(AUDIO_PROBE, {"mixer"});
+    QVERIFY(probe.waitForFinished(30000));
+    QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(probe.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), QString("62258 62258 94"));
+    QCOMPARE(QString::fromUtf8(probe.readAllStandardError()), QString());
 }
 
 QTEST_GUILESS_MAIN(TestThreadedMixer)
