@@ -23,8 +23,9 @@ void nameThread(std::thread &thread, const char *name)
     pthread_setname_np(thread.native_handle(), name);
 }
 
-// How long the destructor gives a worker that is between calls to close its
-// mixer, so that it is not cut off by the end of the program.
+// How long the destructor waits for the worker to close its mixer, so that a
+// worker between calls is not cut off by the end of the program. A stuck one
+// is left behind after that.
 constexpr std::chrono::milliseconds ExitGrace{250};
 
 } // namespace

@@ -16,7 +16,9 @@ struct ThreadedMixerState;
 //
 // Writes coalesce: only the newest wanted channels and mute are applied.
 // channels() gives the newest wanted values, or before any write the values
-// the worker read when it started (0 until then).
+// the worker read when it started (0 until then); a change made elsewhere,
+// on the desktop's volume control say, is not seen once the program has
+// written.
 //
 // When an inner call has not returned within the deadline, its worker is
 // abandoned: it is left to finish and clean up on its own and never applies
@@ -35,7 +37,8 @@ public:
     static constexpr int MaxStuckWorkers = 3;
 
     explicit ThreadedMixer(Factory factory, std::chrono::milliseconds deadline = DefaultDeadline);
-    // Never waits for a stuck worker: it is left to finish on its own.
+    // Gives the worker a moment to close its mixer, and never waits for a
+    // stuck one: it is left to finish on its own.
     ~ThreadedMixer() override;
     ThreadedMixer(const ThreadedMixer &) = delete;
     ThreadedMixer &operator=(const ThreadedMixer &) = delete;
