@@ -33,6 +33,17 @@ unsigned fromElement(long value, long min, long max)
     return static_cast<unsigned>((v * Scale + range / 2) / range);
 }
 
+// The Master element with a playback volume, or null.
+snd_mixer_elem_t *findMaster(snd_mixer_t *mixer)
+{
+    snd_mixer_selem_id_t *id = nullptr;
+    snd_mixer_selem_id_alloca(&id);
+    snd_mixer_selem_id_set_index(id, 0);
+    snd_mixer_selem_id_set_name(id, "Master");
+    snd_mixer_elem_t *element = snd_mixer_find_selem(mixer, id);
+    return element && snd_mixer_selem_has_playback_volume(element) ? element : nullptr;
+}
+
 } // namespace
 
 AlsaMixer::AlsaMixer()
@@ -47,10 +58,17 @@ AlsaMixer::~AlsaMixer()
 
 snd_mixer_elem_t *AlsaMixer::master() const
 {
-    if (m_master) {
-        // Takes in changes made by others since the last call.
-        snd_mixer_handle_events(m_mixer);
-        return m_master;
+    if (m_mixer) {
+        // Takes in changes made by others since the last call. A broken
+        // connection (the sound server stopped or restarted) or a Master that
+        // went away means opening afresh; the element is looked up again since
+        // handling the events frees a removed one.
+        if (snd_mixer_handle_events(m_mixer) >= 0) {
+            m_master = findMaster(m_mixer);
+            if (m_master)
+                return m_master;
+        }
+        closeMixer();
     }
     snd_mixer_t *mixer = nullptr;
     if (snd_mixer_open(&mixer, 0) < 0)
@@ -60,12 +78,8 @@ snd_mixer_elem_t *AlsaMixer::master() const
         snd_mixer_close(mixer);
         return nullptr;
     }
-    snd_mixer_selem_id_t *id = nullptr;
-    snd_mixer_selem_id_alloca(&id);
-    snd_mixer_selem_id_set_index(id, 0);
-    snd_mixer_selem_id_set_name(id, "Master");
-    snd_mixer_elem_t *element = snd_mixer_find_selem(mixer, id);
-    if (!element || !snd_mixer_selem_has_playback_volume(element)) {
+    snd_mixer_elem_t *element = findMaster(mixer);
+    if (!element) {
         snd_mixer_close(mixer);
         return nullptr;
     }

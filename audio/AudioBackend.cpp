@@ -3,6 +3,7 @@
 #include "audio/AlsaMixer.h"
 #include "audio/GstMediaPlayer.h"
 #include "audio/ThreadedMediaPlayer.h"
+#include "audio/ThreadedMixer.h"
 
 std::unique_ptr<IMediaPlayer> createMediaPlayer()
 {
@@ -21,5 +22,7 @@ std::unique_ptr<IMediaPlayer> createDirectMediaPlayer()
 
 std::unique_ptr<IMixer> createMasterMixer()
 {
-    return std::make_unique<AlsaMixer>();
+    // A hung sound server blocks ALSA calls for about a minute: they run on a
+    // worker thread, never on the caller's.
+    return std::make_unique<ThreadedMixer>([] { return std::make_unique<AlsaMixer>(); });
 }

@@ -2,7 +2,10 @@
 // parts with a different environment (no sound server) or as another user.
 //
 //   audio_probe [--as-nobody] open FILE   prints "open: <length>" or the error text; exit 0/1
-//   audio_probe [--as-nobody] mixer       sets 95 %, prints the channels read back
+//   audio_probe [--as-nobody] mixer       sets 95 % on the program's mixer, prints the
+//                                         channels read back and the volume
+//   audio_probe [--as-nobody] alsa-mixer  the same on ALSA's mixer directly
+#include "audio/AlsaMixer.h"
 #include "audio/AudioBackend.h"
 #include "audio/MasterVolume.h"
 #include "core/Errors.h"
@@ -37,8 +40,9 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    if (arguments.size() == 1 && arguments[0] == "mixer") {
-        const auto mixer = createMasterMixer();
+    if (arguments.size() == 1 && (arguments[0] == "mixer" || arguments[0] == "alsa-mixer")) {
+        const std::unique_ptr<IMixer> mixer =
+            arguments[0] == "mixer" ? createMasterMixer() : std::make_unique<AlsaMixer>();
         MasterVolume controller(*mixer);
         setMasterVolume(controller, 95);
         unsigned left = 1;
@@ -47,6 +51,6 @@ int main(int argc, char **argv)
         out << left << " " << right << " " << controller.volume() << "\n";
         return 0;
     }
-    out << "usage: audio_probe [--as-nobody] open FILE | mixer\n";
+    out << "usage: audio_probe [--as-nobody] open FILE | mixer | alsa-mixer\n";
     return 2;
 }

@@ -1,7 +1,7 @@
 // The master volume on a real sound server, read back with pactl.
 #include "SoundServer.h"
 
-#include "audio/AudioBackend.h"
+#include "audio/AlsaMixer.h"
 #include "audio/MasterVolume.h"
 
 #include <QProcess>
@@ -58,6 +58,7 @@ private slots:
     void masterVolume();
     void startStateOnTheServer();
     void readsWhatOthersSet();
+    void noServerBreaksNothing_data();
     void noServerBreaksNothing();
 
 private:
@@ -100,8 +101,8 @@ void TestAlsaMixer::masterVolume()
     QFETCH(int, raw);
     QFETCH(int, readBack);
     pactl({"set-sink-volume", "@DEFAULT_SINK@", "40%"});
-    const auto mixer = createMasterMixer();
-    MasterVolume controller(*mixer);
+    AlsaMixer mixer;
+    MasterVolume controller(mixer);
 
     setMasterVolume(controller, percent);
     const SinkVolume volume = sinkVolume();
@@ -114,8 +115,8 @@ void TestAlsaMixer::startStateOnTheServer()
 {
     pactl({"set-sink-volume", "@DEFAULT_SINK@", "30%", "70%"});
     pactl({"set-sink-mute", "@DEFAULT_SINK@", "1"});
-    const auto mixer = createMasterMixer();
-    MasterVolume controller(*mixer);
+    AlsaMixer mixer;
+    MasterVolume controller(mixer);
     QVERIFY(!sinkMuted());
 
     controller.applyStoredProperties();
@@ -126,8 +127,8 @@ void TestAlsaMixer::startStateOnTheServer()
 
 void TestAlsaMixer::readsWhatOthersSet()
 {
-    const auto mixer = createMasterMixer();
-    MasterVolume controller(*mixer);
+    AlsaMixer mixer;
+    MasterVolume controller(mixer);
     setMasterVolume(controller, 60);
     QCOMPARE(controller.volume(), 60);
 
@@ -138,21 +139,35 @@ void TestAlsaMixer::readsWhatOthersSet()
     QCOMPARE(controller.balance(), -50);
 }
 
-// Without a sound server or a device nothing is reported, nothing breaks,
-// and reads give 0.
+void TestAlsaMixer::noServerBreaksNothing_data()
+{
+    QTest::addColumn<QString>("mixer");
+    QTest::addColumn<QString>("output"); // the channels read back, and the volume
+
+    // ALSA's mixer has nothing to read.
+    QTest::newRow("alsa") << "alsa-mixer"
+                          << "0 0 0";
+    // The program's mixer reads back what it was last told.
+    QTest::newRow("program") << "mixer"
+                             << "62258 62258 94";
+}
+
+// Without a sound server or a device nothing is reported and nothing breaks.
 void TestAlsaMixer::noServerBreaksNothing()
 {
+    QFETCH(QString, mixer);
+    QFETCH(QString, output);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QProcessEnvironment environment = environmentWithoutSound(dir);
 
     QProcess probe;
     probe.setProcessEnvironment(environment);
-    probe.start(AUDIO_PROBE, {"mixer"});
+    probe.start(AUDIO_PROBE, {mixer});
     QVERIFY(probe.waitForFinished(30000));
     QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
     QCOMPARE(probe.exitCode(), 0);
-    QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), QString("0 0 0"));
+    QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), output);
     QCOMPARE(QString::fromUtf8(probe.readAllStandardError()), QString());
 }
 

@@ -1,9 +1,10 @@
 // The master mixer's contract as one table of cases, run against the fake
-// mixer and against the real one on a sound server, so that the fake the
-// volume tests rely on cannot drift from the real one.
+// mixer, ALSA's mixer on a sound server and the program's mixer over it, so
+// that the fake the volume tests rely on cannot drift from the real ones.
 #include "FakeMixer.h"
 #include "SoundServer.h"
 
+#include "audio/AlsaMixer.h"
 #include "audio/AudioBackend.h"
 
 #include <QProcess>
@@ -25,7 +26,8 @@ QString pactl(const QStringList &arguments)
 enum class Backend
 {
     Fake,
-    Alsa
+    Alsa,
+    Program
 };
 
 // One kind of mixer and where its mute switch can be seen.
@@ -47,9 +49,10 @@ private:
     FakeMixer m_mixer;
 };
 
-class AlsaDriver : public MixerDriver
+class ServerDriver : public MixerDriver
 {
 public:
+    explicit ServerDriver(std::unique_ptr<IMixer> mixer) : m_mixer(std::move(mixer)) {}
     IMixer &mixer() override { return *m_mixer; }
     bool muted() const override
     {
@@ -57,7 +60,7 @@ public:
     }
 
 private:
-    std::unique_ptr<IMixer> m_mixer = createMasterMixer();
+    std::unique_ptr<IMixer> m_mixer;
 };
 
 } // namespace
@@ -100,8 +103,10 @@ void TestMixerContract::init()
     QFETCH(Backend, backend);
     if (backend == Backend::Fake)
         m_driver = std::make_unique<FakeDriver>();
+    else if (backend == Backend::Alsa)
+        m_driver = std::make_unique<ServerDriver>(std::make_unique<AlsaMixer>());
     else
-        m_driver = std::make_unique<AlsaDriver>();
+        m_driver = std::make_unique<ServerDriver>(createMasterMixer());
 }
 
 void TestMixerContract::cleanup()
@@ -129,11 +134,13 @@ void TestMixerContract::channels_data()
     QTest::addColumn<unsigned>("readLeft");
     QTest::addColumn<unsigned>("readRight");
 
-    // Each case runs on both mixers, one row after the other.
+    // Each case runs on every mixer, one row after the other.
     const auto add = [](const char *name, unsigned left, unsigned right, unsigned readLeft,
                         unsigned readRight) {
         QTest::addRow("fake: %s", name) << Backend::Fake << left << right << readLeft << readRight;
         QTest::addRow("alsa: %s", name) << Backend::Alsa << left << right << readLeft << readRight;
+        QTest::addRow("program: %s", name)
+            << Backend::Program << left << right << readLeft << readRight;
     };
     // The volume's arithmetic relies on values read back as written.
     add("silent", 0, 0, 0, 0);
@@ -168,6 +175,7 @@ void TestMixerContract::muteKeepsTheChannels_data()
     addBackends();
     QTest::newRow("fake") << Backend::Fake;
     QTest::newRow("alsa") << Backend::Alsa;
+    QTest::newRow("program") << Backend::Program;
 }
 
 // Muting is a switch of its own: the channels keep their values through it.
@@ -179,7 +187,8 @@ void TestMixerContract::muteKeepsTheChannels()
     unsigned r = 0;
     for (const bool mute : {true, false, true}) {
         mixer.setMute(mute);
-        QCOMPARE(m_driver->muted(), mute);
+        // The program's mixer applies it on a thread of its own.
+        QTRY_COMPARE(m_driver->muted(), mute);
         mixer.channels(l, r);
         QCOMPARE(l, 30000u);
         QCOMPARE(r, 40000u);
