@@ -1,0 +1,156 @@
+// The real velorin on a real display whose sound server has hung: it accepts
+// connections and never answers. The bells of two minutes in a row are
+// started in their minutes, each reported as not heard, and the program runs
+// on: a hung sound output never holds up the clock.
+
+#include "HungSoundServer.h"
+#include "TempFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+const char *FakeTimeLib = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+
+struct LogLine
+{
+    QDateTime when;
+    QString what;
+    QString slot;
+    QString outcome;
+};
+
+QList<LogLine> readLog(const QString &path)
+{
+    QFile file(path);
+    QList<LogLine> lines;
+    if (!file.open(QIODevice::ReadOnly))
+        return lines;
+    for (const QByteArray &raw : file.readAll().split('\n')) {
+        const QStringList fields = QString::fromUtf8(raw).split('\t');
+        if (fields.size() == 5)
+            lines.append({QDateTime::fromString(fields[0], Qt::ISODateWithMs), fields[1], fields[2],
+                          fields[4]});
+    }
+    return lines;
+}
+
+} // namespace
+
+class TestHungSoundServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void bellsOfTwoMinutesStartOnTime();
+};
+
+void TestHungSoundServer::initTestCase()
+{
+    const bool ci = qEnvironmentVariable("CI") == "true";
+    if (qEnvironmentVariableIsEmpty("DISPLAY") || !QFile::exists(FakeTimeLib)) {
+        if (ci)
+            QFAIL("needs a display (xvfb-run) and libfaketime");
+        QSKIP("needs a display (xvfb-run) and libfaketime");
+    }
+}
+
+void TestHungSoundServer::bellsOfTwoMinutesStartOnTime()
+{
+    TempFolder folder;
+    QVERIFY(folder.installDatabase());
+    const QString exe = folder.file("velorin");
+    QVERIFY(QFile::copy(VELORIN_BIN, exe));
+    const QString bell = folder.file("muzikler/zil.wav");
+    QCOMPARE(QProcess::execute("sox", {"-n", "-r", "48000", "-c", "2", bell, "synth", "3", "sine",
+                                       "660", "gain", "-6"}),
+             0);
+
+    // The program's clock runs whole seconds ahead of ours, so that its first
+    // bell minute turns 8 s from now, or a bit more.
+    const QDateTime realNow = QDateTime::currentDateTime();
+    QDateTime first = realNow.addSecs(68);
+    first.setTime(QTime(first.time().hour(), first.time().minute()));
+    const QDateTime second = first.addSecs(60);
+    const qint64 offsetSec = (realNow.msecsTo(first) - 8000) / 1000;
+    const QDateTime realSecond = second.addSecs(-offsetSec);
+
+    const QString day = QStringList{"Pazartesi", "Salı",      "Çarşamba", "Perşembe",
+                                    "Cuma",      "Cumartesi", "Pazar"}[first.date().dayOfWeek() -
+                                                                       1];
+    QString setup =
+        "UPDATE gunler SET toplanma='xx:xx', \"1dogretm\"='xx:xx', \"1dcikis\"='xx:xx';";
+    for (int lesson = 2; lesson <= 12; ++lesson)
+        setup += QString("UPDATE gunler SET \"%1dogrenci\"='xx:xx', \"%1dogretmen\"='xx:xx', "
+                         "\"%1dcikis\"='xx:xx';")
+                     .arg(lesson);
+    // Both bells on one day: a minute that turns midnight would be another.
+    setup += QString("UPDATE gunler SET \"2dogrenci\"='%1', \"2dogretmen\"='%2' WHERE gunler='%3';")
+                 .arg(first.toString("HH:mm"), second.toString("HH:mm"), day);
+    setup += QString("UPDATE calmasuresi SET ogrzili='%1', ogretzili='%1', ogrgiris='2', "
+                     "ogretgiris='2', systray='False';")
+                 .arg(bell);
+    QVERIFY(folder.sql(setup));
+    QVERIFY2(first.date() == second.date(), "the two minutes straddle midnight; run again");
+
+    HungSoundServer hung;
+    QVERIFY(hung.isListening());
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile noAlsa(runtime.filePath("asound.conf"));
+    QVERIFY(noAlsa.open(QIODevice::WriteOnly));
+    noAlsa.close();
+
+    QProcess velorin;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LD_PRELOAD", FakeTimeLib);
+    env.insert("FAKETIME", QString("%1%2").arg(offsetSec >= 0 ? "+" : "").arg(offsetSec));
+    env.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
+    env.insert("FAKETIME_NO_CACHE", "1");
+    env.insert("PULSE_SERVER", hung.pulseServer());
+    env.insert("XDG_RUNTIME_DIR", runtime.path()); // a single-instance lock of its own
+    env.insert("ALSA_CONFIG_PATH", noAlsa.fileName());
+    env.remove("QT_QPA_PLATFORM");
+    velorin.setProcessEnvironment(env);
+    velorin.setProcessChannelMode(QProcess::ForwardedChannels);
+    velorin.start(exe, {});
+    QVERIFY(velorin.waitForStarted());
+
+    // Until the second bell has had its time to fail.
+    QTest::qWait(int(QDateTime::currentDateTime().msecsTo(realSecond)) + 5000);
+    const bool stillRunning = velorin.state() == QProcess::Running;
+    velorin.terminate();
+    if (!velorin.waitForFinished(5000))
+        velorin.kill();
+    QVERIFY2(stillRunning, "velorin ended early");
+
+    const QList<LogLine> log = readLog(folder.file("velorin.log"));
+    QStringList lines;
+    for (const LogLine &line : log)
+        lines << line.when.toString("HH:mm:ss.zzz") + ' ' + line.what + ' ' + line.slot + ' ' +
+                     line.outcome;
+    qInfo("bell log:\n%s", qPrintable(lines.join('\n')));
+
+    for (const auto &[slot, boundary] :
+         {std::pair{QString("2dogrenci"), first}, std::pair{QString("2dogretmen"), second}}) {
+        const auto start = std::find_if(log.begin(), log.end(), [&](const LogLine &line) {
+            return line.slot == slot && line.what.endsWith("bell start");
+        });
+        QVERIFY2(start != log.end(), qPrintable(slot + " never started"));
+        const qint64 late = boundary.msecsTo(start->when);
+        QVERIFY2(late >= 0 && late < 1000,
+                 qPrintable(QString("%1 started %2 ms after its minute").arg(slot).arg(late)));
+        // Not heard, and said so.
+        const bool failed = std::any_of(log.begin(), log.end(), [&](const LogLine &line) {
+            return line.slot == slot && line.outcome != "ok" && !line.outcome.isEmpty();
+        });
+        QVERIFY2(failed, qPrintable(slot + ": the silent bell was not recorded as failed"));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestHungSoundServer)
+#include "TestHungSoundServer.moc"
