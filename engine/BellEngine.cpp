@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QScopeGuard>
 
+#include <functional>
+
 namespace {
 
 using Bell = BellEngine::Bell;
@@ -88,12 +90,20 @@ BellEngine::BellEngine(Store &store, const ClockTick &clockTick, ITimerFactory &
             guarded(&BellEngine::countExitBellSecond));
     connect(m_assemblyBellTimer.get(), &ITimer::timeout, this,
             guarded(&BellEngine::countAssemblyBellSecond));
-    connect(m_armTimer.get(), &ITimer::timeout, this, guarded(&BellEngine::armBell));
-    connect(&clockTick, &ClockTick::clockTicked, this, [this](const QDateTime &now) {
-        runReported(m_messages, [this, &now] { lookAhead(now); });
-    });
+    // Working ahead reports nothing: whatever fails here fails again in the
+    // dispatch, in the bell's own minute, and is reported there once.
+    const auto quiet = [](const std::function<void()> &work) {
+        try {
+            work();
+        } catch (const std::exception &) {
+        }
+    };
+    connect(m_armTimer.get(), &ITimer::timeout, this,
+            [this, quiet] { quiet([this] { armBell(); }); });
+    connect(&clockTick, &ClockTick::clockTicked, this,
+            [this, quiet](const QDateTime &now) { quiet([this, &now] { lookAhead(now); }); });
     connect(&clockTick, &ClockTick::todayRowChanged, this,
-            guarded(&BellEngine::reconsiderComingBell));
+            [this, quiet] { quiet([this] { reconsiderComingBell(); }); });
 }
 
 BellEngine::~BellEngine() = default;
