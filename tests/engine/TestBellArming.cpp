@@ -115,24 +115,25 @@ void TestBellArming::armedBeforeTheBoundaryAndTakenOver_data()
     QTest::addColumn<QString>("announcement"); // prepared as the bell starts
     QTest::addColumn<QString>("music");        // the break music prepared
     QTest::addColumn<QString>("bellName");
+    QTest::addColumn<int>("seconds"); // its duration as shipped
 
     // The student volume box reads 70, as stored.
     QTest::newRow("assembly") << "toplanma"
                               << "zil-ogrenci.mp3" << 70 << ""
                               << ""
-                              << "assembly bell";
+                              << "assembly bell" << 10;
     QTest::newRow("student") << "2dogrenci"
                              << "zil-ogrenci.mp3" << 70 << "anons1.mp3"
                              << ""
-                             << "student bell";
+                             << "student bell" << 10;
     QTest::newRow("teacher") << "2dogretmen"
                              << "zil-ogretmen.mp3" << 75 << "anons2.mp3"
                              << ""
-                             << "teacher bell";
+                             << "teacher bell" << 10;
     QTest::newRow("exit") << "3dcikis"
                           << "zil-cikis.mp3" << 85 << ""
                           << "teneffus-1.mp3"
-                          << "exit bell";
+                          << "exit bell" << 15;
 }
 
 void TestBellArming::armedBeforeTheBoundaryAndTakenOver()
@@ -143,6 +144,7 @@ void TestBellArming::armedBeforeTheBoundaryAndTakenOver()
     QFETCH(QString, announcement);
     QFETCH(QString, music);
     QFETCH(QString, bellName);
+    QFETCH(int, seconds);
     QVERIFY(f->folder.sql(sql({slot + "=10:40"})));
     f->start();
     f->mixer.muted = true;
@@ -177,12 +179,6 @@ void TestBellArming::armedBeforeTheBoundaryAndTakenOver()
     QCOMPARE(f->messages.errors, QStringList());
 
     // It ends after its duration, counted from the minute.
-    const int seconds = f->storedSetting(BellEngine::durationColumn(
-                                             slot == "toplanma"     ? BellEngine::Bell::Assembly
-                                             : slot == "2dogrenci"  ? BellEngine::Bell::Student
-                                             : slot == "2dogretmen" ? BellEngine::Bell::Teacher
-                                                                    : BellEngine::Bell::Exit))
-                            .toInt();
     f->clock.advanceTo(Boundary.addSecs(seconds));
     QCOMPARE(eventsSince(f->bellPlayer, Boundary.addSecs(seconds)).value(0),
              QString("%1 stop %2").arg(seconds * 1000).arg(file));

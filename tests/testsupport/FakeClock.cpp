@@ -38,7 +38,8 @@ public:
         else if (m_kind == TimerKind::WallSecond)
             aimFrom(m_due);
         else // deadlines missed while the thread was held up are skipped
-            m_due += m_interval * ((m_clock->monotonic() - m_due) / m_interval + 1);
+            m_due +=
+                qMax(1, m_interval) * ((m_clock->monotonic() - m_due) / qMax(1, m_interval) + 1);
         emit timeout();
     }
     void detach() { m_clock = nullptr; }
