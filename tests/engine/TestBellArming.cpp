@@ -24,6 +24,8 @@ QDateTime at(const QTime &time)
 
 const QDateTime Boundary = at(QTime(10, 40));
 const QDateTime ArmedAt = Boundary.addMSecs(-BellEngine::ArmLeadMs);
+// What a player says when the sound output fails after it took a sound.
+const QString OutputGone = QStringLiteral("Ses çıkışı yanıt vermedi");
 
 // The player's events from t0 on as "<ms after the boundary> <what> <file
 // name>", with the target of a playAt as "@<ms after the boundary>".
@@ -71,8 +73,11 @@ private slots:
     void timetableSavedWithAnotherBellArmsThatOne();
     void bellEndingAsTheNextIsArmedLeavesThePlayerToIt();
     void stallDoesNotLengthenTheBell();
-    void lateFailures_data();
-    void lateFailures();
+    void bellSoundFailingLate();
+    void armedSoundFailingLateIsLeftToTheDispatch();
+    void breakMusicFailingLateStopsItsTick();
+    void ceremonySoundFailingLate_data();
+    void ceremonySoundFailingLate();
     void loadingPlayersAreWaitedFor();
 
 private:
@@ -352,61 +357,85 @@ void TestBellArming::stallDoesNotLengthenTheBell()
              QStringList{QString("%1 stop zil-ogrenci.mp3").arg(Boundary.msecsTo(t0) + 10000)});
 }
 
-void TestBellArming::lateFailures_data()
+void TestBellArming::bellSoundFailingLate()
 {
-    QTest::addColumn<QString>("what");
-    QTest::newRow("bell") << "bell";
-    QTest::newRow("armed bell") << "armed";
-    QTest::newRow("ceremony") << "ceremony";
-    QTest::newRow("break music") << "music";
-}
-
-void TestBellArming::lateFailures()
-{
-    QFETCH(QString, what);
     QVERIFY(f->folder.sql(sql({"3dcikis=10:40"})));
     f->start();
-    const QString text = "Ses çıkışı yanıt vermedi";
-    if (what == "bell") {
-        f->clock.advanceTo(Boundary.addMSecs(2000));
-        f->bellPlayer.failLate(text);
-        // Shown once without waiting, and written to the log with its slot.
-        QCOMPARE(f->messages.reports, QStringList{text});
-        QCOMPARE(f->messages.notices, QStringList());
-        QCOMPARE(logOfMinute("10:40:02"), QStringList{"exit bell sound failed\t3dcikis\t" + text});
-        // The bell counts on and hands over to the break music as usual.
-        f->clock.advanceTo(Boundary.addSecs(16));
-        QVERIFY(f->music().isTickActive());
-    } else if (what == "armed") {
-        // Before its minute the dispatch is left to try again, and it is
-        // what fails then that is reported.
-        f->clock.advanceTo(ArmedAt.addMSecs(50));
-        f->bellPlayer.failLate(text);
-        QCOMPARE(f->messages.reports, QStringList());
-        f->clock.advanceTo(Boundary.addMSecs(500));
-        QCOMPARE(eventsSince(f->bellPlayer, Boundary),
-                 (QStringList{"0 open zil-cikis.mp3", "0 play zil-cikis.mp3"}));
-    } else if (what == "ceremony") {
-        f->clock.advanceTo(at(QTime(10, 41)));
-        f->click("sirenStartButton");
-        f->clock.advance(3000);
-        f->bellPlayer.failLate(text);
-        QCOMPARE(f->messages.reports, QStringList{Ceremonies::failureMessage(CeremonyKind::Siren)});
-        QCOMPARE(f->messages.notices, QStringList());
-        QVERIFY(!f->ceremonies().running());
-        QVERIFY(!f->anyPollActive());
-        QVERIFY(f->visible("sirenStartButton"));
-        QVERIFY(f->mainMenuEnabled());
-        QCOMPARE(logOfMinute("10:41"), QStringList());
-    } else {
-        f->clock.advanceTo(Boundary.addSecs(16));
-        QVERIFY(f->music().isTickActive());
-        f->musicPlayer.failLate(text);
-        QVERIFY(!f->music().isTickActive());
-        f->clock.advance(5000);
-        QVERIFY(!f->musicPlayer.isOpen()); // nothing is tried again on its own
-        QCOMPARE(f->messages.errors, QStringList());
-    }
+    f->clock.advanceTo(Boundary.addMSecs(2000));
+    f->bellPlayer.failLate(OutputGone);
+    // Shown once without waiting, and written to the log with its slot.
+    QCOMPARE(f->messages.reports, QStringList{OutputGone});
+    QCOMPARE(f->messages.notices, QStringList());
+    QCOMPARE(logOfMinute("10:40:02"),
+             QStringList{"exit bell sound failed\t3dcikis\t" + OutputGone});
+    // The bell counts on and hands over to the break music as usual.
+    f->clock.advanceTo(Boundary.addSecs(16));
+    QVERIFY(f->music().isTickActive());
+}
+
+void TestBellArming::armedSoundFailingLateIsLeftToTheDispatch()
+{
+    // Before its minute nothing is reported: the dispatch opens the bell
+    // again, and what fails then is reported in the bell's own minute.
+    QVERIFY(f->folder.sql(sql({"3dcikis=10:40"})));
+    f->start();
+    f->clock.advanceTo(ArmedAt.addMSecs(50));
+    f->bellPlayer.failLate(OutputGone);
+    QCOMPARE(f->messages.reports, QStringList());
+    f->clock.advanceTo(Boundary.addMSecs(500));
+    QCOMPARE(eventsSince(f->bellPlayer, Boundary),
+             (QStringList{"0 open zil-cikis.mp3", "0 play zil-cikis.mp3"}));
+    QCOMPARE(logOfMinute("10:40:00"), QStringList{"exit bell start\t3dcikis\tok"});
+}
+
+void TestBellArming::breakMusicFailingLateStopsItsTick()
+{
+    QVERIFY(f->folder.sql(sql({"3dcikis=10:40"})));
+    f->start();
+    f->clock.advanceTo(Boundary.addSecs(16));
+    QVERIFY(f->music().isTickActive());
+    f->musicPlayer.failLate(OutputGone);
+    QVERIFY(!f->music().isTickActive());
+    f->clock.advance(5000);
+    QVERIFY(!f->musicPlayer.isOpen()); // nothing is tried again on its own
+    QCOMPARE(f->messages.errors, QStringList());
+}
+
+void TestBellArming::ceremonySoundFailingLate_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("afterMs");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("anthem") << "anthemStartButton" << 3000 << Ceremonies::anthemFailureMessage();
+    QTest::newRow("silence") << "silenceStartButton" << 3000
+                             << Ceremonies::failureMessage(CeremonyKind::SilenceThenAnthem);
+    QTest::newRow("anthem after the silence")
+        << "silenceStartButton" << int(CeremonyFixture::SilenceMs) + 3000
+        << Ceremonies::anthemFailureMessage();
+    QTest::newRow("siren") << "sirenStartButton" << 3000
+                           << Ceremonies::failureMessage(CeremonyKind::Siren);
+}
+
+void TestBellArming::ceremonySoundFailingLate()
+{
+    // It ends as a ceremony that cannot start, its message shown once
+    // without waiting, and no bell is told of it.
+    QFETCH(QString, start);
+    QFETCH(int, afterMs);
+    QFETCH(QString, message);
+    f->start();
+    f->clock.advanceTo(at(QTime(10, 41)));
+    f->click(start);
+    f->clock.advance(afterMs);
+    QVERIFY(f->ceremonies().running());
+    f->bellPlayer.failLate(OutputGone);
+    QCOMPARE(f->messages.reports, QStringList{message});
+    QCOMPARE(f->messages.notices, QStringList());
+    QVERIFY(!f->ceremonies().running());
+    QVERIFY(!f->anyPollActive());
+    QVERIFY(f->visible(start));
+    QVERIFY(f->mainMenuEnabled());
+    QCOMPARE(logOfMinute("10:4"), QStringList());
 }
 
 void TestBellArming::loadingPlayersAreWaitedFor()
