@@ -1,9 +1,8 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
-
-#include <QDateTime>
 
 #include <array>
 #include <memory>
@@ -21,10 +20,11 @@ class MasterVolume;
 class Store;
 
 // The bell dispatch and the four bell players. A bell plays its file on the
-// bell player for its duration in seconds at its volume, counted by its own
-// one-second timer from the moment it starts; then the student and teacher
-// bells play their announcement and the lesson-exit bell hands over to the
-// break decision. The assembly bell plays the student file and duration
+// bell player for its duration in seconds at its volume, counted on its own
+// one-second timer as the whole seconds of the clock since it started (a
+// program held up for a while does not lengthen it); then the student and
+// teacher bells play their announcement and the lesson-exit bell hands over
+// to the break decision. The assembly bell plays the student file and duration
 // without either.
 //
 // All four share one second counter, and each start switches the other
