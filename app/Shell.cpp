@@ -1,5 +1,6 @@
 #include "app/Shell.h"
 
+#include "audio/IMediaPlayer.h"
 #include "audio/MasterVolume.h"
 #include "ceremony/BroadcastStop.h"
 #include "ceremony/Ceremonies.h"
@@ -78,10 +79,27 @@ Shell::Shell(const Platform &platform, QObject *parent)
     connect(m_ceremonies.get(), &Ceremonies::started, m_pages.get(),
             &PageNavigator::disableMainMenu);
     connect(m_ceremonies.get(), &Ceremonies::ended, m_pages.get(), &PageNavigator::enableMainMenu);
+
+    // Failures that come after a player's open() or play() returned go to
+    // whoever has that player now.
+    m_platform.bellPlayer.setFailureHandler([this](const QString &text) {
+        runReported(m_platform.messages, [this, &text] {
+            if (m_ceremonies->running())
+                m_ceremonies->playerFailed(text);
+            else
+                m_bellEngine->playerFailed(text);
+        });
+    });
+    m_platform.musicPlayer.setFailureHandler(
+        [this](const QString &) { m_breakMusic->playerFailed(); });
     addStartupSteps();
 }
 
-Shell::~Shell() = default;
+Shell::~Shell()
+{
+    m_platform.bellPlayer.setFailureHandler({});
+    m_platform.musicPlayer.setFailureHandler({});
+}
 
 void Shell::addStartupSteps()
 {

@@ -69,6 +69,8 @@ void BroadcastStop::stopBroadcast()
     // Without the clock tick no new minute is seen, so nothing is dispatched;
     // the day watch keeps the day up to date.
     m_clockTick.setClockTickEnabled(false);
+    // Nor may a bell armed for the coming minute ring on its boundary.
+    m_bellEngine.cancelArmedBell();
     // A lesson-exit bell still ringing plays to its end, but brings no music.
     m_bellEngine.setBreakMusicHeld(true);
     m_breakMusic.stopBreakMusic();

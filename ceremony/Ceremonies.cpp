@@ -273,6 +273,7 @@ bool Ceremonies::openAndPlay(const QString &path)
         m_bellPlayer.close();
         return false;
     }
+    // A player still loading knows no length yet: the progress poll sets it.
     m_controls.setRange(m_progressBar, 0, int(m_bellPlayer.length()));
     return true;
 }
@@ -284,6 +285,7 @@ void Ceremonies::start(CeremonyKind kind)
     // A bell that was ringing loses its count: the ceremony takes the player.
     m_bellEngine.stopBellTimers();
     m_bellTest.lockForCeremony();
+    m_bellEngine.cancelArmedBell(); // the ceremony takes the player now
     m_running = kind;
     emit started(kind);
 
@@ -376,7 +378,8 @@ void Ceremonies::finishSiren()
 
 void Ceremonies::checkCeremonyEnd()
 {
-    if (!m_bellPlayer.isOpen() || m_bellPlayer.position() != m_bellPlayer.length())
+    if (m_bellPlayer.isLoading() || !m_bellPlayer.isOpen() ||
+        m_bellPlayer.position() != m_bellPlayer.length())
         return;
     // The file stays open on the player until the next open.
     m_bellPlayer.stop();
@@ -386,7 +389,8 @@ void Ceremonies::checkCeremonyEnd()
 
 void Ceremonies::checkSilenceEnd()
 {
-    if (!m_bellPlayer.isOpen() || m_bellPlayer.position() != m_bellPlayer.length())
+    if (m_bellPlayer.isLoading() || !m_bellPlayer.isOpen() ||
+        m_bellPlayer.position() != m_bellPlayer.length())
         return;
     m_bellPlayer.stop();
     // The anthem starts at the volume the slider has now.
@@ -401,9 +405,23 @@ void Ceremonies::checkSilenceEnd()
 
 void Ceremonies::showCeremonyProgress()
 {
-    if (!m_bellPlayer.isOpen())
+    if (m_bellPlayer.isLoading() || !m_bellPlayer.isOpen())
         return;
+    m_controls.setRange(m_progressBar, 0, int(m_bellPlayer.length()));
     m_controls.setValue(m_progressBar, int(m_bellPlayer.position()));
+}
+
+void Ceremonies::playerFailed(const QString &text)
+{
+    Q_UNUSED(text); // the ceremony's own message says what to do about it
+    if (!m_running)
+        return;
+    // The silence and the anthem after it fail with their own messages.
+    const bool anthemPlaying =
+        *m_running == CeremonyKind::Anthem ||
+        (*m_running == CeremonyKind::SilenceThenAnthem && !m_silenceEndPoll->isActive());
+    m_bellPlayer.close();
+    failToStart(anthemPlaying ? anthemFailureMessage() : failureMessage(*m_running), true);
 }
 
 void Ceremonies::seekCeremony()

@@ -78,10 +78,15 @@ public:
     void finishSilence();
     void finishSiren();
 
-    // The polls' ticks.
+    // The polls' ticks. While the player is still loading the sound they wait.
     void checkCeremonyEnd();
     void checkSilenceEnd();
     void showCeremonyProgress();
+
+    // The bell player failed after the ceremony's sound was opened or played:
+    // the ceremony ends as one that cannot start, its message shown once
+    // without waiting.
+    void playerFailed(const QString &text);
 
     // A click on the progress bar: plays from the bar's position.
     void seekCeremony();

@@ -13,8 +13,8 @@ public:
     virtual QDateTime now() const = 0;
 };
 
-// A repeating timer. Handlers connect to timeout(); start() restarts the
-// count from now, so a timer started at t first fires at t + interval.
+// A timer. Handlers connect to timeout(); start() restarts the count from
+// now, so a timer started at t first fires at t + interval.
 class ITimer : public QObject
 {
     Q_OBJECT
@@ -24,6 +24,8 @@ public:
     virtual void stop() = 0;
     virtual bool isActive() const = 0;
     virtual int interval() const = 0;
+    // Takes effect at the next start(). A wall-second timer keeps its second.
+    virtual void setInterval(int intervalMs) = 0;
 
 signals:
     void timeout();
@@ -32,8 +34,12 @@ signals:
 enum class TimerKind
 {
     // Fires every interval after start(), each deadline counted from the start
-    // so the ticks never drift (a 5-second bell lasts 5 seconds).
+    // so the ticks never drift (a 5-second bell lasts 5 seconds). A deadline
+    // missed while the thread was held up fires once, late, and the next one
+    // is the first that still lies ahead: no burst of catch-up timeouts.
     Interval,
+    // Fires once, interval after start(), and is then inactive.
+    SingleShot,
     // Fires just after every whole second of the wall clock, re-aimed at each
     // tick, so a new minute is seen within milliseconds.
     WallSecond,

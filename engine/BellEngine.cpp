@@ -6,6 +6,7 @@
 #include "core/Errors.h"
 #include "core/Guard.h"
 #include "core/IClock.h"
+#include "core/IMessages.h"
 #include "engine/ClockTick.h"
 #include "music/BreakMusic.h"
 #include "music/BreakSchedule.h"
@@ -15,6 +16,8 @@
 
 #include <QDir>
 #include <QScopeGuard>
+
+#include <functional>
 
 namespace {
 
@@ -35,6 +38,30 @@ QString announcementOf(Bell bell)
     return {};
 }
 
+struct Slot
+{
+    QString column;
+    Bell bell;
+};
+
+// Assembly, then student, teacher and exit slots: when several hold the
+// same minute the bell started last, the one heard, is the later kind.
+const QList<Slot> &dispatchOrder()
+{
+    static const QList<Slot> order = [] {
+        using Schema::BellKind;
+        QList<Slot> list{{Schema::slotColumn(1, BellKind::StudentEntry), Bell::Assembly}};
+        for (int lesson = 2; lesson <= Schema::LessonCount; ++lesson)
+            list.append({Schema::slotColumn(lesson, BellKind::StudentEntry), Bell::Student});
+        for (int lesson = 1; lesson <= Schema::LessonCount; ++lesson)
+            list.append({Schema::slotColumn(lesson, BellKind::TeacherEntry), Bell::Teacher});
+        for (int lesson = 1; lesson <= Schema::LessonCount; ++lesson)
+            list.append({Schema::slotColumn(lesson, BellKind::LessonExit), Bell::Exit});
+        return list;
+    }();
+    return order;
+}
+
 } // namespace
 
 BellEngine::BellEngine(Store &store, const ClockTick &clockTick, ITimerFactory &timers,
@@ -49,7 +76,8 @@ BellEngine::BellEngine(Store &store, const ClockTick &clockTick, ITimerFactory &
       m_studentBellTimer(timers.createTimer(TimerKind::Interval, 1000)),
       m_teacherBellTimer(timers.createTimer(TimerKind::Interval, 1000)),
       m_exitBellTimer(timers.createTimer(TimerKind::Interval, 1000)),
-      m_assemblyBellTimer(timers.createTimer(TimerKind::Interval, 1000))
+      m_assemblyBellTimer(timers.createTimer(TimerKind::Interval, 1000)),
+      m_armTimer(timers.createTimer(TimerKind::SingleShot, ArmLeadMs))
 {
     const auto guarded = [this](void (BellEngine::*count)()) {
         return [this, count] { runReported(m_messages, [this, count] { (this->*count)(); }); };
@@ -62,6 +90,20 @@ BellEngine::BellEngine(Store &store, const ClockTick &clockTick, ITimerFactory &
             guarded(&BellEngine::countExitBellSecond));
     connect(m_assemblyBellTimer.get(), &ITimer::timeout, this,
             guarded(&BellEngine::countAssemblyBellSecond));
+    // Working ahead reports nothing: whatever fails here fails again in the
+    // dispatch, in the bell's own minute, and is reported there once.
+    const auto quiet = [](const std::function<void()> &work) {
+        try {
+            work();
+        } catch (const std::exception &) {
+        }
+    };
+    connect(m_armTimer.get(), &ITimer::timeout, this,
+            [this, quiet] { quiet([this] { armBell(); }); });
+    connect(&clockTick, &ClockTick::clockTicked, this,
+            [this, quiet](const QDateTime &now) { quiet([this, &now] { lookAhead(now); }); });
+    connect(&clockTick, &ClockTick::todayRowChanged, this,
+            [this, quiet] { quiet([this] { reconsiderComingBell(); }); });
 }
 
 BellEngine::~BellEngine() = default;
@@ -162,31 +204,24 @@ void BellEngine::applyExitBellVolume(int percent)
 
 void BellEngine::dispatchBells()
 {
-    struct Slot
-    {
-        QString column;
-        Bell bell;
-    };
-    // Assembly, then student, teacher and exit slots: when several hold the
-    // same minute the bell started last, the one heard, is the later kind.
-    static const QList<Slot> order = [] {
-        using Schema::BellKind;
-        QList<Slot> list{{Schema::slotColumn(1, BellKind::StudentEntry), Bell::Assembly}};
-        for (int lesson = 2; lesson <= Schema::LessonCount; ++lesson)
-            list.append({Schema::slotColumn(lesson, BellKind::StudentEntry), Bell::Student});
-        for (int lesson = 1; lesson <= Schema::LessonCount; ++lesson)
-            list.append({Schema::slotColumn(lesson, BellKind::TeacherEntry), Bell::Teacher});
-        for (int lesson = 1; lesson <= Schema::LessonCount; ++lesson)
-            list.append({Schema::slotColumn(lesson, BellKind::LessonExit), Bell::Exit});
-        return list;
-    }();
-
     const QString minute = m_clockTick.currentMinuteText();
-    for (const Slot &slot : order) {
-        if (m_store.todayRow().value(slot.column) != minute)
-            continue;
+    QList<Slot> due;
+    for (const Slot &slot : dispatchOrder()) {
+        if (m_store.todayRow().value(slot.column) == minute)
+            due.append(slot);
+    }
+    // Whatever the starts below do, even when one fails, an armed sound that
+    // none of them took over must not ring on.
+    m_armTimer->stop();
+    const auto settle = qScopeGuard([this] { dropComingBell(); });
+    for (qsizetype i = 0; i < due.size(); ++i) {
+        const Slot &slot = due.at(i);
         m_dispatchedSlot = slot.column;
-        const auto handOver = qScopeGuard([this] { m_dispatchedSlot.clear(); });
+        m_replacedAtOnce = i + 1 < due.size();
+        const auto handOver = qScopeGuard([this] {
+            m_dispatchedSlot.clear();
+            m_replacedAtOnce = false;
+        });
         switch (slot.bell) {
         case Bell::Assembly:
             startAssemblyBell();
@@ -202,6 +237,152 @@ void BellEngine::dispatchBells()
             break;
         }
     }
+}
+
+std::optional<BellEngine::PlannedBell> BellEngine::plannedBell(const QString &minute) const
+{
+    std::optional<PlannedBell> planned;
+    for (const Slot &slot : dispatchOrder()) {
+        if (m_store.todayRow().value(slot.column) != minute)
+            continue;
+        if (slot.bell == Bell::Assembly) {
+            // An assembly bell without a volume fails its start, and the
+            // dispatch of its minute ends there.
+            try {
+                toWholeNumber(m_assemblyVolumeText);
+            } catch (const ConversionError &) {
+                break;
+            }
+        }
+        planned = PlannedBell{slot.bell, QString()};
+    }
+    if (planned)
+        planned->file = resolveProgramFile(m_folder, m_store.setting(fileColumn(planned->bell)));
+    return planned;
+}
+
+void BellEngine::lookAhead(const QDateTime &now)
+{
+    const QTime time = now.time();
+    if (time.second() < PrepareFromSecond)
+        return;
+    const QDateTime boundary = now.addMSecs(-(time.second() * 1000 + time.msec())).addSecs(60);
+    // The first minute of a day compares with that day's row, which is read
+    // at midnight itself: its bell is opened by the dispatch.
+    if (boundary.date() != now.date())
+        return;
+    const QString minute = boundary.time().toString(QStringLiteral("HH:mm"));
+    const std::optional<PlannedBell> planned = plannedBell(minute);
+    if (!planned) {
+        m_armTimer->stop();
+        dropComingBell();
+        return;
+    }
+    const qint64 boundaryMs = boundary.toMSecsSinceEpoch();
+    if (!m_comingBell || m_comingBell->minute != minute || m_comingBell->bell != planned->bell ||
+        m_comingBell->file != planned->file || m_comingBell->boundaryMs != boundaryMs) {
+        dropComingBell();
+        m_comingBell = ComingBell{minute, planned->bell, planned->file, boundaryMs};
+        m_bellPlayer.prepare(planned->file);
+    }
+    if (m_comingBell->armed)
+        return;
+    // Aimed anew from the wall clock on every tick, so that the arming keeps
+    // to the boundary however the monotonic clock and the wall clock differ.
+    const qint64 wait = now.msecsTo(boundary) - ArmLeadMs;
+    if (wait <= 0) {
+        armBell();
+        return;
+    }
+    m_armTimer->setInterval(int(wait));
+    m_armTimer->start();
+}
+
+void BellEngine::armBell()
+{
+    m_armTimer->stop();
+    if (!m_comingBell || m_comingBell->armed)
+        return;
+    // Without the clock tick (the broadcast stopped) the minute is not
+    // dispatched, and nothing may ring on it.
+    if (!m_clockTick.isClockTickEnabled() ||
+        m_clockTick.now().toMSecsSinceEpoch() >= m_comingBell->boundaryMs) {
+        dropComingBell();
+        return;
+    }
+    const std::optional<PlannedBell> planned = plannedBell(m_comingBell->minute);
+    if (!planned) {
+        dropComingBell();
+        return;
+    }
+    m_comingBell->bell = planned->bell;
+    m_comingBell->file = planned->file;
+
+    int volume = bellVolume(planned->bell);
+    if (planned->bell == Bell::Assembly)
+        volume = toWholeNumber(m_assemblyVolumeText); // known to be a number by now
+    setMasterVolume(m_masterVolume, volume);
+    m_masterVolume.setMute(false);
+    try {
+        m_bellPlayer.setFileName(planned->file);
+        m_bellPlayer.open();
+        m_bellPlayer.playAt(m_comingBell->boundaryMs);
+    } catch (const VelorinError &) {
+        // The dispatch opens it again at the minute and reports what fails then.
+        m_comingBell.reset();
+        return;
+    }
+    m_comingBell->armed = true;
+}
+
+void BellEngine::dropComingBell()
+{
+    if (!m_comingBell)
+        return;
+    const ComingBell coming = *m_comingBell;
+    m_comingBell.reset();
+    if (!coming.armed || m_bellPlayer.fileName() != coming.file)
+        return; // only prepared, or the player has been given something else since
+    try {
+        if (m_bellPlayer.isOpen()) {
+            m_bellPlayer.stop();
+            m_bellPlayer.close();
+        }
+    } catch (const VelorinError &) {
+    }
+}
+
+void BellEngine::cancelArmedBell()
+{
+    if (isBellArmed())
+        dropComingBell();
+}
+
+void BellEngine::reconsiderComingBell()
+{
+    if (!m_comingBell)
+        return;
+    const ComingBell coming = *m_comingBell;
+    const std::optional<PlannedBell> planned = plannedBell(coming.minute);
+    if (planned && planned->bell == coming.bell && planned->file == coming.file)
+        return;
+    dropComingBell();
+    if (!planned) {
+        m_armTimer->stop();
+        return;
+    }
+    m_comingBell = ComingBell{coming.minute, planned->bell, planned->file, coming.boundaryMs};
+    m_bellPlayer.prepare(planned->file);
+    if (coming.armed)
+        armBell(); // its aim has passed; the arm timer waits for a bell not yet armed
+}
+
+bool BellEngine::isArmedFor(Bell bell, const QString &file) const
+{
+    return m_comingBell && m_comingBell->armed && !m_dispatchedSlot.isEmpty() &&
+           m_comingBell->minute == m_clockTick.currentMinuteText() && m_comingBell->bell == bell &&
+           m_comingBell->file == file && m_bellPlayer.fileName() == file &&
+           (m_bellPlayer.isOpen() || m_bellPlayer.isLoading());
 }
 
 void BellEngine::switchTimerOn(Bell bell)
@@ -230,6 +411,9 @@ QString BellEngine::openAndPlay()
 }
 
 namespace {
+
+// The outcome logged for a bell whose minute rings a later one of its slots.
+const QString ReplacedAtOnce = QStringLiteral("replaced by a later bell of this minute");
 
 QString bellName(BellEngine::Bell bell)
 {
@@ -265,15 +449,46 @@ void BellEngine::startBell(Bell bell)
     if (musicWasPlaying && m_log)
         m_log->record(QStringLiteral("break music end"), m_dispatchedSlot, QString(),
                       QStringLiteral("stopped by the bell"));
-    m_bellSecondCounter = 0;
-    m_durationErrorShown = false;
-    switchTimerOn(bell);
+    startCount(bell);
     emit bellStarted(bell);
 
-    m_bellPlayer.setFileName(resolveProgramFile(m_folder, m_store.setting(fileColumn(bell))));
+    const QString file = resolveProgramFile(m_folder, m_store.setting(fileColumn(bell)));
+    m_ringingFile = file;
+    if (m_replacedAtOnce) {
+        record(QStringLiteral("start"), bell, file, ReplacedAtOnce);
+        return;
+    }
+    QString outcome;
     setMasterVolume(m_masterVolume, bellVolume(bell));
+    if (isArmedFor(bell, file)) {
+        m_comingBell.reset(); // it rings from its boundary already
+    } else {
+        cancelArmedBell(); // what was armed is not what rings
+        m_bellPlayer.setFileName(file);
+        outcome = openAndPlay();
+    }
+    record(QStringLiteral("start"), bell, file, outcome);
+    prepareFollowUp(bell);
+}
+
+void BellEngine::startCount(Bell bell)
+{
+    m_bellSecondCounter = 0;
+    m_bellStartedAt = m_clockTick.now();
+    m_durationErrorShown = false;
+    m_lastBell = bell;
     m_countingSlot = m_dispatchedSlot;
-    record(QStringLiteral("start"), bell, m_bellPlayer.fileName(), openAndPlay());
+    switchTimerOn(bell);
+}
+
+void BellEngine::prepareFollowUp(Bell bell)
+{
+    // Made ready while the bell rings, so that it follows without a gap.
+    if (bell == Bell::Exit)
+        m_breakMusic.prepareRemembered();
+    const QString announcement = announcementOf(bell);
+    if (!announcement.isEmpty())
+        m_bellPlayer.prepare(QDir(m_folder).filePath(announcement));
 }
 
 void BellEngine::startStudentBell()
@@ -294,26 +509,43 @@ void BellEngine::startExitBell()
 void BellEngine::startAssemblyBell()
 {
     // Break music plays on under the assembly bell.
-    m_bellSecondCounter = 0;
-    m_durationErrorShown = false;
-    switchTimerOn(Bell::Assembly);
+    startCount(Bell::Assembly);
     emit bellStarted(Bell::Assembly);
 
-    m_bellPlayer.setFileName(
-        resolveProgramFile(m_folder, m_store.setting(fileColumn(Bell::Assembly))));
-    m_countingSlot = m_dispatchedSlot;
+    const QString file = resolveProgramFile(m_folder, m_store.setting(fileColumn(Bell::Assembly)));
+    m_ringingFile = file;
+    // A volume that is no number fails the start, and the rest of the
+    // minute's dispatch, even when a later bell would replace this one.
+    int volume = 0;
     try {
-        setMasterVolume(m_masterVolume, toWholeNumber(m_assemblyVolumeText));
+        volume = toWholeNumber(m_assemblyVolumeText);
     } catch (const VelorinError &e) {
-        record(QStringLiteral("start"), Bell::Assembly, m_bellPlayer.fileName(), e.text());
+        record(QStringLiteral("start"), Bell::Assembly, file, e.text());
         throw;
     }
-    record(QStringLiteral("start"), Bell::Assembly, m_bellPlayer.fileName(), openAndPlay());
+    if (m_replacedAtOnce) {
+        record(QStringLiteral("start"), Bell::Assembly, file, ReplacedAtOnce);
+        return;
+    }
+    setMasterVolume(m_masterVolume, volume);
+    QString outcome;
+    if (isArmedFor(Bell::Assembly, file)) {
+        m_comingBell.reset();
+    } else {
+        cancelArmedBell(); // what was armed is not what rings
+        m_bellPlayer.setFileName(file);
+        outcome = openAndPlay();
+    }
+    record(QStringLiteral("start"), Bell::Assembly, file, outcome);
 }
 
 void BellEngine::countSecond(Bell bell)
 {
-    ++m_bellSecondCounter;
+    // The whole seconds since the bell started, by the clock: after the
+    // program was held up the count catches up in one step, and the bell is
+    // not made longer by the time lost. A clock set back counts on by ticks.
+    const qint64 elapsedSeconds = m_bellStartedAt.msecsTo(m_clockTick.now()) / 1000;
+    m_bellSecondCounter = int(qMax<qint64>(m_bellSecondCounter + 1, elapsedSeconds));
     int duration = 0;
     try {
         duration = toWholeNumber(m_store.setting(durationColumn(bell)));
@@ -325,7 +557,8 @@ void BellEngine::countSecond(Bell bell)
         m_durationErrorShown = true;
         throw;
     }
-    if (duration == m_bellSecondCounter)
+    // A duration of 0 (or less) plays the file on until it is stopped.
+    if (duration > 0 && m_bellSecondCounter >= duration)
         endBell(bell);
 }
 
@@ -352,14 +585,17 @@ void BellEngine::countAssemblyBellSecond()
 void BellEngine::endBell(Bell bell)
 {
     // The count has done its job; left running it would end the bell again
-    // if the duration were later changed to the count reached by then.
+    // on its next tick.
     timer(bell).stop();
-    if (m_bellPlayer.isOpen()) // nothing is open when the bell's file could not be
+    // The next minute's bell may already stand armed on the player: it
+    // replaces this one and its announcement at the boundary.
+    const bool playerTaken = isBellArmed();
+    if (m_bellPlayer.isOpen() && !playerTaken) // nothing is open when the file could not be
         m_bellPlayer.stop();
-    record(QStringLiteral("end"), bell, m_bellPlayer.fileName());
+    record(QStringLiteral("end"), bell, m_ringingFile);
 
     const QString announcement = announcementOf(bell);
-    if (!announcement.isEmpty()) {
+    if (!announcement.isEmpty() && !playerTaken) {
         QString announcementError;
         try {
             m_bellPlayer.setFileName(QDir(m_folder).filePath(announcement));
@@ -391,8 +627,28 @@ void BellEngine::stopByHand(Bell bell)
         m_bellPlayer.stop();
         m_bellPlayer.close();
     }
+    // A sound armed for the coming minute went with it; the dispatch opens
+    // that bell again at its minute.
+    if (isBellArmed())
+        m_comingBell.reset();
     record(QStringLiteral("stopped by hand"), bell, m_bellPlayer.fileName());
     emit bellStopped(bell);
+}
+
+void BellEngine::playerFailed(const QString &text)
+{
+    if (isBellArmed()) {
+        // The coming minute's sound, armed ahead: its dispatch opens it again
+        // and reports what fails then, in its own minute.
+        m_comingBell.reset();
+        return;
+    }
+    m_messages.report(text);
+    if (m_log)
+        m_log->record(m_lastBell ? bellName(*m_lastBell) + QStringLiteral(" sound failed")
+                                 : QStringLiteral("bell player failed"),
+                      m_countingSlot.isEmpty() ? QStringLiteral("hand") : m_countingSlot,
+                      m_bellPlayer.fileName(), text);
 }
 
 void BellEngine::stopStudentBell()

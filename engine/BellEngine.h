@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class BellLog;
 class BreakMusic;
@@ -18,14 +20,23 @@ class MasterVolume;
 class Store;
 
 // The bell dispatch and the four bell players. A bell plays its file on the
-// bell player for its duration in seconds at its volume, counted by its own
-// one-second timer from the moment it starts; then the student and teacher
-// bells play their announcement and the lesson-exit bell hands over to the
-// break decision. The assembly bell plays the student file and duration
+// bell player for its duration in seconds at its volume, counted on its own
+// one-second timer as the whole seconds of the clock since it started (a
+// program held up for a while does not lengthen it); then the student and
+// teacher bells play their announcement and the lesson-exit bell hands over
+// to the break decision. The assembly bell plays the student file and duration
 // without either.
 //
 // All four share one second counter, and each start switches the other
 // timers off: a bell that is interrupted by another never reaches its end.
+//
+// A bell must be heard on its minute's boundary, not when the dispatch gets
+// round to it. So in the last seconds of a minute the bell that the coming
+// minute will ring is worked out with the dispatch's own rules and prepared
+// on the player, and shortly before the boundary it is armed: opened and set
+// to start on the boundary itself. Everything else of its start still
+// happens in the dispatch, which takes the armed sound over; when the
+// dispatch rings something else, or nothing, the armed sound is ended.
 //
 // The engine knows no controls: it reports what happens through its signals
 // and keeps the bell volumes as plain state; the bell-test panel shows both.
@@ -42,6 +53,11 @@ public:
     };
     // The bells with a row of their own on the bell-test panel.
     static constexpr std::array<Bell, 3> RingingBells{Bell::Student, Bell::Teacher, Bell::Exit};
+    // From this second of a minute on, the coming minute's bell is prepared.
+    static constexpr int PrepareFromSecond = 55;
+    // How long before the boundary the bell's sound is handed to the player:
+    // enough for the open, however busy the machine.
+    static constexpr int ArmLeadMs = 200;
 
     BellEngine(Store &store, const ClockTick &clockTick, ITimerFactory &timers,
                IMediaPlayer &bellPlayer, MasterVolume &masterVolume, BreakMusic &breakMusic,
@@ -57,6 +73,25 @@ public:
     // of every slot of today's row that holds that minute, in a fixed order,
     // so that the last one started is the one heard.
     void dispatchBells();
+
+    // Every clock tick: in the last seconds of a minute, the coming minute's
+    // bell is prepared and its arming aimed at the boundary less ArmLeadMs.
+    void lookAhead(const QDateTime &now);
+    // Decides the coming minute's bell again and arms it: volume, open, and
+    // play at the boundary.
+    void armBell();
+    // The armed sound, if any, is stopped and forgotten (the broadcast was
+    // stopped, or a ceremony takes the player). A bell only prepared is
+    // decided again when its arming comes.
+    void cancelArmedBell();
+    // Today's row changed: the coming minute's bell is decided again.
+    void reconsiderComingBell();
+    // Whether a sound stands armed on the player for the coming minute.
+    bool isBellArmed() const { return m_comingBell && m_comingBell->armed; }
+
+    // A failure the bell player reports after open() or play() returned:
+    // reported without waiting and written to the bell log.
+    void playerFailed(const QString &text);
 
     // Start operations, by button or by the dispatch.
     void startStudentBell();
@@ -117,6 +152,31 @@ signals:
 private:
     ITimer &timer(Bell bell) const;
 
+    // What a minute will ring, by the dispatch's rules; the file resolved.
+    struct PlannedBell
+    {
+        Bell bell;
+        QString file;
+    };
+    std::optional<PlannedBell> plannedBell(const QString &minute) const;
+    // The bell of the coming minute, prepared and perhaps armed.
+    struct ComingBell
+    {
+        QString minute;
+        Bell bell;
+        QString file;
+        qint64 boundaryMs = 0;
+        bool armed = false;
+    };
+    // Forgets the coming bell; an armed sound still on the player is ended.
+    void dropComingBell();
+    // Whether the armed sound is this bell of the minute being dispatched.
+    bool isArmedFor(Bell bell, const QString &file) const;
+    // Resets the second count, notes the bell and switches its timer on.
+    void startCount(Bell bell);
+    // After a bell's sound started: what follows it is made ready.
+    void prepareFollowUp(Bell bell);
+
     void startBell(Bell bell);
     void switchTimerOn(Bell bell);
     // Opens and plays the file set on the player; returns the error's text,
@@ -142,6 +202,8 @@ private:
     std::unique_ptr<ITimer> m_teacherBellTimer;
     std::unique_ptr<ITimer> m_exitBellTimer;
     std::unique_ptr<ITimer> m_assemblyBellTimer;
+    std::unique_ptr<ITimer> m_armTimer;
+    std::optional<ComingBell> m_comingBell;
     std::array<int, 3> m_bellVolumes{0, 0, 0};
     QString m_assemblyVolumeText;
     QString m_exitBellMinute;
@@ -150,6 +212,13 @@ private:
     QString m_dispatchedSlot;
     // The slot of the bell now counting, for its end in the log.
     QString m_countingSlot;
+    // Set while the dispatch starts a bell that a later one of the same
+    // minute replaces at once: its start leaves the player alone.
+    bool m_replacedAtOnce = false;
+    // The bell started last, its file and when, for its count, end and failures.
+    std::optional<Bell> m_lastBell;
+    QString m_ringingFile;
+    QDateTime m_bellStartedAt;
     int m_bellSecondCounter = 0;
     bool m_durationErrorShown = false;
     bool m_breakMusicHeld = false;

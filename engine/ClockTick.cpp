@@ -48,6 +48,7 @@ QString ClockTick::minuteText() const
 void ClockTick::selectTodayRow()
 {
     m_store.selectDayRow(m_store.todayRow(), todayName());
+    emit todayRowChanged();
 }
 
 bool ClockTick::readTodayRow(const QString &day)
@@ -65,6 +66,7 @@ bool ClockTick::readTodayRow(const QString &day)
         return false;
     }
     m_readFailureReported = false;
+    emit todayRowChanged();
     return true;
 }
 
@@ -91,6 +93,7 @@ void ClockTick::checkClock()
         if (m_dispatch)
             runReported(m_messages, m_dispatch);
     }
+    emit clockTicked(now);
 }
 
 void ClockTick::checkDay()

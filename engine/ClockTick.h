@@ -36,6 +36,9 @@ public:
     QString clockDayText() const { return m_clockDayText; }
     QString watchDayText() const { return m_watchDayText; }
 
+    // The wall clock, as the tick reads it.
+    QDateTime now() const { return m_clock.now(); }
+
     // Today's name, from the fixed table of Turkish weekday names.
     QString todayName() const;
     // The current minute as "hh:mm", 24-hour, two digits each.
@@ -53,6 +56,12 @@ public:
 signals:
     // Today's name as a tick read it, every second.
     void dayNameRead(const QString &day);
+    // Every clock tick, after a new minute has been dispatched, with the time
+    // the tick read; not while the clock tick is off.
+    void clockTicked(const QDateTime &now);
+    // Today's row was selected or read again: the dispatch may now compare
+    // with other times.
+    void todayRowChanged();
 
 private:
     bool readTodayRow(const QString &day);

@@ -6,7 +6,10 @@
 namespace {
 
 // Each deadline is start + n * interval on the monotonic clock; the single-shot
-// timer is re-aimed at every tick so that lateness never accumulates.
+// timer is re-aimed at every tick so that lateness never accumulates. After
+// the thread was held up, the deadlines missed meanwhile give one timeout,
+// and the next aim is the first deadline still ahead: whoever counts the
+// ticks must read the time, not count, to know how long it was.
 class IntervalTimer : public ITimer
 {
 public:
@@ -25,6 +28,7 @@ public:
     void stop() override { m_timer.stop(); }
     bool isActive() const override { return m_timer.isActive(); }
     int interval() const override { return m_interval; }
+    void setInterval(int intervalMs) override { m_interval = intervalMs; }
 
 private:
     void aim()
@@ -34,7 +38,9 @@ private:
     }
     void fire()
     {
-        ++m_ticks;
+        // Deadlines passed while we were held up are skipped, not fired one
+        // after another.
+        m_ticks = qMax(m_ticks + 1, m_started.elapsed() / qMax(1, m_interval));
         aim();
         emit timeout(); // a handler may stop or restart us; aim() came first
     }
@@ -42,6 +48,26 @@ private:
     QTimer m_timer;
     QElapsedTimer m_started;
     qint64 m_ticks = 0;
+    int m_interval;
+};
+
+class SingleShotTimer : public ITimer
+{
+public:
+    explicit SingleShotTimer(int intervalMs) : m_interval(intervalMs)
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        connect(&m_timer, &QTimer::timeout, this, &ITimer::timeout);
+    }
+    void start() override { m_timer.start(qMax(0, m_interval)); }
+    void stop() override { m_timer.stop(); }
+    bool isActive() const override { return m_timer.isActive(); }
+    int interval() const override { return m_interval; }
+    void setInterval(int intervalMs) override { m_interval = intervalMs; }
+
+private:
+    QTimer m_timer;
     int m_interval;
 };
 
@@ -62,6 +88,7 @@ public:
     void stop() override { m_timer.stop(); }
     bool isActive() const override { return m_timer.isActive(); }
     int interval() const override { return 1000; }
+    void setInterval(int) override {}
 
 private:
     void aim()
@@ -87,5 +114,7 @@ std::unique_ptr<ITimer> QtTimerFactory::createTimer(TimerKind kind, int interval
 {
     if (kind == TimerKind::WallSecond)
         return std::make_unique<WallSecondTimer>(m_clock);
+    if (kind == TimerKind::SingleShot)
+        return std::make_unique<SingleShotTimer>(intervalMs);
     return std::make_unique<IntervalTimer>(intervalMs);
 }

@@ -296,19 +296,40 @@ void BreakMusic::stopBreakMusic()
     remember(m_currentIndex);
 }
 
+int BreakMusic::resumeIndex() const
+{
+    // The remembered entry, or the first when it names none (-1, or past the
+    // end of a playlist that has since changed).
+    const int remembered = toWholeNumber(m_store.setting(RememberedColumn));
+    return (remembered >= 0 && remembered < m_playlist.size()) ? remembered : 0;
+}
+
+void BreakMusic::prepareRemembered()
+{
+    if (m_playlist.isEmpty())
+        return;
+    try {
+        m_musicPlayer.prepare(resolveProgramFile(m_folder, m_playlist.at(resumeIndex())));
+    } catch (const VelorinError &) {
+        // resumeBreakMusic meets the same bad value and says so
+    }
+}
+
+void BreakMusic::playerFailed()
+{
+    m_playlistTimer->stop();
+}
+
 void BreakMusic::resumeBreakMusic()
 {
-    const int remembered = toWholeNumber(m_store.setting(RememberedColumn));
+    const int first = resumeIndex();
     const int count = m_playlist.size();
     if (count == 0) {
         m_playlistTimer->stop();
         return;
     }
-    // The remembered entry, or the first when it names none (-1, or past the
-    // end of a playlist that has since changed). An entry that cannot be
-    // played gives way to the next one, so only a wholly unplayable playlist
-    // stays silent.
-    const int first = (remembered >= 0 && remembered < count) ? remembered : 0;
+    // An entry that cannot be played gives way to the next one, so only a
+    // wholly unplayable playlist stays silent.
     for (int i = 0; i < count; ++i) {
         const int index = (first + i) % count;
         m_currentIndex = index;
@@ -327,6 +348,9 @@ void BreakMusic::setProgress(int maximum, int value)
 
 void BreakMusic::checkTrackProgress()
 {
+    // A track still loading has no length yet: that is not "nothing open".
+    if (m_musicPlayer.isLoading())
+        return;
     bool progressShown = false;
     try {
         const qint64 length = m_musicPlayer.length();

@@ -85,7 +85,14 @@ public:
     // Plays the remembered entry (marsses), or the first one when it names
     // none. Throws ConversionError when marsses is not a whole number.
     void resumeBreakMusic();
-    // The playlist tick: progress, and at a track's end the next track.
+    // Prepares on the player the entry resumeBreakMusic would play first, so
+    // that the music follows a lesson-exit bell without a gap. Never throws.
+    void prepareRemembered();
+    // The player failed after the music was opened or played: the tick stops,
+    // as when the music cannot be opened at all.
+    void playerFailed();
+    // The playlist tick: progress, and at a track's end the next track. While
+    // the player is still loading a track it waits.
     void checkTrackProgress();
     // Refills the view from the playlist.
     void rebuildPlaylistView();
@@ -118,6 +125,8 @@ public:
 
 private:
     bool openAndPlay(int index);
+    // The entry resumeBreakMusic tries first.
+    int resumeIndex() const;
     // Stores the entry in marsses when it differs; a failed write is dropped.
     void remember(int index);
     int breakVolume() const;

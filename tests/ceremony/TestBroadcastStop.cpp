@@ -15,13 +15,17 @@ QDateTime at(const QTime &time)
     return QDateTime(Monday, time, Qt::UTC);
 }
 
-// Opens of the bell player's student bell, as "hh:mm:ss.zzz".
-QStringList studentBellOpens(const FakeMediaPlayer &player)
+// When the student bell's sound was started to be heard, as "hh:mm:ss.zzz":
+// the boundary it was armed for, or when it was played.
+QStringList studentBellStarts(const FakeMediaPlayer &player)
 {
     QStringList out;
     for (const auto &e : player.log) {
-        if (e.what == QLatin1String("open") && e.file.endsWith(QLatin1String("zil-ogrenci.mp3")))
-            out << e.when.time().toString(QStringLiteral("HH:mm:ss.zzz"));
+        if ((e.what == QLatin1String("playAt") || e.what == QLatin1String("play")) &&
+            e.file.endsWith(QLatin1String("zil-ogrenci.mp3")))
+            out << (e.target.isValid() ? e.target : e.when)
+                       .time()
+                       .toString(QStringLiteral("HH:mm:ss.zzz"));
     }
     return out;
 }
@@ -92,7 +96,7 @@ void TestBroadcastStop::bellMinuteAroundAStop_data()
 {
     QTest::addColumn<QTime>("checkAt");
     QTest::addColumn<QTime>("uncheckAt");
-    QTest::addColumn<QStringList>("rung"); // opens of the 10:58 student bell
+    QTest::addColumn<QStringList>("rung"); // starts of the 10:58 student bell
     QTest::newRow("not rung before: rings within a second of unchecking")
         << QTime(10, 57, 55) << QTime(10, 58, 30, 200) << QStringList{"10:58:31.000"};
     QTest::newRow("rung before: not again in the same minute")
@@ -113,7 +117,7 @@ void TestBroadcastStop::bellMinuteAroundAStop()
     f->clock.advanceTo(at(uncheckAt));
     f->controls().userToggle(box);
     f->clock.advanceTo(at(QTime(11, 0)));
-    QCOMPARE(studentBellOpens(f->bellPlayer), rung);
+    QCOMPARE(studentBellStarts(f->bellPlayer), rung);
 }
 
 void TestBroadcastStop::ringingBellIsNotCutAndBringsNoMusic()
@@ -134,12 +138,12 @@ void TestBroadcastStop::ringingBellIsNotCutAndBringsNoMusic()
     f->clock.advanceTo(at(QTime(11, 41)));
     QVERIFY(!f->bellPlayer.isPlaying());
     QVERIFY(f->enabled("exitBellPlayButton"));
-    QVERIFY(f->musicPlayer.log.isEmpty());
+    QCOMPARE(EngineFixture::opens(f->musicPlayer), QStringList());
 
     // Nor does unchecking bring it.
     f->controls().userToggle(f->broadcast().broadcastStopCheckBox());
     f->clock.advanceTo(at(QTime(11, 45)));
-    QVERIFY(f->musicPlayer.log.isEmpty());
+    QCOMPARE(EngineFixture::opens(f->musicPlayer), QStringList());
 
     // The next break plays its music as usual.
     f->clock.advanceTo(at(QTime(13, 10, 20)));

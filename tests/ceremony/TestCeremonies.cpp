@@ -458,14 +458,14 @@ void TestCeremonies::messageLeftOpenDoesNotHoldUpTheBells()
     if (afterSilence)
         f->clock.advanceTo(at(QTime(12, 29, 10)));
     QCOMPARE(messages.notices + messages.reports, QStringList{AnthemMessage});
-    // The student bell of 12:28 rang in its second, and its announcement
-    // followed: the box held nothing up.
+    // The student bell of 12:28 rang from its boundary, and its
+    // announcement followed: the box held nothing up.
     QStringList rung;
     for (const auto &e : f->bellPlayer.log) {
         if (e.what == QLatin1String("open") && e.file.contains("anons1"))
             rung << e.when.time().toString("HH:mm:ss");
-        if (e.what == QLatin1String("open") && e.file.contains("zil-ogrenci"))
-            rung << e.when.time().toString("HH:mm:ss");
+        if (e.what == QLatin1String("playAt") && e.file.contains("zil-ogrenci"))
+            rung << e.target.time().toString("HH:mm:ss");
     }
     QCOMPARE(rung, (QStringList{"12:28:00", "12:28:10"}));
     QVERIFY(!f->anyPollActive());

@@ -101,7 +101,9 @@ void TestBellEngine::sameMinuteSlots_data()
 {
     // slotTexts: "column=text" set in Monday's row; the clock turns to 10:40.
     QTest::addColumn<QStringList>("slotTexts");
-    QTest::addColumn<QStringList>("opened"); // at 10:40:00, in order
+    // The one bell heard: armed before 10:40 to start on it, and the only
+    // one to open the player; the others only count.
+    QTest::addColumn<QString>("heard");
     QTest::addColumn<QList<qint64>>("stops");
     QTest::addColumn<QStringList>("followUp");
     // A bell that interrupts another keeps its own slider disabled if the
@@ -109,37 +111,35 @@ void TestBellEngine::sameMinuteSlots_data()
     QTest::addColumn<QStringList>("stillDisabled");
 
     const QString student = "zil-ogrenci.mp3", teacher = "zil-ogretmen.mp3", exit = "zil-cikis.mp3";
-    QTest::newRow("assembly alone") << QStringList{"toplanma=10:40"} << QStringList{student}
+    QTest::newRow("assembly alone") << QStringList{"toplanma=10:40"} << student
                                     << QList<qint64>{10000} << QStringList{} << QStringList{};
     QTest::newRow("student beats assembly")
-        << QStringList{"toplanma=10:40", "2dogrenci=10:40"} << QStringList{student, student}
-        << QList<qint64>{10000} << QStringList{"10000 anons1.mp3"} << QStringList{};
+        << QStringList{"toplanma=10:40", "2dogrenci=10:40"} << student << QList<qint64>{10000}
+        << QStringList{"10000 anons1.mp3"} << QStringList{};
     QTest::newRow("teacher beats student")
-        << QStringList{"5dogretmen=10:40", "5dogrenci=10:40"} << QStringList{student, teacher}
-        << QList<qint64>{10000} << QStringList{"10000 anons2.mp3"}
-        << QStringList{"teacherBellVolumeSlider"};
+        << QStringList{"5dogretmen=10:40", "5dogrenci=10:40"} << teacher << QList<qint64>{10000}
+        << QStringList{"10000 anons2.mp3"} << QStringList{"teacherBellVolumeSlider"};
     QTest::newRow("exit beats teacher")
-        << QStringList{"3dcikis=10:40", "3dogretmen=10:40"} << QStringList{teacher, exit}
-        << QList<qint64>{15000} << QStringList{} << QStringList{"exitBellVolumeSlider"};
+        << QStringList{"3dcikis=10:40", "3dogretmen=10:40"} << exit << QList<qint64>{15000}
+        << QStringList{} << QStringList{"exitBellVolumeSlider"};
     QTest::newRow("kind decides, not lesson")
-        << QStringList{"1dcikis=10:40", "12dogretmen=10:40"} << QStringList{teacher, exit}
-        << QList<qint64>{15000} << QStringList{} << QStringList{"exitBellVolumeSlider"};
+        << QStringList{"1dcikis=10:40", "12dogretmen=10:40"} << exit << QList<qint64>{15000}
+        << QStringList{} << QStringList{"exitBellVolumeSlider"};
     QTest::newRow("exit beats all")
         << QStringList{"toplanma=10:40", "2dogrenci=10:40", "2dogretmen=10:40", "2dcikis=10:40"}
-        << QStringList{student, student, teacher, exit} << QList<qint64>{15000} << QStringList{}
-        << QStringList{"exitBellVolumeSlider"};
+        << exit << QList<qint64>{15000} << QStringList{} << QStringList{"exitBellVolumeSlider"};
     QTest::newRow("same kind twice restarts the count")
-        << QStringList{"4dogrenci=10:40", "9dogrenci=10:40"} << QStringList{student, student}
-        << QList<qint64>{10000} << QStringList{"10000 anons1.mp3"} << QStringList{};
+        << QStringList{"4dogrenci=10:40", "9dogrenci=10:40"} << student << QList<qint64>{10000}
+        << QStringList{"10000 anons1.mp3"} << QStringList{};
     QTest::newRow("only hh:mm matches")
         << QStringList{"2dogrenci=10:40 ", "3dogrenci= 10:40", "4dogrenci=10.40", "5dogrenci=1040"}
-        << QStringList{} << QList<qint64>{} << QStringList{} << QStringList{};
+        << QString() << QList<qint64>{} << QStringList{} << QStringList{};
 }
 
 void TestBellEngine::sameMinuteSlots()
 {
     QFETCH(QStringList, slotTexts);
-    QFETCH(QStringList, opened);
+    QFETCH(QString, heard);
     QFETCH(QList<qint64>, stops);
     QFETCH(QStringList, followUp);
     QFETCH(QStringList, stillDisabled);
@@ -154,13 +154,17 @@ void TestBellEngine::sameMinuteSlots()
     f->start();
 
     const QDateTime minute = at(QTime(10, 40));
+    const QDateTime armed = minute.addMSecs(-BellEngine::ArmLeadMs);
     f->clock.advanceTo(minute.addMSecs(500));
-    QStringList atMinute;
-    for (const QString &o : opensSince(f->bellPlayer, minute))
-        atMinute << o.section(' ', 1);
-    QCOMPARE(atMinute, opened);
-    for (const auto &e : f->bellPlayer.log)
-        QCOMPARE(e.when, minute); // all of them started as the minute turned
+    QCOMPARE(opensSince(f->bellPlayer, armed),
+             heard.isEmpty() ? QStringList{} : QStringList{"0 " + heard});
+    QStringList starts; // every sound started, as "<file name> <when its first sound is due>"
+    for (const auto &e : f->bellPlayer.log) {
+        if (e.what == QLatin1String("playAt") || e.what == QLatin1String("play"))
+            starts << QFileInfo(e.file).fileName() + ' ' +
+                          (e.target.isValid() ? e.target : e.when).toString("HH:mm:ss.zzz");
+    }
+    QCOMPARE(starts, heard.isEmpty() ? QStringList{} : QStringList{heard + " 10:40:00.000"});
 
     f->clock.advanceTo(at(QTime(10, 41, 30)));
     QCOMPARE(stopsSince(f->bellPlayer, minute), stops);
@@ -360,13 +364,14 @@ void TestBellEngine::stopButtons()
     f->clock.advance(3000);
     f->controls().userClick(f->controls().control(stop));
 
-    QCOMPARE(f->bellPlayer.calls().mid(2), (QStringList{"stop", "close"}));
+    const QStringList calls = f->bellPlayer.calls();
+    QCOMPARE(calls.mid(calls.size() - 2), (QStringList{"stop", "close"}));
     QCOMPARE(stopsSince(f->bellPlayer, t0), QList<qint64>{3000});
     checkEnabled(IdleEnabled, true);
     checkEnabled(IdleDisabled, false);
     // No follow-up, and no end later either.
     f->clock.advance(60000);
-    QCOMPARE(f->bellPlayer.calls().size(), 4);
+    QCOMPARE(f->bellPlayer.calls(), calls);
     QCOMPARE(f->messages.errors, QStringList());
 }
 
@@ -475,7 +480,8 @@ void TestBellEngine::durationZeroPlaysOnUntilStopped()
     f->controls().userClick(f->controls().control("studentBellPlayButton"));
     f->clock.advance(EngineFixture::StudentBellMs + 30000);
     // The file played to its end; nothing followed and the bell still counts as playing.
-    QCOMPARE(f->bellPlayer.calls(), (QStringList{"open:zil-ogrenci.mp3", "play"}));
+    QCOMPARE(f->bellPlayer.calls(),
+             (QStringList{"open:zil-ogrenci.mp3", "play", "prepare:anons1.mp3"}));
     QCOMPARE(f->bellPlayer.position(), EngineFixture::StudentBellMs);
     QVERIFY(f->controls().isEnabled(f->controls().control("studentBellStopButton")));
     QVERIFY(!f->controls().isEnabled(f->controls().control("studentBellPlayButton")));

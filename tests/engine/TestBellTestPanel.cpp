@@ -140,7 +140,7 @@ void TestBellTestPanel::playAndStopButtonsDriveTheBell()
     f->clock.advance(3000);
     QTest::mouseClick(find<QAbstractButton>("teacherBellStopButton"), Qt::LeftButton);
     QCOMPARE(f->bellPlayer.calls(),
-             (QStringList{"open:zil-ogretmen.mp3", "play", "stop", "close"}));
+             (QStringList{"open:zil-ogretmen.mp3", "play", "prepare:anons2.mp3", "stop", "close"}));
     checkEnabled({"studentBellPlayButton", "teacherBellPlayButton", "exitBellPlayButton",
                   "breakMusicStopButton", "goToBreakMusicButton", "breakMusicVolumeSlider",
                   "studentBellVolumeSlider", "teacherBellVolumeSlider", "exitBellVolumeSlider"},

@@ -30,6 +30,7 @@ struct Ring
     int volume;
     QString announcement;
     bool stopsMusic;
+    bool exit;
 };
 
 // The slots in the order the dispatch tests them, with what each rings.
@@ -67,6 +68,17 @@ public:
         add(when, "open", file);
         add(when, "play", file);
     }
+    // A bell is armed just before its minute, to start on its boundary.
+    void arm(const QDateTime &boundary, const QString &file)
+    {
+        const QDateTime when = boundary.addMSecs(-BellEngine::ArmLeadMs);
+        if (!m_open.isEmpty())
+            add(when, "close", m_open);
+        m_open = file;
+        add(when, "open", file);
+        add(when, "playAt", file);
+    }
+    void prepare(const QDateTime &when, const QString &file) { add(when, "prepare", file); }
     void stop(const QDateTime &when) { add(when, "stop", m_open); }
     void close(const QDateTime &when)
     {
@@ -126,7 +138,8 @@ void TestBellWeek::shippedTimetableRingsAllWeek()
                           QFileInfo(store.setting(slot.fileColumn)).fileName(),
                           store.setting(slot.durationColumn).toInt(),
                           store.setting(slot.volumeColumn).toInt(), slot.announcement,
-                          slot.column != QLatin1String("toplanma")});
+                          slot.column != QLatin1String("toplanma"),
+                          slot.fileColumn == QLatin1String("derscikzili")});
         }
         std::stable_sort(today.begin(), today.end(),
                          [](const Ring &a, const Ring &b) { return a.start < b.start; });
@@ -149,7 +162,12 @@ void TestBellWeek::shippedTimetableRingsAllWeek()
         const QDateTime end = r.start.addSecs(r.seconds);
         if (i + 1 < rings.size())
             QVERIFY2(end < rings[i + 1].start, "the shipped bells do not overlap");
-        bells.open(r.start, r.file);
+        // Prepared from the minute's last five seconds, and what follows it
+        // as it starts.
+        bells.prepare(r.start.addSecs(-5), r.file);
+        bells.arm(r.start, r.file);
+        if (!r.announcement.isEmpty())
+            bells.prepare(r.start, r.announcement);
         bells.stop(end);
         if (!r.announcement.isEmpty())
             bells.open(end, r.announcement);
@@ -157,7 +175,8 @@ void TestBellWeek::shippedTimetableRingsAllWeek()
 
     // Each break resumes the entry the previous one was stopped at and plays
     // the list on, wrapping. Every bell but the assembly bell stops the music
-    // player again as it starts, the next entry bell ending the break.
+    // player again as it starts, the next entry bell ending the break; each
+    // lesson-exit bell prepares the entry a break would resume.
     ExpectedLog music;
     const QStringList tracks{"teneffus-1.mp3", "teneffus-2.mp3"};
     const QList<qint64> lengths{EngineFixture::Track1Ms, EngineFixture::Track2Ms};
@@ -184,6 +203,8 @@ void TestBellWeek::shippedTimetableRingsAllWeek()
         }
         if (musicOpen && r.stopsMusic)
             music.stop(r.start);
+        if (r.exit)
+            music.prepare(r.start, tracks[entry]);
     }
     QCOMPARE(nextBreak, breaks.size());
 

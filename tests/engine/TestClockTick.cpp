@@ -7,6 +7,7 @@
 #include "engine/ClockTick.h"
 #include "store/Store.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -35,6 +36,7 @@ private slots:
     void dayNamesComeFromFixedTable();
     void clockTickOffHoldsMinuteDayWatchGoesOn();
     void storeFailureIsShownAndDispatchStillRuns();
+    void ticksAreReportedOnlyWhileTheClockTickIsOn();
 
 private:
     void start(const QDateTime &when);
@@ -183,6 +185,25 @@ void TestClockTick::storeFailureIsShownAndDispatchStillRuns()
     QVERIFY(!m_messages->errors.isEmpty());
     QVERIFY(m_messages->errors.first().contains("gunsaat.mdb"));
     QCOMPARE(m_dispatched, QStringList{"10:00 "});
+}
+
+void TestClockTick::ticksAreReportedOnlyWhileTheClockTickIsOn()
+{
+    // What works ahead of a minute hears of every tick with its time, and of
+    // none while the broadcast stop holds the clock tick.
+    start(at(1, "09:35:10.500"));
+    QSignalSpy ticks(m_tick.get(), &ClockTick::clockTicked);
+    QSignalSpy rows(m_tick.get(), &ClockTick::todayRowChanged);
+    m_clock->advance(2000);
+    QCOMPARE(ticks.size(), 2);
+    QCOMPARE(ticks.at(1).at(0).toDateTime(), at(1, "09:35:12.000"));
+    m_tick->setClockTickEnabled(false);
+    m_clock->advance(5000);
+    QCOMPARE(ticks.size(), 2);
+    // A row selected anew (a timetable saved) is told, too.
+    rows.clear();
+    m_tick->selectTodayRow();
+    QCOMPARE(rows.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestClockTick)

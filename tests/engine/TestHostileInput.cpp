@@ -229,8 +229,9 @@ void TestHostileInput::bellFileNameNotUtf8()
 
     // The bell counts its ten seconds and hands over to its announcement.
     f->clock.advance(10000);
-    QCOMPARE(EngineFixture::events(f->bellPlayer, t0),
-             (QStringList{"10000 open anons1.mp3", "10000 play anons1.mp3"}));
+    QCOMPARE(
+        EngineFixture::events(f->bellPlayer, t0),
+        (QStringList{"0 prepare anons1.mp3", "10000 open anons1.mp3", "10000 play anons1.mp3"}));
     QVERIFY(f->controls().isEnabled(f->controls().control("studentBellPlayButton")));
     QCOMPARE(f->messages.reports.size(), 1);
 }
@@ -264,9 +265,11 @@ void TestHostileInput::playlistOfGarbage()
     // The garbage before the first track gives way to it. At its end the
     // next entry, garbage, cannot be played, nor can the first entry it
     // falls back to: the break stays quiet from there, without a message.
-    QCOMPARE(EngineFixture::events(f->musicPlayer, at(QTime(9, 10, 15))),
-             (QStringList{"0 open teneffus-1.mp3", "0 play teneffus-1.mp3",
-                          "180000 close teneffus-1.mp3"}));
+    // (The exit bell made the remembered entry, the garbage, ready first.)
+    QStringList music = EngineFixture::events(f->musicPlayer, at(QTime(9, 10, 15)));
+    QVERIFY(music.takeFirst().startsWith("-15000 prepare "));
+    QCOMPARE(music, (QStringList{"0 open teneffus-1.mp3", "0 play teneffus-1.mp3",
+                                 "180000 close teneffus-1.mp3"}));
     QVERIFY(!f->music().isTickActive());
     QCOMPARE(f->messages.errors, QStringList());
     // Every line the list holds is shown; nothing was written back to it.

@@ -29,20 +29,21 @@ private slots:
 
     void waitingErrorBoxDoesNotDelayTheNextBell()
     {
-        // The teacher and exit bells share 10:40; the teacher's file is
-        // missing, and nobody presses OK for 90 minutes.
+        // The teacher bell of 10:40 has its file missing, and nobody
+        // presses OK for 90 minutes; the exit bell follows at 10:41.
         f = std::make_unique<EngineFixture>(at(Tuesday, "10:39:58.300"));
         QVERIFY(f->databaseReady);
-        QVERIFY(f->folder.sql("UPDATE gunler SET \"3dogretmen\" = '10:40', \"3dcikis\" = '10:40' "
+        QVERIFY(f->folder.sql("UPDATE gunler SET \"3dogretmen\" = '10:40', \"3dcikis\" = '10:41' "
                               "WHERE gunler = 'Salı';"
                               "UPDATE calmasuresi SET ogretzili = '/yok/zil.mp3';"));
         f->start();
         f->messages.whileWaiting = [this] { f->clock.advance(90 * 60 * 1000); };
         const QDateTime t0 = f->clock.now();
-        f->clock.advance(3000);
+        f->clock.advance(63000);
 
-        // The exit bell is heard at 10:40:00, not when the box is answered.
-        QCOMPARE(opens(t0), QStringList{"1700 zil-cikis.mp3"});
+        // The teacher bell's announcement follows it, and the exit bell is
+        // armed to be heard at 10:41:00, not when the box is answered.
+        QCOMPARE(opens(t0), (QStringList{"11700 anons2.mp3", "61500 zil-cikis.mp3"}));
         QCOMPARE(f->messages.reports.size(), 1);
         QVERIFY(f->messages.reports.first().contains("/yok/zil.mp3"));
     }
@@ -67,7 +68,7 @@ private slots:
         // its next bell rings in its own minute.
         QVERIFY(f->folder.sql("ALTER TABLE gunler_kilitli RENAME TO gunler;"));
         f->clock.advanceTo(at(Tuesday.addDays(1), "00:03:30.000"));
-        QCOMPARE(opens(t0), QStringList{"189700 zil-cikis.mp3"});
+        QCOMPARE(opens(t0), QStringList{"189500 zil-cikis.mp3"});
         QCOMPARE(f->messages.reports.size(), 1);
     }
 
@@ -88,7 +89,7 @@ private slots:
         QVERIFY(QFile::rename(file + ".kopya", file));
         const QDateTime t0 = f->clock.now();
         f->clock.advanceTo(at(Tuesday, "07:58:30.000"));
-        QCOMPARE(opens(t0), QStringList{"149700 zil-cikis.mp3"});
+        QCOMPARE(opens(t0), QStringList{"149500 zil-cikis.mp3"});
         // The settings reached the controls: the bell rang at its volume.
         QCOMPARE(f->mixer.left, levelOf(f->storedSetting("derscikisses").toInt()));
     }
@@ -108,7 +109,8 @@ private slots:
     }
 
 private:
-    // Bell files opened since t0, as "<ms after t0> <file name>".
+    // Bell files opened since t0, as "<ms after t0> <file name>". A bell of a
+    // minute is opened ArmLeadMs before it, to start on its boundary.
     QStringList opens(const QDateTime &t0) const
     {
         QStringList out;

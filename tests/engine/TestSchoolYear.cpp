@@ -181,19 +181,23 @@ void TestSchoolYear::shippedTimetableRingsAllYear()
         f.clock.advanceTo(at(date.addDays(1), QTime(0, 0, 10)));
     }
 
-    // What rang, by the local minute it started in, and that each ended.
+    // What rang, by the local minute its first sound was due in (a bell is
+    // armed just before its minute to start on it), and that each ended.
     QMap<QString, int> rung;
-    int bellEnds = 0, announcements = 0;
+    int bellEnds = 0, announcements = 0, started = 0;
     for (const auto &e : f.bellPlayer.log) {
         const QString file = QFileInfo(e.file).fileName();
         if (!file.startsWith(QLatin1String("zil-"))) {
             announcements += e.what == QLatin1String("open");
             continue;
         }
-        if (e.what == QLatin1String("open"))
-            ++rung[key(e.when.date(), e.when.time(), file)];
-        else if (e.what == QLatin1String("stop"))
+        if (e.what == QLatin1String("playAt") || e.what == QLatin1String("play")) {
+            const QDateTime due = e.target.isValid() ? e.target.toTimeZone(zone) : e.when;
+            ++rung[key(due.date(), due.time(), file)];
+            ++started;
+        } else if (e.what == QLatin1String("stop")) {
             ++bellEnds;
+        }
     }
     int total = 0;
     for (int n : expected)
@@ -202,9 +206,8 @@ void TestSchoolYear::shippedTimetableRingsAllYear()
           "%d slots rang twice (clock set back, autumn hour), %d never rang (slept through, "
           "spring hour)",
           schoolDays, qPrintable(FirstDay.toString(Qt::ISODate)),
-          qPrintable(lastDay.toString(Qt::ISODate)), total,
-          int(f.bellPlayer.calls().count(QLatin1String("play")) - announcements), bellEnds,
-          announcements, slotsRungTwice, slotsNeverRung);
+          qPrintable(lastDay.toString(Qt::ISODate)), total, started, bellEnds, announcements,
+          slotsRungTwice, slotsNeverRung);
 
     // A bell outside its minute, or with another file, shows up as a key
     // that is not expected.

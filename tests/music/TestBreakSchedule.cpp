@@ -95,18 +95,19 @@ void TestBreakSchedule::breakDecision()
         QVERIFY(f->folder.sql("UPDATE gunler SET \"1dcikis\" = 'xx:xx';"));
     f->start();
 
+    // A bell of the dispatch starts as the minute turns (its sound armed
+    // just before), one by hand when its button is clicked.
+    QDateTime start = at(QTime(9, 10));
     f->clock.advanceTo(at(QTime(9, 10, 0, 500)));
     if (how.startsWith("hand")) {
         QVERIFY(f->bellPlayer.log.isEmpty());
         QVERIFY(f->folder.sql(
             QStringLiteral("UPDATE gunler SET \"1dcikis\" = '%1';").arg(how.section(' ', 1))));
         f->store().selectDayRow(f->store().todayRow(), "Pazartesi");
+        start = f->clock.now();
         f->controls().userClick(f->controls().control("exitBellPlayButton"));
     }
-    const QDateTime start = f->bellPlayer.log.value(0).when;
-    QStringList bells = EngineFixture::opens(f->bellPlayer);
-    bells.removeDuplicates(); // two slots in the minute start the bell twice
-    QCOMPARE(bells, QStringList{"zil-cikis.mp3"});
+    QCOMPARE(EngineFixture::opens(f->bellPlayer), QStringList{"zil-cikis.mp3"});
     QCOMPARE(f->engine().exitBellMinute(), "09:10");
     if (how == "stop") {
         f->clock.advance(5000);
@@ -114,17 +115,17 @@ void TestBreakSchedule::breakDecision()
     }
 
     f->clock.advanceTo(at(QTime(9, 17, 0)));
+    // Whatever follows, the entry a break would resume was made ready as
+    // the bell started.
+    const QStringList musicEvents = EngineFixture::events(f->musicPlayer, start);
+    QCOMPARE(musicEvents.value(0), "0 prepare teneffus-1.mp3");
     if (music) {
-        QCOMPARE(f->musicPlayer.log.value(0).when, start.addSecs(15));
-        QCOMPARE(EngineFixture::opens(f->musicPlayer).value(0), "teneffus-1.mp3");
+        QCOMPARE(musicEvents.value(1), "15000 open teneffus-1.mp3");
         // Started once, however many breaks matched the minute.
-        QCOMPARE(EngineFixture::events(f->musicPlayer, start)
-                     .filter(QRegularExpression("^15000 open "))
-                     .size(),
-                 1);
+        QCOMPARE(musicEvents.filter(QRegularExpression("^15000 open ")).size(), 1);
         QVERIFY(f->musicPlayer.isPlaying());
     } else {
-        QVERIFY(f->musicPlayer.log.isEmpty());
+        QCOMPARE(EngineFixture::opens(f->musicPlayer), QStringList());
     }
     QCOMPARE(f->messages.errors, QStringList());
 }
@@ -139,7 +140,7 @@ void TestBreakSchedule::breakDecisionWithMarssesNotANumber()
     f->messages.errors.clear();
 
     f->clock.advanceTo(at(QTime(9, 10, 0, 500)));
-    const QDateTime start = f->bellPlayer.log.value(0).when;
+    const QDateTime start = at(QTime(9, 10));
     QCOMPARE(EngineFixture::opens(f->bellPlayer), QStringList{"zil-cikis.mp3"});
     f->clock.advanceTo(at(QTime(9, 17, 0)));
     // The exit bell ended at its time; the failed decision is told once and
@@ -147,7 +148,7 @@ void TestBreakSchedule::breakDecisionWithMarssesNotANumber()
     QCOMPARE(EngineFixture::events(f->bellPlayer, start).filter(" stop ").value(0),
              "15000 stop zil-cikis.mp3");
     QCOMPARE(f->messages.errors, QStringList{notANumber});
-    QVERIFY(f->musicPlayer.log.isEmpty());
+    QVERIFY(f->musicPlayer.log.isEmpty()); // nor could it prepare an entry
     QVERIFY(!f->music().isTickActive());
     QVERIFY(f->controls().isEnabled(f->controls().control("breakMusicStopButton")));
     QVERIFY(f->controls().isEnabled(f->controls().control("breakMusicVolumeSlider")));

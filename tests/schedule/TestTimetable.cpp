@@ -209,7 +209,14 @@ void TestTimetable::savingTodayRingsFromTheNextMinute()
 
     f->clock.advanceTo(at(Monday, QTime(9, 31, 2)));
     QCOMPARE(EngineFixture::opens(f->bellPlayer), QStringList{"zil-cikis.mp3"});
-    QVERIFY(f->bellPlayer.log.first().when >= at(Monday, QTime(9, 31)));
+    // Its sound was armed to start on the minute's boundary, not before.
+    QStringList starts;
+    for (const auto &e : f->bellPlayer.log) {
+        if (e.what == QLatin1String("playAt") || e.what == QLatin1String("play"))
+            starts << e.what + ' ' +
+                          (e.target.isValid() ? e.target : e.when).toString("HH:mm:ss.zzz");
+    }
+    QCOMPARE(starts, QStringList{"playAt 09:31:00.000"});
     QCOMPARE(f->engine().exitBellMinute(), "09:31");
     QCOMPARE(storedDay("Pazartesi").at(5), "09:31");
 }

@@ -1,5 +1,7 @@
 #include "FakeClock.h"
 
+#include <algorithm>
+
 class FakeTimer : public ITimer
 {
 public:
@@ -20,6 +22,7 @@ public:
     void stop() override { m_active = false; }
     bool isActive() const override { return m_active; }
     int interval() const override { return m_interval; }
+    void setInterval(int intervalMs) override { m_interval = intervalMs; }
 
     void aimFrom(qint64 mono)
     {
@@ -30,7 +33,13 @@ public:
     }
     void fire()
     {
-        aimFrom(m_due);
+        if (m_kind == TimerKind::SingleShot)
+            m_active = false;
+        else if (m_kind == TimerKind::WallSecond)
+            aimFrom(m_due);
+        else // deadlines missed while the thread was held up are skipped
+            m_due +=
+                qMax(1, m_interval) * ((m_clock->monotonic() - m_due) / qMax(1, m_interval) + 1);
         emit timeout();
     }
     void detach() { m_clock = nullptr; }
@@ -90,6 +99,22 @@ void FakeClock::advance(qint64 ms)
         next->fire();
     }
     m_mono = target;
+}
+
+void FakeClock::stall(qint64 ms)
+{
+    m_mono += ms;
+    QList<FakeTimer *> due;
+    for (FakeTimer *t : m_timers) {
+        if (t->m_active && t->m_due <= m_mono)
+            due.append(t);
+    }
+    std::sort(due.begin(), due.end(),
+              [](const FakeTimer *a, const FakeTimer *b) { return a->m_due < b->m_due; });
+    for (FakeTimer *t : due) {
+        if (m_timers.contains(t) && t->m_active && t->m_due <= m_mono)
+            t->fire();
+    }
 }
 
 void FakeClock::advanceTo(const QDateTime &when)

@@ -9,7 +9,9 @@ class FakeTimer;
 // Simulated time for tests: a wall clock and the timers that run on it.
 // advance() moves time forward and fires every timer that falls due, in
 // time order, each at its own instant; setNow() jumps the wall clock (set
-// forward or back) without firing anything.
+// forward or back) without firing anything; stall() holds the program up:
+// time passes, and afterwards each timer that fell due meanwhile fires once,
+// late, as the real ones do.
 class FakeClock : public IClock, public ITimerFactory
 {
 public:
@@ -20,6 +22,7 @@ public:
     std::unique_ptr<ITimer> createTimer(TimerKind kind, int intervalMs = 1000) override;
 
     void advance(qint64 ms);
+    void stall(qint64 ms);
     // Advances to the given wall-clock time (which must not be earlier).
     void advanceTo(const QDateTime &when);
     void setNow(const QDateTime &when);

@@ -4,6 +4,7 @@
 #include "core/Errors.h"
 
 #include <QFileInfo>
+#include <QTimeZone>
 
 qint64 FakeMediaPlayer::now() const
 {
@@ -19,7 +20,9 @@ QStringList FakeMediaPlayer::calls() const
 {
     QStringList out;
     for (const Event &e : log)
-        out << (e.what == QLatin1String("open") ? "open:" + QFileInfo(e.file).fileName() : e.what);
+        out << (e.what == QLatin1String("open") || e.what == QLatin1String("prepare")
+                    ? e.what + ':' + QFileInfo(e.file).fileName()
+                    : e.what);
     return out;
 }
 
@@ -67,6 +70,30 @@ void FakeMediaPlayer::play()
     record(QStringLiteral("play"));
 }
 
+void FakeMediaPlayer::prepare(const QString &path)
+{
+    m_preparedPath = path;
+    log.append(Event{m_clock.now(), QStringLiteral("prepare"), path});
+}
+
+void FakeMediaPlayer::playAt(qint64 epochMs)
+{
+    requireOpen();
+    m_position = 0;
+    m_mode = Mode::Playing;
+    // The position starts to move at the target; a target already past plays now.
+    m_playStartedAt = now() + qMax<qint64>(0, epochMs - m_clock.now().toMSecsSinceEpoch());
+    log.append(Event{m_clock.now(), QStringLiteral("playAt"), m_openFile,
+                     QDateTime::fromMSecsSinceEpoch(epochMs, m_clock.now().timeZone())});
+}
+
+void FakeMediaPlayer::failLate(const QString &text)
+{
+    close();
+    if (m_failureHandler)
+        m_failureHandler(text);
+}
+
 void FakeMediaPlayer::stop()
 {
     requireOpen();
@@ -107,16 +134,16 @@ void FakeMediaPlayer::seek(qint64 positionMs)
 qint64 FakeMediaPlayer::length() const
 {
     requireOpen();
-    return m_length;
+    return isLoading() ? 0 : m_length;
 }
 
 qint64 FakeMediaPlayer::position() const
 {
-    if (m_openFile.isEmpty())
+    if (m_openFile.isEmpty() || isLoading())
         return 0;
     if (m_mode != Mode::Playing)
         return m_position;
-    return qMin(m_length, m_position + (now() - m_playStartedAt));
+    return qMin(m_length, m_position + qMax<qint64>(0, now() - m_playStartedAt));
 }
 
 void FakeMediaPlayer::close()

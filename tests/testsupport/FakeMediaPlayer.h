@@ -15,6 +15,11 @@ class FakeClock;
 // playing or paused: only a paused player resumes on togglePause, and one that
 // has played to its end has stopped there. Every call is logged with the wall
 // time.
+//
+// prepare() only remembers the path. playAt() plays from 0, the position
+// starting to move at the target time when that lies ahead on the fake clock.
+// A test can make the player load (isLoading(), length and position 0, as
+// the contract says) and fail late through the failure handler.
 class FakeMediaPlayer : public IMediaPlayer
 {
 public:
@@ -35,18 +40,35 @@ public:
     qint64 position() const override;
     void close() override;
     bool isOpen() const override { return !m_openFile.isEmpty(); }
+    void prepare(const QString &path) override;
+    void playAt(qint64 epochMs) override;
+    bool isLoading() const override { return m_loading && isOpen(); }
+    void setFailureHandler(std::function<void(const QString &)> handler) override
+    {
+        m_failureHandler = std::move(handler);
+    }
 
     bool isPlaying() const;
     QString openFile() const { return m_openFile; }
+    QString preparedPath() const { return m_preparedPath; }
+    // While set, an open file is still loading.
+    void setLoading(bool loading) { m_loading = loading; }
+    // A failure after open() or play() returned: the file is closed and the
+    // handler, if any, told.
+    void failLate(const QString &text);
 
     struct Event
     {
         QDateTime when;
-        QString what; // "open", "play", "stop", "pause", "resume", "seek", "close"
-        QString file;
+        // "prepare", "open", "play", "playAt", "stop", "pause", "resume",
+        // "seek", "close"
+        QString what;
+        QString file;          // the open file; for "prepare" the path prepared
+        QDateTime target = {}; // for "playAt", when the first sound is due
     };
     QList<Event> log;
-    QStringList calls() const; // "open:<file name>", "play", ...
+    // "prepare:<file name>", "open:<file name>", "play", "playAt", ...
+    QStringList calls() const;
 
 private:
     enum class Mode
@@ -70,4 +92,7 @@ private:
     Mode m_mode = Mode::Stopped;
     qint64 m_position = 0;      // position when last halted, or when play started
     qint64 m_playStartedAt = 0; // monotonic time of play, while playing
+    QString m_preparedPath;
+    bool m_loading = false;
+    std::function<void(const QString &)> m_failureHandler;
 };

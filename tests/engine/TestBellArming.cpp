@@ -1,0 +1,469 @@
+// A bell is heard on its minute's boundary: prepared in the last seconds of
+// the minute before, armed on the player shortly before the boundary, and
+// taken over by the dispatch at the minute. What keeps a minute from ringing
+// in those seconds keeps the armed sound from ringing too; what follows a
+// bell is made ready while it rings; a stalled program does not lengthen a
+// bell.
+
+#include "../ceremony/CeremonyFixture.h"
+
+#include "schedule/Timetable.h"
+#include "store/Schema.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QDate Monday(2024, 9, 9);
+
+QDateTime at(const QTime &time)
+{
+    return QDateTime(Monday, time, Qt::UTC);
+}
+
+const QDateTime Boundary = at(QTime(10, 40));
+const QDateTime ArmedAt = Boundary.addMSecs(-BellEngine::ArmLeadMs);
+// What a player says when the sound output fails after it took a sound.
+const QString OutputGone = QStringLiteral("Ses çıkışı yanıt vermedi");
+
+// The player's events from t0 on as "<ms after the boundary> <what> <file
+// name>", with the target of a playAt as "@<ms after the boundary>".
+QStringList eventsSince(const FakeMediaPlayer &player, const QDateTime &t0)
+{
+    QStringList out;
+    for (const auto &e : player.log) {
+        if (e.when < t0)
+            continue;
+        QString line = QStringLiteral("%1 %2").arg(Boundary.msecsTo(e.when)).arg(e.what);
+        if (!e.file.isEmpty())
+            line += ' ' + QFileInfo(e.file).fileName();
+        if (e.target.isValid())
+            line += QStringLiteral(" @%1").arg(Boundary.msecsTo(e.target));
+        out << line;
+    }
+    return out;
+}
+
+QString sql(const QStringList &slotTexts)
+{
+    QString out;
+    for (const QString &s : slotTexts)
+        out += QStringLiteral("UPDATE gunler SET \"%1\" = '%2' WHERE gunler = 'Pazartesi';")
+                   .arg(s.section('=', 0, 0), s.section('=', 1));
+    return out;
+}
+
+} // namespace
+
+class TestBellArming : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { f.reset(); }
+
+    void armedBeforeTheBoundaryAndTakenOver_data();
+    void armedBeforeTheBoundaryAndTakenOver();
+    void severalSlotsArmAndPlayOnlyTheLast();
+    void armedBellThatMustNotRing_data();
+    void armedBellThatMustNotRing();
+    void eventThatTakesThePlayerEndsTheArmedSound_data();
+    void eventThatTakesThePlayerEndsTheArmedSound();
+    void timetableSavedWithAnotherBellArmsThatOne();
+    void bellEndingAsTheNextIsArmedLeavesThePlayerToIt();
+    void stallDoesNotLengthenTheBell();
+    void bellSoundFailingLate();
+    void armedSoundFailingLateIsLeftToTheDispatch();
+    void breakMusicFailingLateStopsItsTick();
+    void ceremonySoundFailingLate_data();
+    void ceremonySoundFailingLate();
+    void loadingPlayersAreWaitedFor();
+
+private:
+    QStringList logOfMinute(const QString &minute) const;
+    void type(int lesson, Schema::BellKind kind, const QString &text)
+    {
+        f->controls().userSetText(f->shell->timetable().lessonTimeEdit(lesson, kind), text);
+    }
+    std::unique_ptr<CeremonyFixture> f;
+};
+
+void TestBellArming::init()
+{
+    f = std::make_unique<CeremonyFixture>(at(QTime(10, 39, 50, 300)));
+    QVERIFY(f->databaseReady);
+    QVERIFY(f->folder.sql("UPDATE calmasuresi SET ogrgirses = '70', ogretgirses = '75', "
+                          "derscikisses = '85', muzikcalsin = 'True', ten3 = 'True';"));
+}
+
+// The bell log's lines of a minute as "what<TAB>slot<TAB>outcome".
+QStringList TestBellArming::logOfMinute(const QString &minute) const
+{
+    QFile file(f->folder.file("velorin.log"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList out;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList p = line.split('\t');
+        if (p.size() == 5 && p[0].contains('T' + minute))
+            out << p[1] + '\t' + p[2] + '\t' + p[4];
+    }
+    return out;
+}
+
+void TestBellArming::armedBeforeTheBoundaryAndTakenOver_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("volume");
+    QTest::addColumn<QString>("announcement"); // prepared as the bell starts
+    QTest::addColumn<QString>("music");        // the break music prepared
+    QTest::addColumn<QString>("bellName");
+    QTest::addColumn<int>("seconds"); // its duration as shipped
+
+    // The student volume box reads 70, as stored.
+    QTest::newRow("assembly") << "toplanma"
+                              << "zil-ogrenci.mp3" << 70 << ""
+                              << ""
+                              << "assembly bell" << 10;
+    QTest::newRow("student") << "2dogrenci"
+                             << "zil-ogrenci.mp3" << 70 << "anons1.mp3"
+                             << ""
+                             << "student bell" << 10;
+    QTest::newRow("teacher") << "2dogretmen"
+                             << "zil-ogretmen.mp3" << 75 << "anons2.mp3"
+                             << ""
+                             << "teacher bell" << 10;
+    QTest::newRow("exit") << "3dcikis"
+                          << "zil-cikis.mp3" << 85 << ""
+                          << "teneffus-1.mp3"
+                          << "exit bell" << 15;
+}
+
+void TestBellArming::armedBeforeTheBoundaryAndTakenOver()
+{
+    QFETCH(QString, slot);
+    QFETCH(QString, file);
+    QFETCH(int, volume);
+    QFETCH(QString, announcement);
+    QFETCH(QString, music);
+    QFETCH(QString, bellName);
+    QFETCH(int, seconds);
+    QVERIFY(f->folder.sql(sql({slot + "=10:40"})));
+    f->start();
+    f->mixer.muted = true;
+
+    // Nothing before second 55; prepared then, and only then.
+    f->clock.advanceTo(Boundary.addMSecs(-5001));
+    QVERIFY(f->bellPlayer.log.isEmpty());
+    f->clock.advanceTo(ArmedAt.addMSecs(-1));
+    QCOMPARE(eventsSince(f->bellPlayer, at(QTime(10, 39))), QStringList{"-5000 prepare " + file});
+    QVERIFY(f->mixer.muted);
+
+    // Armed: unmuted at the bell's volume, opened, and set to start on the boundary.
+    f->clock.advanceTo(ArmedAt);
+    QCOMPARE(eventsSince(f->bellPlayer, ArmedAt),
+             (QStringList{"-200 open " + file, "-200 playAt " + file + " @0"}));
+    QVERIFY(!f->mixer.muted);
+    QCOMPARE(f->mixer.left, levelOf(volume));
+    f->clock.advanceTo(Boundary.addMSecs(-1));
+    QCOMPARE(f->bellPlayer.position(), 0);
+
+    // The dispatch takes it over: no second open, and what follows is made ready.
+    QSignalSpy started(&f->engine(), &BellEngine::bellStarted);
+    f->clock.advanceTo(Boundary.addMSecs(500));
+    QCOMPARE(started.size(), 1);
+    QStringList atMinute;
+    if (!announcement.isEmpty())
+        atMinute << "0 prepare " + announcement;
+    QCOMPARE(eventsSince(f->bellPlayer, Boundary), atMinute);
+    QCOMPARE(f->bellPlayer.position(), 500);
+    QCOMPARE(f->musicPlayer.preparedPath(), music.isEmpty() ? QString() : f->sound(music));
+    QCOMPARE(logOfMinute("10:40:00"), QStringList{bellName + " start\t" + slot + "\tok"});
+    QCOMPARE(f->messages.errors, QStringList());
+
+    // It ends after its duration, counted from the minute.
+    f->clock.advanceTo(Boundary.addSecs(seconds));
+    QCOMPARE(eventsSince(f->bellPlayer, Boundary.addSecs(seconds)).value(0),
+             QString("%1 stop %2").arg(seconds * 1000).arg(file));
+}
+
+void TestBellArming::severalSlotsArmAndPlayOnlyTheLast()
+{
+    QVERIFY(f->folder.sql(
+        sql({"toplanma=10:40", "2dogrenci=10:40", "2dogretmen=10:40", "2dcikis=10:40"})));
+    f->start();
+    QSignalSpy started(&f->engine(), &BellEngine::bellStarted);
+    f->clock.advanceTo(Boundary.addMSecs(500));
+
+    QCOMPARE(eventsSince(f->bellPlayer, at(QTime(10, 39))),
+             (QStringList{"-5000 prepare zil-cikis.mp3", "-200 open zil-cikis.mp3",
+                          "-200 playAt zil-cikis.mp3 @0"}));
+    // Every bell of the minute did its bookkeeping; the last one is the one heard.
+    QCOMPARE(started.size(), 4);
+    const QString replaced = "replaced by a later bell of this minute";
+    QCOMPARE(logOfMinute("10:40:00"), (QStringList{"assembly bell start\ttoplanma\t" + replaced,
+                                                   "student bell start\t2dogrenci\t" + replaced,
+                                                   "teacher bell start\t2dogretmen\t" + replaced,
+                                                   "exit bell start\t2dcikis\tok"}));
+    QVERIFY(f->engine().isCounting(BellEngine::Bell::Exit));
+    QCOMPARE(f->engine().exitBellMinute(), QString("10:40"));
+    QCOMPARE(f->mixer.left, levelOf(85));
+}
+
+void TestBellArming::armedBellThatMustNotRing_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<bool>("armed"); // the event comes after the arming, else between 55 and it
+    QTest::newRow("broadcast stopped, armed") << "broadcast" << true;
+    QTest::newRow("broadcast stopped, prepared") << "broadcast" << false;
+    QTest::newRow("slot cleared and saved, armed") << "save" << true;
+    QTest::newRow("slot cleared and saved, prepared") << "save" << false;
+}
+
+void TestBellArming::armedBellThatMustNotRing()
+{
+    QFETCH(QString, event);
+    QFETCH(bool, armed);
+    QVERIFY(f->folder.sql(sql({"3dcikis=10:40"})));
+    f->start();
+    f->clock.advanceTo(armed ? ArmedAt.addMSecs(100) : Boundary.addMSecs(-2000));
+    QCOMPARE(f->engine().isBellArmed(), armed);
+
+    if (event == "broadcast") {
+        f->controls().userToggle(f->broadcast().broadcastStopCheckBox());
+    } else {
+        f->shell->pages().openTimetablePage(); // shows today
+        type(3, Schema::BellKind::LessonExit, "xx:xx");
+        f->controls().userClick(f->shell->timetable().timetableSaveButton());
+    }
+    f->clock.advanceTo(Boundary.addSecs(30));
+
+    QVERIFY(!f->bellPlayer.isPlaying());
+    QVERIFY(!f->engine().isCounting(BellEngine::Bell::Exit));
+    for (const auto &e : f->bellPlayer.log)
+        QVERIFY2(e.what != "play", "nothing is played after the arming");
+    const QStringList stoppedArmed{"-200 open zil-cikis.mp3", "-200 playAt zil-cikis.mp3 @0",
+                                   "-100 stop zil-cikis.mp3", "-100 close zil-cikis.mp3"};
+    QCOMPARE(eventsSince(f->bellPlayer, Boundary.addMSecs(-2000)),
+             armed ? stoppedArmed : QStringList());
+    QCOMPARE(logOfMinute("10:40"), QStringList());
+}
+
+void TestBellArming::eventThatTakesThePlayerEndsTheArmedSound_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QStringList>("beforeTheMinute"); // after the arming
+    QTest::addColumn<QStringList>("atTheMinute");
+    const QStringList rung{"0 open zil-cikis.mp3", "0 play zil-cikis.mp3"};
+    // A bell started by hand at 10:39:50 still rings when the exit bell is
+    // armed; its stop button stops the player, armed sound and all.
+    QTest::newRow("stop button") << "studentBellStopButton"
+                                 << QStringList{"-100 stop zil-cikis.mp3",
+                                                "-100 close zil-cikis.mp3"}
+                                 << rung;
+    QTest::newRow("ceremony") << "anthemStartButton"
+                              << QStringList{"-100 stop zil-cikis.mp3", "-100 close zil-cikis.mp3",
+                                             "-100 open İstiklal Marşı.mp3",
+                                             "-100 play İstiklal Marşı.mp3"}
+                              << QStringList{"0 close İstiklal Marşı.mp3"} + rung;
+}
+
+void TestBellArming::eventThatTakesThePlayerEndsTheArmedSound()
+{
+    // The minute still rings its bell, as a bell minute always cuts a
+    // ceremony: the dispatch opens it itself, since what was armed is gone.
+    QFETCH(QString, event);
+    QFETCH(QStringList, beforeTheMinute);
+    QFETCH(QStringList, atTheMinute);
+    QVERIFY(f->folder.sql(sql({"3dcikis=10:40"})));
+    f->start();
+    f->click("studentBellPlayButton");
+    f->clock.advanceTo(ArmedAt.addMSecs(100));
+    QVERIFY(f->engine().isBellArmed());
+    f->click(event);
+    QVERIFY(!f->engine().isBellArmed());
+    f->clock.advanceTo(Boundary.addMSecs(-1));
+    QCOMPARE(eventsSince(f->bellPlayer, ArmedAt.addMSecs(1)), beforeTheMinute);
+    QVERIFY(f->bellPlayer.openFile() != f->sound("zil-cikis.mp3"));
+
+    f->clock.advanceTo(Boundary.addMSecs(500));
+    QCOMPARE(eventsSince(f->bellPlayer, Boundary), atTheMinute);
+    QCOMPARE(logOfMinute("10:40:00"), QStringList{"exit bell start\t3dcikis\tok"});
+    QVERIFY(!f->ceremonies().running());
+}
+
+void TestBellArming::timetableSavedWithAnotherBellArmsThatOne()
+{
+    QVERIFY(f->folder.sql(sql({"3dcikis=10:40"})));
+    f->start();
+    f->clock.advanceTo(ArmedAt.addMSecs(100));
+    f->shell->pages().openTimetablePage();
+    type(3, Schema::BellKind::LessonExit, "xx:xx");
+    type(4, Schema::BellKind::TeacherEntry, "10:40");
+    f->controls().userClick(f->shell->timetable().timetableSaveButton());
+    f->clock.advanceTo(Boundary.addMSecs(500));
+
+    QCOMPARE(eventsSince(f->bellPlayer, ArmedAt.addMSecs(1)),
+             (QStringList{"-100 stop zil-cikis.mp3", "-100 close zil-cikis.mp3",
+                          "-100 prepare zil-ogretmen.mp3", "-100 open zil-ogretmen.mp3",
+                          "-100 playAt zil-ogretmen.mp3 @0", "0 prepare anons2.mp3"}));
+    QCOMPARE(logOfMinute("10:40:00"), QStringList{"teacher bell start\t4dogretmen\tok"});
+}
+
+void TestBellArming::bellEndingAsTheNextIsArmedLeavesThePlayerToIt()
+{
+    // A 9 s student bell by hand at 10:39:50.9 ends just after the exit
+    // bell of 10:40 is armed: its end neither stops the armed sound nor
+    // opens its announcement over it.
+    QVERIFY(f->folder.sql(sql({"3dcikis=10:40"}) + "UPDATE calmasuresi SET ogrgiris = '9';"));
+    f->start();
+    f->clock.advanceTo(at(QTime(10, 39, 50, 900)));
+    f->click("studentBellPlayButton");
+    f->clock.advanceTo(Boundary.addMSecs(500));
+
+    QCOMPARE(eventsSince(f->bellPlayer, ArmedAt),
+             (QStringList{"-200 close zil-ogrenci.mp3", "-200 open zil-cikis.mp3",
+                          "-200 playAt zil-cikis.mp3 @0"}));
+    QCOMPARE(f->bellPlayer.position(), 500);
+    QCOMPARE(logOfMinute("10:39:59"), QStringList{"student bell end\thand\tok"});
+}
+
+void TestBellArming::stallDoesNotLengthenTheBell()
+{
+    // The program is held up for 4.5 s of a 10 s bell: one late tick, no
+    // burst, and the bell still ends 10 s after it began.
+    f->start();
+    f->clock.advanceTo(at(QTime(10, 41, 0, 300)));
+    QVERIFY(f->engine().isCounting(BellEngine::Bell::Student) == false);
+    f->click("studentBellPlayButton");
+    const QDateTime t0 = f->clock.now();
+    f->clock.advance(3000);
+    QCOMPARE(f->engine().bellSecondCounter(), 3);
+
+    QList<int> counts;
+    QObject counter;
+    connect(&f->engine(), &BellEngine::bellEnded, &counter, [&] { counts << -1; });
+    f->clock.stall(4500);
+    QCOMPARE(f->engine().bellSecondCounter(), 7);
+    f->clock.advance(999);
+    QCOMPARE(f->engine().bellSecondCounter(), 8);
+    f->clock.advanceTo(t0.addMSecs(9999));
+    QVERIFY(counts.isEmpty());
+    f->clock.advance(1);
+    QCOMPARE(counts, QList<int>{-1});
+    QCOMPARE(eventsSince(f->bellPlayer, t0).filter(" stop "),
+             QStringList{QString("%1 stop zil-ogrenci.mp3").arg(Boundary.msecsTo(t0) + 10000)});
+}
+
+void TestBellArming::bellSoundFailingLate()
+{
+    QVERIFY(f->folder.sql(sql({"3dcikis=10:40"})));
+    f->start();
+    f->clock.advanceTo(Boundary.addMSecs(2000));
+    f->bellPlayer.failLate(OutputGone);
+    // Shown once without waiting, and written to the log with its slot.
+    QCOMPARE(f->messages.reports, QStringList{OutputGone});
+    QCOMPARE(f->messages.notices, QStringList());
+    QCOMPARE(logOfMinute("10:40:02"),
+             QStringList{"exit bell sound failed\t3dcikis\t" + OutputGone});
+    // The bell counts on and hands over to the break music as usual.
+    f->clock.advanceTo(Boundary.addSecs(16));
+    QVERIFY(f->music().isTickActive());
+}
+
+void TestBellArming::armedSoundFailingLateIsLeftToTheDispatch()
+{
+    // Before its minute nothing is reported: the dispatch opens the bell
+    // again, and what fails then is reported in the bell's own minute.
+    QVERIFY(f->folder.sql(sql({"3dcikis=10:40"})));
+    f->start();
+    f->clock.advanceTo(ArmedAt.addMSecs(50));
+    f->bellPlayer.failLate(OutputGone);
+    QCOMPARE(f->messages.reports, QStringList());
+    f->clock.advanceTo(Boundary.addMSecs(500));
+    QCOMPARE(eventsSince(f->bellPlayer, Boundary),
+             (QStringList{"0 open zil-cikis.mp3", "0 play zil-cikis.mp3"}));
+    QCOMPARE(logOfMinute("10:40:00"), QStringList{"exit bell start\t3dcikis\tok"});
+}
+
+void TestBellArming::breakMusicFailingLateStopsItsTick()
+{
+    QVERIFY(f->folder.sql(sql({"3dcikis=10:40"})));
+    f->start();
+    f->clock.advanceTo(Boundary.addSecs(16));
+    QVERIFY(f->music().isTickActive());
+    f->musicPlayer.failLate(OutputGone);
+    QVERIFY(!f->music().isTickActive());
+    f->clock.advance(5000);
+    QVERIFY(!f->musicPlayer.isOpen()); // nothing is tried again on its own
+    QCOMPARE(f->messages.errors, QStringList());
+}
+
+void TestBellArming::ceremonySoundFailingLate_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("afterMs");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("anthem") << "anthemStartButton" << 3000 << Ceremonies::anthemFailureMessage();
+    QTest::newRow("silence") << "silenceStartButton" << 3000
+                             << Ceremonies::failureMessage(CeremonyKind::SilenceThenAnthem);
+    QTest::newRow("anthem after the silence")
+        << "silenceStartButton" << int(CeremonyFixture::SilenceMs) + 3000
+        << Ceremonies::anthemFailureMessage();
+    QTest::newRow("siren") << "sirenStartButton" << 3000
+                           << Ceremonies::failureMessage(CeremonyKind::Siren);
+}
+
+void TestBellArming::ceremonySoundFailingLate()
+{
+    // It ends as a ceremony that cannot start, its message shown once
+    // without waiting, and no bell is told of it.
+    QFETCH(QString, start);
+    QFETCH(int, afterMs);
+    QFETCH(QString, message);
+    f->start();
+    f->clock.advanceTo(at(QTime(10, 41)));
+    f->click(start);
+    f->clock.advance(afterMs);
+    QVERIFY(f->ceremonies().running());
+    f->bellPlayer.failLate(OutputGone);
+    QCOMPARE(f->messages.reports, QStringList{message});
+    QCOMPARE(f->messages.notices, QStringList());
+    QVERIFY(!f->ceremonies().running());
+    QVERIFY(!f->anyPollActive());
+    QVERIFY(f->visible(start));
+    QVERIFY(f->mainMenuEnabled());
+    QCOMPARE(logOfMinute("10:4"), QStringList());
+}
+
+void TestBellArming::loadingPlayersAreWaitedFor()
+{
+    // While a player loads, the polls neither take the missing length for
+    // "nothing open" nor for the end of the sound.
+    f->start();
+    f->clock.advanceTo(at(QTime(10, 41)));
+    f->musicPlayer.setLoading(true);
+    f->click("playlistPlayButton");
+    f->clock.advance(3000);
+    QCOMPARE(EngineFixture::opens(f->musicPlayer), QStringList{"teneffus-1.mp3"});
+    QVERIFY(f->music().isTickActive());
+    f->musicPlayer.setLoading(false);
+    f->clock.advance(1000);
+    QCOMPARE(f->value("playlistProgressBar"), 4000);
+
+    f->bellPlayer.setLoading(true);
+    f->click("anthemStartButton");
+    f->clock.advance(3000);
+    QCOMPARE(f->ceremonies().running(), CeremonyKind::Anthem);
+    QVERIFY(f->ceremonies().isEndPollActive());
+    f->bellPlayer.setLoading(false);
+    f->clock.advance(1000);
+    QCOMPARE(f->maximum("ceremonyProgressBar"), int(CeremonyFixture::AnthemMs));
+    QCOMPARE(f->value("ceremonyProgressBar"), 4000);
+    QCOMPARE(f->messages.errors, QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestBellArming)
+#include "TestBellArming.moc"
