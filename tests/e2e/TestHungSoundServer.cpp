@@ -65,8 +65,11 @@ void TestHungSoundServer::bellsOfTwoMinutesStartOnTime()
     QVERIFY(folder.installDatabase());
     const QString exe = folder.file("velorin");
     QVERIFY(QFile::copy(VELORIN_BIN, exe));
+    const QDir shipped(QStringLiteral(VELORIN_RUNTIME_DIR "/muzikler"));
+    for (const QString &name : {"anons1.mp3", "anons2.mp3"})
+        QVERIFY(QFile::copy(shipped.filePath(name), folder.file("muzikler/" + name)));
     const QString bell = folder.file("muzikler/zil.wav");
-    QCOMPARE(QProcess::execute("sox", {"-n", "-r", "48000", "-c", "2", bell, "synth", "3", "sine",
+    QCOMPARE(QProcess::execute("sox", {"-n", "-r", "48000", "-c", "2", bell, "synth", "8", "sine",
                                        "660", "gain", "-6"}),
              0);
 
@@ -91,8 +94,8 @@ void TestHungSoundServer::bellsOfTwoMinutesStartOnTime()
     // Both bells on one day: a minute that turns midnight would be another.
     setup += QString("UPDATE gunler SET \"2dogrenci\"='%1', \"2dogretmen\"='%2' WHERE gunler='%3';")
                  .arg(first.toString("HH:mm"), second.toString("HH:mm"), day);
-    setup += QString("UPDATE calmasuresi SET ogrzili='%1', ogretzili='%1', ogrgiris='2', "
-                     "ogretgiris='2', systray='False';")
+    setup += QString("UPDATE calmasuresi SET ogrzili='%1', ogretzili='%1', ogrgiris='5', "
+                     "ogretgiris='5', systray='False';")
                  .arg(bell);
     QVERIFY(folder.sql(setup));
     QVERIFY2(first.date() == second.date(), "the two minutes straddle midnight; run again");
@@ -146,7 +149,7 @@ void TestHungSoundServer::bellsOfTwoMinutesStartOnTime()
                  qPrintable(QString("%1 started %2 ms after its minute").arg(slot).arg(late)));
         // Not heard, and said so.
         const bool failed = std::any_of(log.begin(), log.end(), [&](const LogLine &line) {
-            return line.slot == slot && line.outcome != "ok" && !line.outcome.isEmpty();
+            return line.slot == slot && line.what.endsWith("bell sound failed");
         });
         QVERIFY2(failed, qPrintable(slot + ": the silent bell was not recorded as failed"));
     }
