@@ -449,18 +449,19 @@ private slots:
             QCOMPARE(w->geometry(), before.value(w));
     }
 
+    // The clock turns as each whole second of the wall clock does.
     void clockShowsTheInjectedTime()
     {
         auto *clock = find<QLabel>("digitalClock");
         QCOMPARE(clock->text(), QStringLiteral("09:05:07"));
-        f->clock.advance(449);
+        f->clock.advance(999);
         QCOMPARE(clock->text(), QStringLiteral("09:05:07"));
-        f->clock.advance(901); // the third refresh, 1.35 s after the start
+        f->clock.advance(1);
         QCOMPARE(clock->text(), QStringLiteral("09:05:08"));
-        f->clock.setNow(QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59)));
-        f->clock.advance(450);
-        QCOMPARE(clock->text(), QStringLiteral("23:59:59"));
-        f->clock.advance(900);
+        f->clock.setNow(QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59, 500)));
+        f->clock.advance(499);
+        QCOMPARE(clock->text(), QStringLiteral("09:05:08")); // not before the second turns
+        f->clock.advance(1);
         QCOMPARE(clock->text(), QStringLiteral("00:00:00"));
     }
 
