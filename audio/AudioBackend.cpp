@@ -7,12 +7,14 @@
 
 std::unique_ptr<IMediaPlayer> createMediaPlayer()
 {
-    return std::make_unique<ThreadedMediaPlayer>(
+    auto player = std::make_unique<ThreadedMediaPlayer>(
         [] {
             GstMediaPlayer::warmUp();
             return std::make_unique<GstMediaPlayer>();
         },
         &GstMediaPlayer::problemWithFile);
+    player->setStartLatencyMs(GstMediaPlayer::StartLatencyMs);
+    return player;
 }
 
 std::unique_ptr<IMediaPlayer> createDirectMediaPlayer()

@@ -40,6 +40,16 @@ QString initGstreamer()
         if (!gst_init_check(nullptr, nullptr, &error)) {
             failure = QString::fromUtf8(error ? error->message : "gst_init");
             g_clear_error(&error);
+            return;
+        }
+        // MP3, the bells' usual format, is decoded by libmpg123 rather than by
+        // the general decoder of libav, which ranks the same and would win by
+        // its name: that one brings some forty megabytes of libraries into
+        // the program for a bell.
+        if (GstPluginFeature *mpg123 =
+                gst_registry_lookup_feature(gst_registry_get(), "mpg123audiodec")) {
+            gst_plugin_feature_set_rank(mpg123, GST_RANK_PRIMARY + 1);
+            gst_object_unref(mpg123);
         }
     });
     return failure;
@@ -197,8 +207,9 @@ void GstMediaPlayer::warmUp()
         return;
     // Loading the decoders and the sound output takes a good part of a
     // second the first time; done here, no bell waits for it.
-    for (const char *name : {"playback", "typefindfunctions", "mpg123", "audioparsers", "wavparse",
-                             "pulseaudio", "alsa", "audioconvert", "audioresample"}) {
+    for (const char *name :
+         {"coreelements", "playback", "typefindfunctions", "mpg123", "audioparsers", "wavparse",
+          "pulseaudio", "audioconvert", "audioresample", "volume"}) {
         if (GstPlugin *plugin = gst_plugin_load_by_name(name))
             gst_object_unref(plugin);
     }

@@ -38,6 +38,10 @@ public:
     bool isOpen() const override { return m_pipeline != nullptr; }
     void prepare(const QString &path) override;
 
+    // From play() of an opened file to its first sound at the output: the
+    // sound stream starting, measured on PulseAudio (a null sink, 4–6 ms).
+    static constexpr int StartLatencyMs = 5;
+
     // What the file system already tells against playing the file, as the
     // text open() would throw; empty when nothing is known against it. Quick:
     // no GStreamer, no sound server.

@@ -65,7 +65,8 @@ struct ThreadedMediaPlayer::Shared
     quint64 transportSeq = 0;
     quint64 transportForOpen = 0;
     Transport transport = Transport::Stop;
-    qint64 playAtMs = 0;       // wall ms, for PlayAt
+    qint64 playAtMs = 0; // wall ms, for PlayAt
+    qint64 startLatencyMs = 0;
     qint64 transportDueAt = 0; // steady ms
     quint64 seekSeq = 0;
     quint64 seekForOpen = 0;
@@ -204,7 +205,7 @@ void runWorker(std::shared_ptr<Shared> shared, ThreadedMediaPlayer::Factory fact
                 // From the beginning: a file just opened is there already.
                 if (s.position != 0)
                     failure = unlocked(lock, [&] { inner->seek(0); });
-                if (!waitForWallTime(s, lock, atMs, seq, openSeq))
+                if (!waitForWallTime(s, lock, atMs - s.startLatencyMs, seq, openSeq))
                     continue; // a newer wish came meanwhile
             }
             transportSeq = seq;
@@ -286,10 +287,18 @@ int ThreadedMediaPlayer::runningWorkers()
     return g_runningWorkers;
 }
 
+void ThreadedMediaPlayer::setStartLatencyMs(int ms)
+{
+    m_startLatencyMs = ms;
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->startLatencyMs = ms;
+}
+
 void ThreadedMediaPlayer::startWorker()
 {
     m_shared = std::make_shared<Shared>();
     m_shared->owner = this;
+    m_shared->startLatencyMs = m_startLatencyMs;
     std::thread(runWorker, m_shared, m_factory).detach();
 }
 

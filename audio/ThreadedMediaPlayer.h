@@ -55,6 +55,10 @@ public:
         m_failureHandler = std::move(handler);
     }
 
+    // How long the inner player's output takes from play() to its first
+    // sound: a play at a set time begins that much before it.
+    void setStartLatencyMs(int ms);
+
     // How many threads were given up on as stuck, for tests and the log.
     int abandonedWorkers() const { return m_abandoned; }
     // Player threads of all players still running, stuck ones included.
@@ -93,4 +97,5 @@ private:
     std::function<void(const QString &)> m_failureHandler;
     QTimer m_watchTimer;
     int m_abandoned = 0;
+    int m_startLatencyMs = 0;
 };
