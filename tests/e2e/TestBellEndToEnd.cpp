@@ -2,7 +2,7 @@
 // before a bell minute, and the sound server's output recorded: the bell is
 // heard as the minute turns, for its duration, and its announcement follows.
 
-#include "TempFolder.h"
+#include "ProgramRun.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,7 +16,6 @@ namespace {
 
 constexpr int Rate = 48000;
 constexpr int Channels = 2;
-const char *FakeTimeLib = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 
 // Runs of sound in a recording: 10 ms windows above -40 dBFS start a sound,
 // which ends after 30 ms below -60 dBFS. Times in ms from the first sample.
@@ -88,7 +87,7 @@ void TestBellEndToEnd::initTestCase()
         QSKIP("no display");
     if (!need(QProcess::execute("pactl", {"info"}) == 0, "no sound server"))
         QSKIP("no sound server");
-    if (!need(QFile::exists(FakeTimeLib), "libfaketime is not installed"))
+    if (!need(QFile::exists(ProgramRun::FakeTimeLib), "libfaketime is not installed"))
         QSKIP("no libfaketime");
 }
 
@@ -96,39 +95,23 @@ void TestBellEndToEnd::bellRingsAsTheMinuteTurns()
 {
     // The program's folder: the executable, its database and sound folder.
     TempFolder folder;
-    QVERIFY(folder.installDatabase());
+    QVERIFY(ProgramRun::install(folder));
     const QString exe = folder.file("velorin");
-    QVERIFY(QFile::copy(VELORIN_BIN, exe));
-    const QDir shipped(QStringLiteral(VELORIN_RUNTIME_DIR "/muzikler"));
-    for (const QString &name : {"anons1.mp3", "anons2.mp3"})
-        QVERIFY(QFile::copy(shipped.filePath(name), folder.file("muzikler/" + name)));
     // A bell longer than its duration, so that the cut is heard.
     const QString bell = folder.file("muzikler/test-bell.wav");
-    QCOMPARE(QProcess::execute("sox", {"-n", "-r", "48000", "-c", "2", bell, "synth", "8", "sine",
-                                       "660", "gain", "-6"}),
-             0);
+    QVERIFY(ProgramRun::makeTone(bell, 8, 660));
 
     // The program's clock runs a whole number of seconds ahead of ours, so its
     // minute turns on one of our whole seconds: 6 s from now, or a bit more.
     const QDateTime realNow = QDateTime::currentDateTime();
     QDateTime fakeBoundary = realNow.addSecs(66);
     fakeBoundary.setTime(QTime(fakeBoundary.time().hour(), fakeBoundary.time().minute()));
-    const qint64 offsetSec = (realNow.msecsTo(fakeBoundary) - 6000) / 1000; // fake = real + offset
+    const qint64 offsetSec = ProgramRun::offsetFor(realNow, fakeBoundary, 6000);
     const QDateTime realBoundary = fakeBoundary.addSecs(-offsetSec);
     QVERIFY(realNow.msecsTo(realBoundary) >= 5000);
 
     const int duration = 3;
-    const QString day =
-        QStringList{"Pazartesi", "Salı", "Çarşamba", "Perşembe", "Cuma", "Cumartesi", "Pazar"}
-            [fakeBoundary.date().dayOfWeek() - 1];
-    QString setup =
-        "UPDATE gunler SET toplanma='xx:xx', \"1dogretm\"='xx:xx', \"1dcikis\"='xx:xx';";
-    for (int lesson = 2; lesson <= 12; ++lesson)
-        setup += QString("UPDATE gunler SET \"%1dogrenci\"='xx:xx', \"%1dogretmen\"='xx:xx', "
-                         "\"%1dcikis\"='xx:xx';")
-                     .arg(lesson);
-    setup += QString("UPDATE gunler SET \"2dogrenci\"='%1' WHERE gunler='%2';")
-                 .arg(fakeBoundary.toString("HH:mm"), day);
+    QString setup = ProgramRun::timetable(fakeBoundary.date(), {{"2dogrenci", fakeBoundary}});
     setup += QString("UPDATE calmasuresi SET ogrzili='%1', ogrgiris='%2', ogrgirses='100', "
                      "systray='False';")
                  .arg(bell)
@@ -141,13 +124,7 @@ void TestBellEndToEnd::bellRingsAsTheMinuteTurns()
     QVERIFY(recorder.waitForStarted());
 
     QProcess velorin;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LD_PRELOAD", FakeTimeLib);
-    env.insert("FAKETIME", QString("%1%2").arg(offsetSec >= 0 ? "+" : "").arg(offsetSec));
-    env.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
-    env.insert("FAKETIME_NO_CACHE", "1");
-    env.remove("QT_QPA_PLATFORM"); // a real window on the virtual display
-    velorin.setProcessEnvironment(env);
+    velorin.setProcessEnvironment(ProgramRun::environment(offsetSec));
     velorin.setProcessChannelMode(QProcess::ForwardedChannels);
     velorin.start(exe, {});
     QVERIFY(velorin.waitForStarted());

@@ -4,7 +4,7 @@
 // on: a hung sound output never holds up the clock.
 
 #include "HungSoundServer.h"
-#include "TempFolder.h"
+#include "ProgramRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,8 +12,6 @@
 #include <QTest>
 
 namespace {
-
-const char *FakeTimeLib = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 
 struct LogLine
 {
@@ -52,7 +50,7 @@ private slots:
 void TestHungSoundServer::initTestCase()
 {
     const bool ci = qEnvironmentVariable("CI") == "true";
-    if (qEnvironmentVariableIsEmpty("DISPLAY") || !QFile::exists(FakeTimeLib)) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") || !QFile::exists(ProgramRun::FakeTimeLib)) {
         if (ci)
             QFAIL("needs a display (xvfb-run) and libfaketime");
         QSKIP("needs a display (xvfb-run) and libfaketime");
@@ -62,16 +60,10 @@ void TestHungSoundServer::initTestCase()
 void TestHungSoundServer::bellsOfTwoMinutesStartOnTime()
 {
     TempFolder folder;
-    QVERIFY(folder.installDatabase());
+    QVERIFY(ProgramRun::install(folder));
     const QString exe = folder.file("velorin");
-    QVERIFY(QFile::copy(VELORIN_BIN, exe));
-    const QDir shipped(QStringLiteral(VELORIN_RUNTIME_DIR "/muzikler"));
-    for (const QString &name : {"anons1.mp3", "anons2.mp3"})
-        QVERIFY(QFile::copy(shipped.filePath(name), folder.file("muzikler/" + name)));
     const QString bell = folder.file("muzikler/zil.wav");
-    QCOMPARE(QProcess::execute("sox", {"-n", "-r", "48000", "-c", "2", bell, "synth", "8", "sine",
-                                       "660", "gain", "-6"}),
-             0);
+    QVERIFY(ProgramRun::makeTone(bell, 8, 660));
 
     // The program's clock runs whole seconds ahead of ours, so that its first
     // bell minute turns 8 s from now, or a bit more.
@@ -79,26 +71,17 @@ void TestHungSoundServer::bellsOfTwoMinutesStartOnTime()
     QDateTime first = realNow.addSecs(68);
     first.setTime(QTime(first.time().hour(), first.time().minute()));
     const QDateTime second = first.addSecs(60);
-    const qint64 offsetSec = (realNow.msecsTo(first) - 8000) / 1000;
+    // Both bells on one day: a minute that turns midnight would be another.
+    QVERIFY2(first.date() == second.date(), "the two minutes straddle midnight; run again");
+    const qint64 offsetSec = ProgramRun::offsetFor(realNow, first, 8000);
     const QDateTime realSecond = second.addSecs(-offsetSec);
 
-    const QString day = QStringList{"Pazartesi", "Salı",      "Çarşamba", "Perşembe",
-                                    "Cuma",      "Cumartesi", "Pazar"}[first.date().dayOfWeek() -
-                                                                       1];
     QString setup =
-        "UPDATE gunler SET toplanma='xx:xx', \"1dogretm\"='xx:xx', \"1dcikis\"='xx:xx';";
-    for (int lesson = 2; lesson <= 12; ++lesson)
-        setup += QString("UPDATE gunler SET \"%1dogrenci\"='xx:xx', \"%1dogretmen\"='xx:xx', "
-                         "\"%1dcikis\"='xx:xx';")
-                     .arg(lesson);
-    // Both bells on one day: a minute that turns midnight would be another.
-    setup += QString("UPDATE gunler SET \"2dogrenci\"='%1', \"2dogretmen\"='%2' WHERE gunler='%3';")
-                 .arg(first.toString("HH:mm"), second.toString("HH:mm"), day);
+        ProgramRun::timetable(first.date(), {{"2dogrenci", first}, {"2dogretmen", second}});
     setup += QString("UPDATE calmasuresi SET ogrzili='%1', ogretzili='%1', ogrgiris='5', "
                      "ogretgiris='5', systray='False';")
                  .arg(bell);
     QVERIFY(folder.sql(setup));
-    QVERIFY2(first.date() == second.date(), "the two minutes straddle midnight; run again");
 
     HungSoundServer hung;
     QVERIFY(hung.isListening());
@@ -109,15 +92,10 @@ void TestHungSoundServer::bellsOfTwoMinutesStartOnTime()
     noAlsa.close();
 
     QProcess velorin;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LD_PRELOAD", FakeTimeLib);
-    env.insert("FAKETIME", QString("%1%2").arg(offsetSec >= 0 ? "+" : "").arg(offsetSec));
-    env.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
-    env.insert("FAKETIME_NO_CACHE", "1");
+    QProcessEnvironment env = ProgramRun::environment(offsetSec);
     env.insert("PULSE_SERVER", hung.pulseServer());
     env.insert("XDG_RUNTIME_DIR", runtime.path()); // a single-instance lock of its own
     env.insert("ALSA_CONFIG_PATH", noAlsa.fileName());
-    env.remove("QT_QPA_PLATFORM");
     velorin.setProcessEnvironment(env);
     velorin.setProcessChannelMode(QProcess::ForwardedChannels);
     velorin.start(exe, {});
