@@ -14,7 +14,5 @@ DigitalClock::~DigitalClock() = default;
 
 void DigitalClock::refresh()
 {
-    const QString text = m_clock.now().time().toString(QStringLiteral("HH:mm:ss"));
-    if (text != this->text())
-        setText(text);
+    setText(m_clock.now().time().toString(QStringLiteral("HH:mm:ss")));
 }

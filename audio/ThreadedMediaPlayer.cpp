@@ -211,27 +211,17 @@ void runWorker(std::shared_ptr<Shared> shared, ThreadedMediaPlayer::Factory fact
             transportSeq = seq;
             if (failure.isEmpty()) {
                 failure = unlocked(lock, [&] {
-                    switch (transport) {
-                    case Transport::Stop:
-                        inner->stop();
-                        break;
-                    case Transport::Pause:
-                        if (inner->isOpen())
-                            inner->stop();
-                        break;
-                    case Transport::Play:
-                    case Transport::PlayAt:
+                    // Stop and Pause both halt where the sound is.
+                    if (transport == Transport::Play || transport == Transport::PlayAt)
                         inner->play();
-                        break;
-                    }
+                    else
+                        inner->stop();
                 });
             }
             s.doneTransportSeq = seq;
             s.playing = failure.isEmpty() &&
                         (transport == Transport::Play || transport == Transport::PlayAt);
-            readPosition(s, *inner, lock);
-            if (transport == Transport::Play || transport == Transport::PlayAt)
-                s.playing = failure.isEmpty() && s.position < s.length;
+            readPosition(s, *inner, lock); // a sound already at its end is not playing
             if (!failure.isEmpty()) {
                 s.opened = false;
                 report(s, openSeq, failure);
@@ -457,11 +447,9 @@ void ThreadedMediaPlayer::watch()
         return;
     }
     qint64 dueSince = -1;
-    quint64 openSeq = 0;
     {
         std::lock_guard lock(m_shared->mutex);
         const Shared &s = *m_shared;
-        openSeq = s.openSeq;
         if (s.doneOpenSeq != s.openSeq) {
             dueSince = s.openAskedAt;
         } else if (s.doneTransportSeq != s.transportSeq &&
@@ -487,7 +475,7 @@ void ThreadedMediaPlayer::watch()
     }
     startWorker();
     m_watchTimer.stop();
-    failed(openSeq, deadlineText(m_fileName, m_deadlineMs));
+    failed(deadlineText(m_fileName, m_deadlineMs));
 }
 
 void ThreadedMediaPlayer::onWorkerFailure(quint64 openSeq, const QString &text)
@@ -497,12 +485,11 @@ void ThreadedMediaPlayer::onWorkerFailure(quint64 openSeq, const QString &text)
         if (openSeq != m_shared->openSeq)
             return; // about a sound already replaced
     }
-    failed(openSeq, text);
+    failed(text);
 }
 
-void ThreadedMediaPlayer::failed(quint64 openSeq, const QString &text)
+void ThreadedMediaPlayer::failed(const QString &text)
 {
-    Q_UNUSED(openSeq);
     m_open = false;
     m_transport = Transport::Stop;
     if (m_failureHandler)

@@ -84,7 +84,7 @@ private:
     void startWorker();
     // Checks whether the thread got through in time; gives it up when not.
     void watch();
-    void failed(quint64 openSeq, const QString &text);
+    void failed(const QString &text);
 
     Factory m_factory;
     FileCheck m_fileCheck;
