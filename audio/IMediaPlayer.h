@@ -58,13 +58,26 @@ public:
     // isLoading() is true, length() and position() are 0: whoever polls for
     // the end of a sound waits while it loads.
     virtual bool isLoading() const { return false; }
-    // What fails after open() or play() has returned (the sound output
-    // refused, or gave no answer within the deadline) closes the file and is
-    // handed to this handler once, on the caller's thread, with a text like
-    // the one open() throws. A player that does all its work in the call
-    // throws instead and never calls it.
+    // What fails after open() or play() has returned is handed to this
+    // handler once, on the caller's thread, with a text like the one open()
+    // throws. Two kinds, told apart by isOpen() when the handler runs:
+    // - the file itself (no decoder reads it, it went away, it did not open in
+    //   time): the file is closed;
+    // - the sound output (the sound server went away, restarted, or refused
+    //   the stream): the file stays open and the player keeps trying to reach
+    //   the output for as long as the sound is wanted playing and has time
+    //   left; when it is heard after all, from where it would be by then, the
+    //   started handler says so.
+    // A player that does all its work in the call throws instead and never
+    // calls it.
     virtual void setFailureHandler(std::function<void(const QString &)> handler)
     {
         Q_UNUSED(handler);
     }
+    // Said, on the caller's thread, when a sound asked to play (play(),
+    // playAt(), a resume) has reached the sound output: its first samples
+    // went out, so it is heard. Said again when it is heard once more after
+    // its output was lost. A player that does all its work in the call says
+    // it from play() itself.
+    virtual void setStartedHandler(std::function<void()> handler) { Q_UNUSED(handler); }
 };

@@ -68,6 +68,8 @@ void FakeMediaPlayer::play()
     m_mode = Mode::Playing;
     m_playStartedAt = now();
     record(QStringLiteral("play"));
+    if (m_heardAtOnce)
+        reachOutput();
 }
 
 void FakeMediaPlayer::prepare(const QString &path)
@@ -85,6 +87,20 @@ void FakeMediaPlayer::playAt(qint64 epochMs)
     m_playStartedAt = now() + qMax<qint64>(0, epochMs - m_clock.now().toMSecsSinceEpoch());
     log.append(Event{m_clock.now(), QStringLiteral("playAt"), m_openFile,
                      QDateTime::fromMSecsSinceEpoch(epochMs, m_clock.now().timeZone())});
+    if (m_heardAtOnce)
+        reachOutput();
+}
+
+void FakeMediaPlayer::reachOutput()
+{
+    if (m_startedHandler)
+        m_startedHandler();
+}
+
+void FakeMediaPlayer::loseOutput(const QString &text)
+{
+    if (m_failureHandler)
+        m_failureHandler(text);
 }
 
 void FakeMediaPlayer::failLate(const QString &text)
@@ -114,6 +130,8 @@ void FakeMediaPlayer::togglePause()
         m_mode = Mode::Playing;
         m_playStartedAt = now();
         record(QStringLiteral("resume"));
+        if (m_heardAtOnce)
+            reachOutput();
     }
 }
 

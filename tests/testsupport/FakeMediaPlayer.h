@@ -19,7 +19,8 @@ class FakeClock;
 // prepare() only remembers the path. playAt() plays from 0, the position
 // starting to move at the target time when that lies ahead on the fake clock.
 // A test can make the player load (isLoading(), length and position 0, as
-// the contract says) and fail late through the failure handler.
+// the contract says), fail late through the failure handler, lose its output,
+// and say when a start reaches the output.
 class FakeMediaPlayer : public IMediaPlayer
 {
 public:
@@ -47,6 +48,10 @@ public:
     {
         m_failureHandler = std::move(handler);
     }
+    void setStartedHandler(std::function<void()> handler) override
+    {
+        m_startedHandler = std::move(handler);
+    }
 
     bool isPlaying() const;
     QString openFile() const { return m_openFile; }
@@ -56,6 +61,15 @@ public:
     // A failure after open() or play() returned: the file is closed and the
     // handler, if any, told.
     void failLate(const QString &text);
+    // By default a start is heard at once: play() and playAt() call the
+    // started handler before they return. With heardAtOnce false a test says
+    // when, with reachOutput().
+    void setHeardAtOnce(bool atOnce) { m_heardAtOnce = atOnce; }
+    // The sound output took the sound: the started handler is told.
+    void reachOutput();
+    // The sound output went away: the handler hears of it, the file stays
+    // open (the player would keep trying to reach the output).
+    void loseOutput(const QString &text);
 
     struct Event
     {
@@ -94,5 +108,7 @@ private:
     qint64 m_playStartedAt = 0; // monotonic time of play, while playing
     QString m_preparedPath;
     bool m_loading = false;
+    bool m_heardAtOnce = true;
     std::function<void(const QString &)> m_failureHandler;
+    std::function<void()> m_startedHandler;
 };
