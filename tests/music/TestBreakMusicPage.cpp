@@ -89,7 +89,7 @@ void TestBreakMusicPage::openReplacesThePlaylist()
     choose({"/okul/müzik/a.mp3", "/okul/müzik/b.mp3"});
     QCOMPARE(f->dialogs.shownFilters,
              (QList<QStringList>{{"Ses Dosyaları (*.wav *.snd *.au *.aif *.aifc *.aiff *.wma "
-                                  "*.mp2 *.mp3 *.adts *.adt *.aac)",
+                                  "*.mp2 *.mp3 *.adts *.adt *.aac *.m4a *.ogg *.oga *.opus *.flac)",
                                   "Tüm Dosyalar (*)"}}));
     QCOMPARE(f->music().playlist(), (QStringList{"/okul/müzik/a.mp3", "/okul/müzik/b.mp3"}));
     QCOMPARE(text("playlistView"), "a.mp3\nb.mp3");

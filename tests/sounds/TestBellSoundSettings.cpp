@@ -74,7 +74,7 @@ void TestBellSoundSettings::chosenFileWaitsForTheNextWrite()
     c().userClick(c().control("studentBellFileButton"));
     QCOMPARE(f->dialogs.shownFilters,
              (QList<QStringList>{{"Ses Dosyası (*.wav *.snd *.au *.aif *.aifc *.aiff *.wma *.mp2 "
-                                  "*.mp3 *.adts *.adt *.aac)",
+                                  "*.mp3 *.adts *.adt *.aac *.m4a *.ogg *.oga *.opus *.flac)",
                                   "Tüm Dosyalar (*)"}}));
     QCOMPARE(text("studentBellFileEdit"), "okul zili.mp3");
     QCOMPARE(f->storedSetting("ogrzili"), old);
