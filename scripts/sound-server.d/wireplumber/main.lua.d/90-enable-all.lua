@@ -1,7 +1,8 @@
 -- Replaces the system's file of this name for the tests' private PipeWire:
--- no device monitors (no sound cards, cameras or device reservation) and no
--- Flatpak portal, so that it runs without hardware and without D-Bus; and no
--- suspending of idle sinks, whose monitor a test may be recording.
+-- the same, without the device monitors (no sound cards, cameras or device
+-- reservation) and without the Flatpak portal, so that it runs without
+-- hardware and without D-Bus. Idle sinks are suspended after 3 s, as on a
+-- desktop.
 
 default_access.properties["enable-flatpak-portal"] = false
 
@@ -10,3 +11,4 @@ default_access.enable()
 device_defaults.enable()
 stream_defaults.enable()
 load_script("intended-roles.lua")
+load_script("suspend-node.lua")
