@@ -86,8 +86,8 @@ public:
     // Every clock tick: in the last seconds of a minute, the coming minute's
     // bell is prepared and its arming aimed at the boundary less ArmLeadMs.
     void lookAhead(const QDateTime &now);
-    // Decides the coming minute's bell again and arms it: volume, open, and
-    // play at the boundary.
+    // Decides the coming minute's bell again and arms it: open, and play,
+    // volume and unmuting all at the boundary.
     void armBell();
     // The armed sound, if any, is stopped and forgotten (the broadcast was
     // stopped, or a ceremony takes the player). A bell only prepared is
