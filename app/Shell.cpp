@@ -90,6 +90,13 @@ Shell::Shell(const Platform &platform, QObject *parent)
                 m_bellEngine->playerFailed(text);
         });
     });
+    // A ceremony keeps no log of when its sounds are heard; a bell does.
+    m_platform.bellPlayer.setStartedHandler([this] {
+        runReported(m_platform.messages, [this] {
+            if (!m_ceremonies->running())
+                m_bellEngine->playerStarted();
+        });
+    });
     m_platform.musicPlayer.setFailureHandler(
         [this](const QString &) { m_breakMusic->playerFailed(); });
     addStartupSteps();
@@ -98,6 +105,7 @@ Shell::Shell(const Platform &platform, QObject *parent)
 Shell::~Shell()
 {
     m_platform.bellPlayer.setFailureHandler({});
+    m_platform.bellPlayer.setStartedHandler({});
     m_platform.musicPlayer.setFailureHandler({});
 }
 

@@ -34,6 +34,24 @@ void MasterVolume::setVolume(int percent)
     applyVolumeAndBalance(percent, balance());
 }
 
+void MasterVolume::setVolumeAt(int percent, qint64 epochMs)
+{
+    if (percent < 0 || percent > 100)
+        return;
+    const auto [left, right] = channelsOf(percent, balance());
+    m_mixer.setChannelsAt(left, right, epochMs);
+}
+
+void MasterVolume::setMuteAt(bool mute, qint64 epochMs)
+{
+    m_mixer.setMuteAt(mute, epochMs);
+}
+
+void MasterVolume::cancelTimed()
+{
+    m_mixer.cancelTimed();
+}
+
 int MasterVolume::balance()
 {
     readVolumeAndBalance();
@@ -48,7 +66,7 @@ void MasterVolume::setBalance(int balance)
     applyVolumeAndBalance(volume(), balance);
 }
 
-void MasterVolume::applyVolumeAndBalance(int volume, int balance)
+std::pair<unsigned, unsigned> MasterVolume::channelsOf(int volume, int balance)
 {
     const long long level = static_cast<long long>(volume) * 65535 / 100;
     long long left = level;
@@ -57,7 +75,13 @@ void MasterVolume::applyVolumeAndBalance(int volume, int balance)
         left = level * (100 - balance) / 100;
     else
         right = level * (100 + balance) / 100;
-    m_mixer.setChannels(static_cast<unsigned>(left), static_cast<unsigned>(right));
+    return {static_cast<unsigned>(left), static_cast<unsigned>(right)};
+}
+
+void MasterVolume::applyVolumeAndBalance(int volume, int balance)
+{
+    const auto [left, right] = channelsOf(volume, balance);
+    m_mixer.setChannels(left, right);
 }
 
 void MasterVolume::readVolumeAndBalance()

@@ -2,6 +2,8 @@
 
 #include "audio/IMixer.h"
 
+#include <utility>
+
 // The master output volume: the speakers line's two-channel fader and mute
 // switch, in percent with a balance. setMasterVolume is a write of Volume.
 // Channel values are 0..65535; all arithmetic is on integers, truncating, so
@@ -25,11 +27,24 @@ public:
     // Accepted only for -100..100.
     void setBalance(int balance);
 
+    // The volume, or the mute, that a boundary wants, set by the mixer when
+    // the wall clock reaches epochMs (milliseconds since the epoch): until
+    // then what plays keeps its loudness, and nothing here waits for the time.
+    // The balance is the one standing now. A plain write before the time
+    // supersedes it; cancelTimed() drops what is not due yet. mute() tells
+    // the latest plain write.
+    void setVolumeAt(int percent, qint64 epochMs);
+    void setMuteAt(bool mute, qint64 epochMs);
+    void cancelTimed();
+
     void applyVolumeAndBalance(int volume, int balance);
     void readVolumeAndBalance();
     void applyMute(bool mute);
 
 private:
+    // The channel values of a volume and balance.
+    static std::pair<unsigned, unsigned> channelsOf(int volume, int balance);
+
     IMixer &m_mixer;
     bool m_mute = false;
     int m_volume = 0;

@@ -15,6 +15,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Channels = std::pair<unsigned, unsigned>;
 
+// The wall clock that timed wishes are aimed at, as the players' playAt is.
+qint64 wallMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 constexpr unsigned Full = 65535;
 
 // Shown by top -H and debuggers; also how tests find these threads.
@@ -54,6 +62,52 @@ struct ThreadedMixerState
     std::uint64_t muteVersion = 0;
     // What the newest worker read from its mixer when it started.
     std::optional<Channels> readChannels;
+    // Timed wishes not yet due, with their wall-clock time.
+    template <typename Value> struct Timed
+    {
+        Value value;
+        qint64 atMs;
+    };
+    std::optional<Timed<Channels>> timedChannels;
+    std::optional<Timed<bool>> timedMute;
+
+    void wantChannels(Channels channels)
+    {
+        wantedChannels = channels;
+        ++channelsVersion;
+        changed.notify_all();
+    }
+    void wantMute(bool mute)
+    {
+        wantedMute = mute;
+        ++muteVersion;
+        changed.notify_all();
+    }
+    // Timed wishes whose time has come become wanted like plain writes.
+    void takeDueWishes()
+    {
+        const qint64 now = wallMs();
+        if (timedChannels && timedChannels->atMs <= now) {
+            wantChannels(timedChannels->value);
+            timedChannels.reset();
+        }
+        if (timedMute && timedMute->atMs <= now) {
+            wantMute(timedMute->value);
+            timedMute.reset();
+        }
+    }
+    // When the next timed wish falls due, on the steady clock that waits use.
+    std::optional<Clock::time_point> nextWish() const
+    {
+        std::optional<qint64> at;
+        if (timedChannels)
+            at = timedChannels->atMs;
+        if (timedMute)
+            at = std::min(at.value_or(timedMute->atMs), timedMute->atMs);
+        if (!at)
+            return std::nullopt;
+        return Clock::now() + std::chrono::milliseconds(std::max<qint64>(0, *at - wallMs()));
+    }
 
     // Only the worker with this number applies anything.
     std::uint64_t currentWorker = 0;
@@ -139,10 +193,19 @@ void runWorker(std::shared_ptr<ThreadedMixerState> state, std::uint64_t id)
     std::uint64_t appliedChannels = 0;
     std::uint64_t appliedMute = 0;
     for (;;) {
-        state->changed.wait(lock, [&] {
-            return state->closing || state->currentWorker != id || state->reapply ||
-                   state->channelsVersion != appliedChannels || state->muteVersion != appliedMute;
-        });
+        state->takeDueWishes();
+        const bool work = state->closing || state->currentWorker != id || state->reapply ||
+                          state->channelsVersion != appliedChannels ||
+                          state->muteVersion != appliedMute;
+        if (!work) {
+            // Until woken, or until a timed wish falls due; the wall clock
+            // decides whether it has when it wakes.
+            if (const auto next = state->nextWish())
+                state->changed.wait_until(lock, *next);
+            else
+                state->changed.wait(lock);
+            continue;
+        }
         if (state->closing || state->currentWorker != id)
             return leave(true);
         if (state->reapply) {
@@ -219,14 +282,14 @@ ThreadedMixer::~ThreadedMixer()
 void ThreadedMixer::setChannels(unsigned left, unsigned right)
 {
     const std::lock_guard lock(m_state->mutex);
-    m_state->wantedChannels = Channels{std::min(left, Full), std::min(right, Full)};
-    ++m_state->channelsVersion;
-    m_state->changed.notify_all();
+    m_state->timedChannels.reset();
+    m_state->wantChannels({std::min(left, Full), std::min(right, Full)});
 }
 
 void ThreadedMixer::channels(unsigned &left, unsigned &right) const
 {
     const std::lock_guard lock(m_state->mutex);
+    m_state->takeDueWishes();
     const Channels known =
         m_state->wantedChannels.value_or(m_state->readChannels.value_or(Channels{0, 0}));
     left = known.first;
@@ -236,7 +299,31 @@ void ThreadedMixer::channels(unsigned &left, unsigned &right) const
 void ThreadedMixer::setMute(bool mute)
 {
     const std::lock_guard lock(m_state->mutex);
-    m_state->wantedMute = mute;
-    ++m_state->muteVersion;
+    m_state->timedMute.reset();
+    m_state->wantMute(mute);
+}
+
+void ThreadedMixer::setChannelsAt(unsigned left, unsigned right, qint64 epochMs)
+{
+    const std::lock_guard lock(m_state->mutex);
+    m_state->timedChannels =
+        ThreadedMixerState::Timed<Channels>{{std::min(left, Full), std::min(right, Full)}, epochMs};
+    m_state->takeDueWishes();
+    m_state->changed.notify_all(); // the worker aims its wait anew
+}
+
+void ThreadedMixer::setMuteAt(bool mute, qint64 epochMs)
+{
+    const std::lock_guard lock(m_state->mutex);
+    m_state->timedMute = ThreadedMixerState::Timed<bool>{mute, epochMs};
+    m_state->takeDueWishes();
+    m_state->changed.notify_all();
+}
+
+void ThreadedMixer::cancelTimed()
+{
+    const std::lock_guard lock(m_state->mutex);
+    m_state->timedChannels.reset();
+    m_state->timedMute.reset();
     m_state->changed.notify_all();
 }

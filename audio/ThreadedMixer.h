@@ -15,10 +15,12 @@ struct ThreadedMixerState;
 // about a minute; a bell must not wait for that.
 //
 // Writes coalesce: only the newest wanted channels and mute are applied.
-// channels() gives the newest wanted values, or before any write the values
-// the worker read when it started (0 until then); a change made elsewhere,
-// on the desktop's volume control say, is not seen once the program has
-// written.
+// Timed wishes wait on the worker, which sleeps until the next one is due by
+// the wall clock and then applies it as if it had just been written.
+// channels() gives the newest wanted values (a timed wish once it is due),
+// or before any write the values the worker read when it started (0 until
+// then); a change made elsewhere, on the desktop's volume control say, is not
+// seen once the program has written.
 //
 // When an inner call has not returned within the deadline, its worker is
 // abandoned: it is left to finish and clean up on its own and never applies
@@ -46,6 +48,9 @@ public:
     void setChannels(unsigned left, unsigned right) override;
     void channels(unsigned &left, unsigned &right) const override;
     void setMute(bool mute) override;
+    void setChannelsAt(unsigned left, unsigned right, qint64 epochMs) override;
+    void setMuteAt(bool mute, qint64 epochMs) override;
+    void cancelTimed() override;
 
 private:
     // Shared with the workers, so that an abandoned one outlives us safely.

@@ -38,6 +38,31 @@ QString announcementOf(Bell bell)
     return {};
 }
 
+// The outcome logged for a bell whose minute rings a later one of its slots.
+const QString ReplacedAtOnce = QStringLiteral("replaced by a later bell of this minute");
+
+// Why a sound never reached the output, for its start line.
+const QString NotHeardByItsEnd = QStringLiteral("not heard before the bell ended");
+const QString NotHeardWhenStopped = QStringLiteral("not heard before it was stopped by hand");
+const QString NotHeardWhenReplaced =
+    QStringLiteral("not heard before the next sound took the player");
+const QString NotHeardWhenCeremony = QStringLiteral("not heard before a ceremony took the player");
+
+QString bellName(Bell bell)
+{
+    switch (bell) {
+    case Bell::Student:
+        return QStringLiteral("student bell");
+    case Bell::Teacher:
+        return QStringLiteral("teacher bell");
+    case Bell::Exit:
+        return QStringLiteral("exit bell");
+    case Bell::Assembly:
+        break;
+    }
+    return QStringLiteral("assembly bell");
+}
+
 struct Slot
 {
     QString column;
@@ -160,6 +185,7 @@ void BellEngine::stopBellTimers()
 {
     for (Bell bell : {Bell::Student, Bell::Teacher, Bell::Exit, Bell::Assembly})
         timer(bell).stop();
+    settleSound(NotHeardWhenCeremony);
 }
 
 int BellEngine::bellVolume(Bell bell) const
@@ -321,8 +347,11 @@ void BellEngine::armBell()
     int volume = bellVolume(planned->bell);
     if (planned->bell == Bell::Assembly)
         volume = toWholeNumber(m_assemblyVolumeText); // known to be a number by now
-    setMasterVolume(m_masterVolume, volume);
-    m_masterVolume.setMute(false);
+    Sound sound;
+    sound.name = bellName(planned->bell);
+    sound.file = planned->file;
+    sound.armed = true;
+    giveSound(sound); // before playAt: a player may say at once that it is heard
     try {
         m_bellPlayer.setFileName(planned->file);
         m_bellPlayer.open();
@@ -330,9 +359,21 @@ void BellEngine::armBell()
     } catch (const VelorinError &) {
         // The dispatch opens it again at the minute and reports what fails then.
         m_comingBell.reset();
+        m_sound.reset();
         return;
     }
     m_comingBell->armed = true;
+    // The break music keeps its loudness until the bell starts: the volume,
+    // and the unmuting that a mute key may call for, come on the boundary.
+    m_masterVolume.setVolumeAt(volume, m_comingBell->boundaryMs);
+    m_masterVolume.setMuteAt(false, m_comingBell->boundaryMs);
+}
+
+void BellEngine::forgetArmedSound()
+{
+    m_masterVolume.cancelTimed();
+    if (m_sound && m_sound->armed)
+        m_sound.reset();
 }
 
 void BellEngine::dropComingBell()
@@ -341,8 +382,11 @@ void BellEngine::dropComingBell()
         return;
     const ComingBell coming = *m_comingBell;
     m_comingBell.reset();
-    if (!coming.armed || m_bellPlayer.fileName() != coming.file)
-        return; // only prepared, or the player has been given something else since
+    if (!coming.armed)
+        return; // only prepared
+    forgetArmedSound();
+    if (m_bellPlayer.fileName() != coming.file)
+        return; // the player has been given something else since
     try {
         if (m_bellPlayer.isOpen()) {
             m_bellPlayer.stop();
@@ -396,8 +440,6 @@ void BellEngine::switchTimerOn(Bell bell)
 
 QString BellEngine::openAndPlay()
 {
-    // A mute key pressed since the last sound must not silence a bell.
-    m_masterVolume.setMute(false);
     // A file that cannot be opened is reported, and the bell counts and ends
     // as usual: its announcement and the break music still follow in time.
     try {
@@ -410,34 +452,78 @@ QString BellEngine::openAndPlay()
     return {};
 }
 
-namespace {
-
-// The outcome logged for a bell whose minute rings a later one of its slots.
-const QString ReplacedAtOnce = QStringLiteral("replaced by a later bell of this minute");
-
-QString bellName(BellEngine::Bell bell)
+QString BellEngine::logSlot() const
 {
-    switch (bell) {
-    case BellEngine::Bell::Student:
-        return QStringLiteral("student bell");
-    case BellEngine::Bell::Teacher:
-        return QStringLiteral("teacher bell");
-    case BellEngine::Bell::Exit:
-        return QStringLiteral("exit bell");
-    case BellEngine::Bell::Assembly:
-        break;
-    }
-    return QStringLiteral("assembly bell");
+    return m_countingSlot.isEmpty() ? QStringLiteral("hand") : m_countingSlot;
 }
-
-} // namespace
 
 void BellEngine::record(const QString &what, Bell bell, const QString &file, const QString &outcome)
 {
     if (m_log)
-        m_log->record(bellName(bell) + QLatin1Char(' ') + what,
-                      m_countingSlot.isEmpty() ? QStringLiteral("hand") : m_countingSlot, file,
+        m_log->record(bellName(bell) + QLatin1Char(' ') + what, logSlot(), file,
                       outcome.isEmpty() ? QStringLiteral("ok") : outcome);
+}
+
+void BellEngine::logSound(const QString &what, const QString &outcome)
+{
+    if (m_log && m_sound)
+        m_log->record(m_sound->name + QLatin1Char(' ') + what, m_sound->slot, m_sound->file,
+                      outcome);
+}
+
+void BellEngine::settleSound(const QString &why)
+{
+    if (!m_sound || m_sound->armed)
+        return;
+    if (m_sound->heard == Sound::Heard::NotYet)
+        logSound(QStringLiteral("start"), why);
+    m_sound.reset();
+}
+
+void BellEngine::giveSound(const Sound &sound)
+{
+    settleSound(NotHeardWhenReplaced);
+    m_sound = sound;
+}
+
+void BellEngine::playBell(Bell bell, const QString &file, int volume)
+{
+    setMasterVolume(m_masterVolume, volume);
+    // A mute key pressed since the last sound must not silence a bell (an
+    // armed one was unmuted on its boundary already; this repeats it).
+    m_masterVolume.setMute(false);
+    if (isArmedFor(bell, file)) {
+        m_comingBell.reset(); // it rings from its boundary already
+        if (!m_sound || !m_sound->armed) {
+            Sound unknown;
+            unknown.name = bellName(bell);
+            unknown.file = file;
+            m_sound = unknown;
+        }
+        // Its bell's now: what the player said of it before the minute counts.
+        m_sound->armed = false;
+        m_sound->slot = logSlot();
+        if (m_sound->heard == Sound::Heard::Yes) {
+            m_ringingHeard = true;
+            logSound(QStringLiteral("start"), QStringLiteral("ok"));
+        } else if (m_sound->heard == Sound::Heard::Failed) {
+            m_messages.report(m_sound->failure);
+            logSound(QStringLiteral("start"), m_sound->failure);
+        }
+        return;
+    }
+    cancelArmedBell(); // what was armed is not what rings
+    Sound sound;
+    sound.name = bellName(bell);
+    sound.slot = logSlot();
+    sound.file = file;
+    giveSound(sound);
+    m_bellPlayer.setFileName(file);
+    const QString error = openAndPlay();
+    if (!error.isEmpty()) {
+        logSound(QStringLiteral("start"), error);
+        m_sound.reset();
+    }
 }
 
 void BellEngine::startBell(Bell bell)
@@ -458,16 +544,7 @@ void BellEngine::startBell(Bell bell)
         record(QStringLiteral("start"), bell, file, ReplacedAtOnce);
         return;
     }
-    QString outcome;
-    setMasterVolume(m_masterVolume, bellVolume(bell));
-    if (isArmedFor(bell, file)) {
-        m_comingBell.reset(); // it rings from its boundary already
-    } else {
-        cancelArmedBell(); // what was armed is not what rings
-        m_bellPlayer.setFileName(file);
-        outcome = openAndPlay();
-    }
-    record(QStringLiteral("start"), bell, file, outcome);
+    playBell(bell, file, bellVolume(bell));
     prepareFollowUp(bell);
 }
 
@@ -476,6 +553,7 @@ void BellEngine::startCount(Bell bell)
     m_bellSecondCounter = 0;
     m_bellStartedAt = m_clockTick.now();
     m_durationErrorShown = false;
+    m_ringingHeard = false;
     m_lastBell = bell;
     m_countingSlot = m_dispatchedSlot;
     switchTimerOn(bell);
@@ -527,16 +605,7 @@ void BellEngine::startAssemblyBell()
         record(QStringLiteral("start"), Bell::Assembly, file, ReplacedAtOnce);
         return;
     }
-    setMasterVolume(m_masterVolume, volume);
-    QString outcome;
-    if (isArmedFor(Bell::Assembly, file)) {
-        m_comingBell.reset();
-    } else {
-        cancelArmedBell(); // what was armed is not what rings
-        m_bellPlayer.setFileName(file);
-        outcome = openAndPlay();
-    }
-    record(QStringLiteral("start"), Bell::Assembly, file, outcome);
+    playBell(Bell::Assembly, file, volume);
 }
 
 void BellEngine::countSecond(Bell bell)
@@ -592,22 +661,29 @@ void BellEngine::endBell(Bell bell)
     const bool playerTaken = isBellArmed();
     if (m_bellPlayer.isOpen() && !playerTaken) // nothing is open when the file could not be
         m_bellPlayer.stop();
-    record(QStringLiteral("end"), bell, m_ringingFile);
+    if (m_sound && m_sound->isBell)
+        settleSound(NotHeardByItsEnd);
+    record(QStringLiteral("end"), bell, m_ringingFile,
+           m_ringingHeard ? QStringLiteral("ok") : QStringLiteral("never heard"));
 
     const QString announcement = announcementOf(bell);
     if (!announcement.isEmpty() && !playerTaken) {
-        QString announcementError;
+        Sound sound;
+        sound.name = bellName(bell) + QStringLiteral(" announcement");
+        sound.slot = logSlot();
+        sound.file = QDir(m_folder).filePath(announcement);
+        sound.isBell = false;
+        giveSound(sound);
         try {
-            m_bellPlayer.setFileName(QDir(m_folder).filePath(announcement));
+            m_bellPlayer.setFileName(sound.file);
             m_masterVolume.setMute(false);
             m_bellPlayer.open();
             m_bellPlayer.play();
         } catch (const VelorinError &e) {
-            announcementError = e.text();
-            m_messages.report(announcementError); // returns at once: the bell ends as usual
+            m_messages.report(e.text()); // returns at once: the bell ends as usual
+            logSound(QStringLiteral("start"), e.text());
+            m_sound.reset();
         }
-        record(QStringLiteral("announcement start"), bell, m_bellPlayer.fileName(),
-               announcementError);
     }
 
     emit bellEnded(bell);
@@ -627,28 +703,66 @@ void BellEngine::stopByHand(Bell bell)
         m_bellPlayer.stop();
         m_bellPlayer.close();
     }
+    settleSound(NotHeardWhenStopped);
     // A sound armed for the coming minute went with it; the dispatch opens
-    // that bell again at its minute.
-    if (isBellArmed())
+    // that bell again at its minute, and sets its volume then.
+    if (isBellArmed()) {
         m_comingBell.reset();
+        forgetArmedSound();
+    }
     record(QStringLiteral("stopped by hand"), bell, m_bellPlayer.fileName());
     emit bellStopped(bell);
 }
 
 void BellEngine::playerFailed(const QString &text)
 {
+    const bool outputLost = m_bellPlayer.isOpen();
     if (isBellArmed()) {
-        // The coming minute's sound, armed ahead: its dispatch opens it again
-        // and reports what fails then, in its own minute.
+        if (outputLost) {
+            // The player keeps trying: whether it is heard by the minute
+            // decides its start line there.
+            if (m_sound && m_sound->armed) {
+                m_sound->heard = Sound::Heard::Failed;
+                m_sound->failure = text;
+            }
+            return;
+        }
+        // The armed file failed: its dispatch opens it again and reports
+        // what fails then, in its own minute.
         m_comingBell.reset();
+        forgetArmedSound();
         return;
     }
     m_messages.report(text);
-    if (m_log)
-        m_log->record(m_lastBell ? bellName(*m_lastBell) + QStringLiteral(" sound failed")
-                                 : QStringLiteral("bell player failed"),
-                      m_countingSlot.isEmpty() ? QStringLiteral("hand") : m_countingSlot,
-                      m_bellPlayer.fileName(), text);
+    if (!m_sound) {
+        if (m_log)
+            m_log->record(m_lastBell ? bellName(*m_lastBell) + QStringLiteral(" sound failed")
+                                     : QStringLiteral("bell player failed"),
+                          logSlot(), m_bellPlayer.fileName(), text);
+        return;
+    }
+    // Never heard: its start line carries the failure.
+    logSound(m_sound->heard == Sound::Heard::NotYet ? QStringLiteral("start")
+                                                    : QStringLiteral("sound failed"),
+             text);
+    m_sound->heard = Sound::Heard::Failed;
+    m_sound->failure = text;
+}
+
+void BellEngine::playerStarted()
+{
+    if (!m_sound)
+        return;
+    const Sound::Heard before = m_sound->heard;
+    m_sound->heard = Sound::Heard::Yes;
+    if (m_sound->armed)
+        return; // logged when its minute takes it over
+    if (m_sound->isBell)
+        m_ringingHeard = true;
+    if (before == Sound::Heard::NotYet)
+        logSound(QStringLiteral("start"), QStringLiteral("ok"));
+    else if (before == Sound::Heard::Failed)
+        logSound(QStringLiteral("heard"), QStringLiteral("after the sound output came back"));
 }
 
 void BellEngine::stopStudentBell()

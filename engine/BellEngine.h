@@ -38,6 +38,15 @@ class Store;
 // happens in the dispatch, which takes the armed sound over; when the
 // dispatch rings something else, or nothing, the armed sound is ended.
 //
+// A sound counts as started when the player says it was heard. A start line
+// in the bell log says "ok" only then; a failure the player reports instead
+// goes into that line and is shown once, and a sound that ends, is stopped or
+// is replaced before either says so in its line. A sound heard after its
+// output came back gets a line of its own.
+//
+// The master volume of an armed bell is wished for its boundary, so that the
+// break music keeps its loudness until the bell takes over.
+//
 // The engine knows no controls: it reports what happens through its signals
 // and keeps the bell volumes as plain state; the bell-test panel shows both.
 class BellEngine : public QObject
@@ -77,8 +86,8 @@ public:
     // Every clock tick: in the last seconds of a minute, the coming minute's
     // bell is prepared and its arming aimed at the boundary less ArmLeadMs.
     void lookAhead(const QDateTime &now);
-    // Decides the coming minute's bell again and arms it: volume, open, and
-    // play at the boundary.
+    // Decides the coming minute's bell again and arms it: open, and play,
+    // volume and unmuting all at the boundary.
     void armBell();
     // The armed sound, if any, is stopped and forgotten (the broadcast was
     // stopped, or a ceremony takes the player). A bell only prepared is
@@ -90,8 +99,12 @@ public:
     bool isBellArmed() const { return m_comingBell && m_comingBell->armed; }
 
     // A failure the bell player reports after open() or play() returned:
-    // reported without waiting and written to the bell log.
+    // reported without waiting and written to the bell log. The player tells
+    // the kind by isOpen(): a lost output keeps the file open (the player
+    // keeps trying), a file that fails is closed.
     void playerFailed(const QString &text);
+    // The bell player says the sound it was last given reached the output.
+    void playerStarted();
 
     // Start operations, by button or by the dispatch.
     void startStudentBell();
@@ -182,6 +195,42 @@ private:
     // Opens and plays the file set on the player; returns the error's text,
     // empty when it plays.
     QString openAndPlay();
+    // Gives the player a bell's file at its volume, or takes the armed sound over.
+    void playBell(Bell bell, const QString &file, int volume);
+
+    // The sound the engine last gave the bell player, and what the player
+    // has said of it.
+    struct Sound
+    {
+        enum class Heard
+        {
+            NotYet,
+            Yes,
+            // Failed after open() returned; its start line is written.
+            Failed
+        };
+        QString name; // "exit bell", "student bell announcement"
+        QString slot; // for the log; empty while armed
+        QString file;
+        // A bell's own sound, not its announcement.
+        bool isBell = true;
+        // Armed for the coming minute: nothing is logged or shown for it
+        // before the dispatch takes it over.
+        bool armed = false;
+        Heard heard = Heard::NotYet;
+        QString failure;
+    };
+    // The slot a line of the bell now counting names.
+    QString logSlot() const;
+    // Hands the player's sound over to a new one; one not yet heard says so
+    // in its start line.
+    void giveSound(const Sound &sound);
+    // A sound not yet heard logs its start with why it never was; the
+    // sound is forgotten (an armed one is left alone).
+    void settleSound(const QString &why);
+    void logSound(const QString &what, const QString &outcome);
+    // The armed sound is gone: its timed volume too.
+    void forgetArmedSound();
     void record(const QString &what, Bell bell, const QString &file,
                 const QString &outcome = QStringLiteral("ok"));
     void countSecond(Bell bell);
@@ -215,6 +264,9 @@ private:
     // Set while the dispatch starts a bell that a later one of the same
     // minute replaces at once: its start leaves the player alone.
     bool m_replacedAtOnce = false;
+    std::optional<Sound> m_sound;
+    // Whether the sound of the bell now counting has been heard, for its end.
+    bool m_ringingHeard = false;
     // The bell started last, its file and when, for its count, end and failures.
     std::optional<Bell> m_lastBell;
     QString m_ringingFile;

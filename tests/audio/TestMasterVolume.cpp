@@ -12,6 +12,9 @@ class TestMasterVolume : public QObject
 private slots:
     void setMasterVolume_data();
     void setMasterVolume();
+    void volumeAtATime_data() { setMasterVolume_data(); }
+    void volumeAtATime();
+    void muteAtATimeAndCancel();
     void readBack_data();
     void readBack();
     void onlyMultiplesOfTwentyReadBackUnchanged();
@@ -62,6 +65,57 @@ void TestMasterVolume::setMasterVolume()
     } else {
         QCOMPARE(mixer.writes, 1);
     }
+}
+
+// The same channel values, wished for a time: nothing changes before it.
+void TestMasterVolume::volumeAtATime()
+{
+    QFETCH(unsigned, startLeft);
+    QFETCH(unsigned, startRight);
+    QFETCH(int, percent);
+    QFETCH(unsigned, left);
+    QFETCH(unsigned, right);
+    FakeMixer mixer;
+    mixer.left = startLeft;
+    mixer.right = startRight;
+    MasterVolume controller(mixer);
+    const int before = controller.volume();
+
+    controller.setVolumeAt(percent, 5000);
+    QCOMPARE(mixer.writes, 0);
+    QCOMPARE(controller.volume(), before);
+    QCOMPARE(bool(mixer.timedChannels), percent >= 0 && percent <= 100);
+    if (mixer.timedChannels)
+        QCOMPARE(mixer.timedChannels->atMs, qint64(5000));
+    mixer.applyDue(4999);
+    QCOMPARE(mixer.left, startLeft);
+    QCOMPARE(mixer.right, startRight);
+    mixer.applyDue(5000);
+    QCOMPARE(mixer.left, left);
+    QCOMPARE(mixer.right, right);
+}
+
+void TestMasterVolume::muteAtATimeAndCancel()
+{
+    FakeMixer mixer;
+    MasterVolume controller(mixer);
+    mixer.muted = true;
+    controller.setMuteAt(false, 5000);
+    controller.setVolumeAt(50, 5000);
+    QVERIFY(mixer.muted);
+    controller.cancelTimed();
+    mixer.applyDue(6000);
+    QVERIFY(mixer.muted);
+    QCOMPARE(mixer.writes, 0);
+
+    // A plain write supersedes a wish not yet due.
+    controller.setMuteAt(false, 5000);
+    controller.setMute(true);
+    controller.setVolumeAt(50, 5000);
+    controller.setVolume(20);
+    mixer.applyDue(6000);
+    QVERIFY(mixer.muted);
+    QCOMPARE(controller.volume(), 20);
 }
 
 void TestMasterVolume::readBack_data()

@@ -8,6 +8,7 @@
 #include "audio/MasterVolume.h"
 #include "audio/ThreadedMixer.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -100,6 +101,15 @@ public:
     {
         return locked([this] { return m_written; });
     }
+    // When each write arrived, in milliseconds of the wall clock.
+    std::vector<qint64> writtenAt() const
+    {
+        return locked([this] { return m_writtenAt; });
+    }
+    std::optional<qint64> mutedAt() const
+    {
+        return locked([this] { return m_mutedAt; });
+    }
 
     void gone()
     {
@@ -112,8 +122,13 @@ public:
     {
         m_channels = channels;
         m_written.push_back(channels);
+        m_writtenAt.push_back(QDateTime::currentMSecsSinceEpoch());
     }
-    void writeMute(bool mute) { m_muted = mute; }
+    void writeMute(bool mute)
+    {
+        m_muted = mute;
+        m_mutedAt = QDateTime::currentMSecsSinceEpoch();
+    }
     Channels read() const { return m_channels; }
 
     void setChannels(Channels channels)
@@ -134,6 +149,8 @@ private:
     Channels m_channels{0, 0};
     bool m_muted = false;
     std::vector<Channels> m_written;
+    std::vector<qint64> m_writtenAt;
+    std::optional<qint64> m_mutedAt;
 };
 
 // One connection to the fake server. It keeps the server alive, as an
@@ -235,6 +252,12 @@ private slots:
     void stuckWorkersAreBounded();
     void destroyedWhileStuck();
     void idleThreadsSleep();
+
+    void timedWishAppliesAtItsTime();
+    void timedWishGivesWay_data();
+    void timedWishGivesWay();
+    void waitingForAWishSleeps();
+    void timedWishOutlivesAStuckWorker();
 
     void realMixerOnAHungServer();
     void programEndsWhileTheServerHangs();
@@ -415,6 +438,116 @@ void TestThreadedMixer::idleThreadsSleep()
                                 .arg(thread)
                                 .arg(sleeps - before.at(thread))));
     }
+}
+
+// A volume wished for a wall-clock time reaches the mixer then, not before,
+// and the caller reads the standing values until it is due.
+void TestThreadedMixer::timedWishAppliesAtItsTime()
+{
+    const auto mixer = makeMixer();
+    mixer->setChannels(100, 100);
+    mixer->setMute(true);
+    QTRY_COMPARE(m_server->channels(), Channels(100, 100));
+    QTRY_COMPARE(m_server->muted(), true);
+
+    const qint64 due = QDateTime::currentMSecsSinceEpoch() + 300;
+    mixer->setChannelsAt(200, 300, due);
+    mixer->setMuteAt(false, due);
+    QCOMPARE(channelsOf(*mixer), Channels(100, 100));
+
+    QTRY_COMPARE(m_server->channels(), Channels(200, 300));
+    QTRY_COMPARE(m_server->muted(), false);
+    QCOMPARE(channelsOf(*mixer), Channels(200, 300));
+    QVERIFY2(m_server->writtenAt().back() >= due,
+             qPrintable(QString("applied %1 ms early").arg(due - m_server->writtenAt().back())));
+    QVERIFY(*m_server->mutedAt() >= due);
+    QCOMPARE(m_server->written().size(), 2u);
+
+    // A time already past is set at once.
+    mixer->setChannelsAt(400, 400, QDateTime::currentMSecsSinceEpoch() - 1000);
+    QCOMPARE(channelsOf(*mixer), Channels(400, 400));
+    QTRY_COMPARE(m_server->channels(), Channels(400, 400));
+}
+
+void TestThreadedMixer::timedWishGivesWay_data()
+{
+    // What comes after a wish of 200 due in 300 ms.
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<unsigned>("level"); // the level the mixer ends at
+    QTest::newRow("a plain set") << "plain" << 50u;
+    QTest::newRow("a newer wish") << "wish" << 60u;
+    QTest::newRow("a cancel") << "cancel" << 100u;
+}
+
+// A newer plain write, or a newer wish, supersedes a wish not yet due; a
+// cancelled one never arrives. A mute wish due later marks when the first
+// one's time has passed.
+void TestThreadedMixer::timedWishGivesWay()
+{
+    QFETCH(QString, after);
+    QFETCH(unsigned, level);
+    const auto mixer = makeMixer();
+    mixer->setChannels(100, 100);
+    QTRY_COMPARE(m_server->channels(), Channels(100, 100));
+
+    const qint64 due = QDateTime::currentMSecsSinceEpoch() + 300;
+    mixer->setChannelsAt(200, 200, due);
+    if (after == "plain")
+        mixer->setChannels(50, 50);
+    else if (after == "wish")
+        mixer->setChannelsAt(60, 60, due + 50);
+    else
+        mixer->cancelTimed();
+    mixer->setMuteAt(true, due + 100);
+
+    QTRY_COMPARE(m_server->muted(), true);
+    QCOMPARE(m_server->channels(), Channels(level, level));
+    QCOMPARE(channelsOf(*mixer), Channels(level, level));
+    for (const Channels &written : m_server->written())
+        QVERIFY2(written.first != 200, "the superseded wish was applied");
+}
+
+// While a wish waits for its time, the worker sleeps until then.
+void TestThreadedMixer::waitingForAWishSleeps()
+{
+    const auto mixer = makeMixer();
+    mixer->setChannels(10, 10);
+    QTRY_COMPARE(m_server->channels(), Channels(10, 10));
+    QTRY_COMPARE(sleepsOfMixerThreads().size(), 2u);
+    mixer->setChannelsAt(20, 20, QDateTime::currentMSecsSinceEpoch() + 60000);
+    QTest::qWait(50); // the worker takes the wish in and aims its wait
+    const std::map<QString, long> before = sleepsOfMixerThreads();
+    QTest::qWait(1000);
+    const std::map<QString, long> after = sleepsOfMixerThreads();
+    for (const auto &[thread, sleeps] : after) {
+        QVERIFY(before.count(thread));
+        QVERIFY2(sleeps - before.at(thread) <= 1,
+                 qPrintable(QString("thread %1 woke %2 times in 1 s waiting")
+                                .arg(thread)
+                                .arg(sleeps - before.at(thread))));
+    }
+    QCOMPARE(m_server->channels(), Channels(10, 10));
+}
+
+// A wish that falls due while the worker is stuck is applied by the fresh
+// worker that replaces it.
+void TestThreadedMixer::timedWishOutlivesAStuckWorker()
+{
+    const auto mixer = makeMixer();
+    mixer->setChannels(5, 5);
+    QTRY_COMPARE(m_server->channels(), Channels(5, 5));
+    m_server->hang();
+    mixer->setChannels(1, 1);
+    QVERIFY(waitUntilStuck());
+    const qint64 due = QDateTime::currentMSecsSinceEpoch() + 50;
+    mixer->setChannelsAt(7, 7, due);
+
+    QTRY_COMPARE(m_server->callsWaiting(), 2);
+    m_server->answerAllButTheOldest();
+    QTRY_COMPARE(m_server->channels(), Channels(7, 7));
+    m_server->answer();
+    QTRY_COMPARE(m_server->mixersAlive(), 1);
+    QTRY_COMPARE(m_server->channels(), Channels(7, 7));
 }
 
 // The real ALSA mixer connects to a socket that never answers: its calls

@@ -1,6 +1,7 @@
 // The real velorin on a real display, with its wall clock set a few seconds
 // before a bell minute, and the sound server's output recorded: the bell is
-// heard as the minute turns, for its duration, and its announcement follows.
+// heard as the minute turns, for its duration, and its announcement follows;
+// break music keeps its loudness until the bell that ends the break.
 
 #include "ProgramRun.h"
 
@@ -60,6 +61,64 @@ QList<Sound> findSounds(const QByteArray &pcm)
     return sounds;
 }
 
+// The level in dBFS of a stretch of a recording, in ms from the first sample.
+double levelOf(const QByteArray &pcm, double fromMs, double toMs)
+{
+    const auto *samples = reinterpret_cast<const qint16 *>(pcm.constData());
+    const qsizetype frames = pcm.size() / (2 * Channels);
+    const qsizetype first = qBound<qsizetype>(0, qsizetype(fromMs * Rate / 1000), frames);
+    const qsizetype last = qBound<qsizetype>(first, qsizetype(toMs * Rate / 1000), frames);
+    double sum = 0;
+    for (qsizetype i = first * Channels; i < last * Channels; ++i)
+        sum += double(samples[i]) * samples[i];
+    const qsizetype n = (last - first) * Channels;
+    const double rms = n > 0 ? std::sqrt(sum / n) / 32768.0 : 0;
+    return rms > 0 ? 20 * std::log10(rms) : -200;
+}
+
+// The program run from its folder while the sound server's output is
+// recorded until a given time of ours.
+struct Recording
+{
+    QByteArray pcm;
+    QDateTime firstSample;
+    bool stillRunning = false;
+};
+
+Recording recordRun(const QString &exe, qint64 offsetSec, const QDateTime &until)
+{
+    Recording out;
+    QProcess recorder;
+    recorder.start("parec", {"--device=@DEFAULT_MONITOR@", "--latency-msec=10", "--raw",
+                             "--format=s16le", "--rate=48000", "--channels=2"});
+    if (!recorder.waitForStarted())
+        return out;
+
+    QProcess velorin;
+    velorin.setProcessEnvironment(ProgramRun::environment(offsetSec));
+    velorin.setProcessChannelMode(QProcess::ForwardedChannels);
+    velorin.start(exe, {});
+    if (!velorin.waitForStarted())
+        return out;
+
+    while (QDateTime::currentDateTime() < until) {
+        recorder.waitForReadyRead(50);
+        out.pcm += recorder.readAllStandardOutput();
+    }
+    out.pcm += recorder.readAllStandardOutput();
+    const QDateTime stopped = QDateTime::currentDateTime();
+    recorder.kill();
+    recorder.waitForFinished();
+    out.stillRunning = velorin.state() == QProcess::Running;
+    velorin.kill();
+    velorin.waitForFinished();
+
+    // The first recorded sample was taken this long before we stopped.
+    const double recordedMs = out.pcm.size() / (2.0 * Channels) * 1000.0 / Rate;
+    out.firstSample = stopped.addMSecs(-qint64(recordedMs));
+    return out;
+}
+
 } // namespace
 
 class TestBellEndToEnd : public QObject
@@ -69,6 +128,7 @@ class TestBellEndToEnd : public QObject
 private slots:
     void initTestCase();
     void bellRingsAsTheMinuteTurns();
+    void musicKeepsItsLoudnessUntilTheBell();
 
 private:
     bool m_ci = qEnvironmentVariable("CI") == "true";
@@ -118,38 +178,11 @@ void TestBellEndToEnd::bellRingsAsTheMinuteTurns()
                  .arg(duration);
     QVERIFY(folder.sql(setup));
 
-    QProcess recorder;
-    recorder.start("parec", {"--device=@DEFAULT_MONITOR@", "--latency-msec=10", "--raw",
-                             "--format=s16le", "--rate=48000", "--channels=2"});
-    QVERIFY(recorder.waitForStarted());
-
-    QProcess velorin;
-    velorin.setProcessEnvironment(ProgramRun::environment(offsetSec));
-    velorin.setProcessChannelMode(QProcess::ForwardedChannels);
-    velorin.start(exe, {});
-    QVERIFY(velorin.waitForStarted());
-
     // Record until the bell and most of its announcement are over.
-    QByteArray pcm;
-    const QDateTime until = realBoundary.addMSecs(duration * 1000 + 6000);
-    while (QDateTime::currentDateTime() < until) {
-        recorder.waitForReadyRead(50);
-        pcm += recorder.readAllStandardOutput();
-    }
-    pcm += recorder.readAllStandardOutput();
-    const QDateTime stopped = QDateTime::currentDateTime();
-    recorder.kill();
-    recorder.waitForFinished();
-    const bool stillRunning = velorin.state() == QProcess::Running;
-    velorin.kill();
-    velorin.waitForFinished();
-    QVERIFY2(stillRunning, "velorin ended early");
-
-    // The first recorded sample was taken this long before we stopped.
-    const double recordedMs = pcm.size() / (2.0 * Channels) * 1000.0 / Rate;
-    const QDateTime firstSample = stopped.addMSecs(-qint64(recordedMs));
-    const double boundaryMs = firstSample.msecsTo(realBoundary);
-    const QList<Sound> sounds = findSounds(pcm);
+    const Recording run = recordRun(exe, offsetSec, realBoundary.addMSecs(duration * 1000 + 6000));
+    QVERIFY2(run.stillRunning, "velorin ended early");
+    const double boundaryMs = run.firstSample.msecsTo(realBoundary);
+    const QList<Sound> sounds = findSounds(run.pcm);
     QStringList heard;
     for (const Sound &s : sounds)
         heard << QString("%1..%2 ms")
@@ -171,6 +204,58 @@ void TestBellEndToEnd::bellRingsAsTheMinuteTurns()
     QVERIFY2(sounds.at(1).start - first.end < 1500,
              qPrintable(
                  QString("announcement %1 ms after the bell").arg(sounds.at(1).start - first.end)));
+}
+
+// An exit bell ends a minute's first second and its break music plays at
+// 30 % until the student bell of the next minute, at 90 %: the music's level
+// in the 400 ms before that bell is its level of a second earlier (the bell
+// is armed 200 ms ahead; its volume must wait for the boundary).
+void TestBellEndToEnd::musicKeepsItsLoudnessUntilTheBell()
+{
+    TempFolder folder;
+    QVERIFY(ProgramRun::install(folder));
+    const QString exe = folder.file("velorin");
+    const QString bell = folder.file("muzikler/test-bell.wav");
+    QVERIFY(ProgramRun::makeTone(bell, 4, 660));
+    const QString music = folder.file("muzikler/test-music.wav");
+    QVERIFY(ProgramRun::makeTone(music, 90, 440));
+    QFile playlist(folder.file("muzikler/teneffus.txt"));
+    QVERIFY(playlist.open(QIODevice::WriteOnly));
+    playlist.write(music.toUtf8() + "\r\n");
+    playlist.close();
+
+    const QDateTime realNow = QDateTime::currentDateTime();
+    QDateTime exitMinute = realNow.addSecs(66);
+    exitMinute.setTime(QTime(exitMinute.time().hour(), exitMinute.time().minute()));
+    const QDateTime bellMinute = exitMinute.addSecs(60);
+    QVERIFY2(exitMinute.date() == bellMinute.date(),
+             "the two minutes straddle midnight; run again");
+    const qint64 offsetSec = ProgramRun::offsetFor(realNow, exitMinute, 6000);
+    const QDateTime realBell = bellMinute.addSecs(-offsetSec);
+
+    QString setup = ProgramRun::timetable(exitMinute.date(),
+                                          {{"1dcikis", exitMinute}, {"2dogrenci", bellMinute}});
+    setup += QString("UPDATE calmasuresi SET ogrzili='%1', derscikzili='%1', ogrgiris='2', "
+                     "derscikis='1', ogrgirses='90', derscikisses='90', tmuzikses='30', "
+                     "muzikcalsin='True', ten1='True', systray='False';")
+                 .arg(bell);
+    QVERIFY(folder.sql(setup));
+
+    const Recording run = recordRun(exe, offsetSec, realBell.addMSecs(1500));
+    QVERIFY2(run.stillRunning, "velorin ended early");
+    const double bellMs = run.firstSample.msecsTo(realBell);
+    // Up to 20 ms before the boundary: a bell heard that early is not music.
+    const double justBefore = levelOf(run.pcm, bellMs - 400, bellMs - 20);
+    const double earlier = levelOf(run.pcm, bellMs - 1400, bellMs - 1000);
+    const double bellLevel = levelOf(run.pcm, bellMs + 300, bellMs + 1300);
+    qInfo("music %.1f dBFS a second before the bell, %.1f dBFS just before it; bell %.1f dBFS",
+          earlier, justBefore, bellLevel);
+    QVERIFY2(earlier > -60, "no break music before the bell");
+    QVERIFY2(std::abs(justBefore - earlier) <= 1,
+             qPrintable(QString("the music changed by %1 dB just before the bell")
+                            .arg(justBefore - earlier, 0, 'f', 1)));
+    // The bell itself comes at its own, louder volume.
+    QVERIFY2(bellLevel > earlier + 10, "the bell was not louder than the music");
 }
 
 QTEST_GUILESS_MAIN(TestBellEndToEnd)

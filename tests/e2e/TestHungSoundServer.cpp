@@ -122,12 +122,16 @@ void TestHungSoundServer::bellsOfTwoMinutesStartOnTime()
             return line.slot == slot && line.what.endsWith("bell start");
         });
         QVERIFY2(start != log.end(), qPrintable(slot + " never started"));
+        // A start is written when the player says how it went: here when it
+        // gives up, within its 2 s deadline of the arming.
         const qint64 late = boundary.msecsTo(start->when);
-        QVERIFY2(late >= 0 && late < 1000,
+        QVERIFY2(late >= 0 && late < 3000,
                  qPrintable(QString("%1 started %2 ms after its minute").arg(slot).arg(late)));
         // Not heard, and said so.
         const bool failed = std::any_of(log.begin(), log.end(), [&](const LogLine &line) {
-            return line.slot == slot && line.what.endsWith("bell sound failed");
+            return line.slot == slot &&
+                   (line.what.endsWith("bell sound failed") ||
+                    (line.what.endsWith("bell start") && line.outcome != "ok"));
         });
         QVERIFY2(failed, qPrintable(slot + ": the silent bell was not recorded as failed"));
     }

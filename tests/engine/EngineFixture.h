@@ -20,15 +20,39 @@
 
 #include <memory>
 
-// A mixer that also keeps every write with its simulated time.
+// A mixer that also keeps every write with its simulated time, and sets a
+// timed wish when the simulated wall clock reaches it, as the real mixer's
+// worker does.
 class RecordingMixer : public FakeMixer
 {
 public:
-    explicit RecordingMixer(const FakeClock &clock) : m_clock(clock) {}
+    explicit RecordingMixer(FakeClock &clock)
+        : m_clock(clock), m_wishTimer(clock.createTimer(TimerKind::SingleShot, 0))
+    {
+        QObject::connect(m_wishTimer.get(), &ITimer::timeout, [this] {
+            applyDue(m_clock.now().toMSecsSinceEpoch());
+            aimAtNextWish();
+        });
+    }
     void setChannels(unsigned l, unsigned r) override
     {
         FakeMixer::setChannels(l, r);
         writesLog.append({m_clock.now(), l});
+    }
+    void setMute(bool m) override
+    {
+        FakeMixer::setMute(m);
+        muteLog.append({m_clock.now(), m});
+    }
+    void setChannelsAt(unsigned l, unsigned r, qint64 epochMs) override
+    {
+        FakeMixer::setChannelsAt(l, r, epochMs);
+        aimAtNextWish();
+    }
+    void setMuteAt(bool m, qint64 epochMs) override
+    {
+        FakeMixer::setMuteAt(m, epochMs);
+        aimAtNextWish();
     }
     struct Write
     {
@@ -36,9 +60,35 @@ public:
         unsigned level;
     };
     QList<Write> writesLog;
+    struct MuteWrite
+    {
+        QDateTime when;
+        bool mute;
+    };
+    QList<MuteWrite> muteLog;
 
 private:
-    const FakeClock &m_clock;
+    void aimAtNextWish()
+    {
+        m_wishTimer->stop();
+        std::optional<qint64> at;
+        if (timedChannels)
+            at = timedChannels->atMs;
+        if (timedMute)
+            at = qMin(at.value_or(timedMute->atMs), timedMute->atMs);
+        if (!at)
+            return;
+        const qint64 wait = *at - m_clock.now().toMSecsSinceEpoch();
+        if (wait <= 0) {
+            applyDue(m_clock.now().toMSecsSinceEpoch());
+            return;
+        }
+        m_wishTimer->setInterval(int(wait));
+        m_wishTimer->start();
+    }
+
+    FakeClock &m_clock;
+    std::unique_ptr<ITimer> m_wishTimer;
 };
 
 // The channel value that a volume in percent sets.

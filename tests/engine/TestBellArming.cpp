@@ -66,6 +66,8 @@ private slots:
     void armedBeforeTheBoundaryAndTakenOver_data();
     void armedBeforeTheBoundaryAndTakenOver();
     void severalSlotsArmAndPlayOnlyTheLast();
+    void musicKeepsItsLoudnessUntilTheBell_data();
+    void musicKeepsItsLoudnessUntilTheBell();
     void armedBellThatMustNotRing_data();
     void armedBellThatMustNotRing();
     void eventThatTakesThePlayerEndsTheArmedSound_data();
@@ -161,14 +163,17 @@ void TestBellArming::armedBeforeTheBoundaryAndTakenOver()
     QCOMPARE(eventsSince(f->bellPlayer, at(QTime(10, 39))), QStringList{"-5000 prepare " + file});
     QVERIFY(f->mixer.muted);
 
-    // Armed: unmuted at the bell's volume, opened, and set to start on the boundary.
+    // Armed: opened, and set to start on the boundary; the volume and the
+    // unmuting wait for the boundary.
+    const unsigned before = f->mixer.left;
+    QVERIFY(before != levelOf(volume));
     f->clock.advanceTo(ArmedAt);
     QCOMPARE(eventsSince(f->bellPlayer, ArmedAt),
              (QStringList{"-200 open " + file, "-200 playAt " + file + " @0"}));
-    QVERIFY(!f->mixer.muted);
-    QCOMPARE(f->mixer.left, levelOf(volume));
     f->clock.advanceTo(Boundary.addMSecs(-1));
     QCOMPARE(f->bellPlayer.position(), 0);
+    QVERIFY(f->mixer.muted);
+    QCOMPARE(f->mixer.left, before);
 
     // The dispatch takes it over: no second open, and what follows is made ready.
     QSignalSpy started(&f->engine(), &BellEngine::bellStarted);
@@ -182,6 +187,8 @@ void TestBellArming::armedBeforeTheBoundaryAndTakenOver()
     QCOMPARE(f->musicPlayer.preparedPath(), music.isEmpty() ? QString() : f->sound(music));
     QCOMPARE(logOfMinute("10:40:00"), QStringList{bellName + " start\t" + slot + "\tok"});
     QCOMPARE(f->messages.errors, QStringList());
+    QVERIFY(!f->mixer.muted);
+    QCOMPARE(f->mixer.left, levelOf(volume));
 
     // It ends after its duration, counted from the minute.
     f->clock.advanceTo(Boundary.addSecs(seconds));
@@ -212,6 +219,54 @@ void TestBellArming::severalSlotsArmAndPlayOnlyTheLast()
     QCOMPARE(f->mixer.left, levelOf(85));
 }
 
+void TestBellArming::musicKeepsItsLoudnessUntilTheBell_data()
+{
+    QTest::addColumn<bool>("mutedByHand");
+    QTest::newRow("music at 30 %, the bell at 90 %") << false;
+    QTest::newRow("music muted by hand") << true;
+}
+
+// The break after the 10:40 exit bell plays at 30 % until the student bell
+// of 10:41, armed 200 ms before it at 90 %: the level changes on the
+// boundary, not at the arming, and a mute key pressed during the break is
+// undone on the boundary too.
+void TestBellArming::musicKeepsItsLoudnessUntilTheBell()
+{
+    QFETCH(bool, mutedByHand);
+    QVERIFY(f->folder.sql(sql({"3dcikis=10:40", "2dogrenci=10:41"}) +
+                          "UPDATE calmasuresi SET tmuzikses = '30', ogrgirses = '90';"));
+    f->start();
+    f->clock.advanceTo(Boundary.addSecs(16));
+    QVERIFY(f->music().isTickActive());
+    QCOMPARE(f->mixer.left, levelOf(30));
+    if (mutedByHand)
+        f->mixer.muted = true;
+    const QDateTime nextBoundary = Boundary.addSecs(60);
+    const QDateTime musicFrom = f->clock.now();
+
+    f->clock.advanceTo(nextBoundary.addMSecs(-1));
+    QVERIFY(f->engine().isBellArmed());
+    QCOMPARE(f->mixer.left, levelOf(30));
+    QCOMPARE(f->mixer.muted, mutedByHand);
+    f->clock.advanceTo(nextBoundary.addMSecs(500));
+    QCOMPARE(f->mixer.left, levelOf(90));
+    QVERIFY(!f->mixer.muted);
+
+    // Every write since: the bell's level and the unmuting, on the boundary.
+    QStringList writes;
+    for (const auto &w : f->mixer.writesLog) {
+        if (w.when >= musicFrom)
+            writes << QString("%1 level %2").arg(nextBoundary.msecsTo(w.when)).arg(w.level);
+    }
+    for (const auto &m : f->mixer.muteLog) {
+        if (m.when >= musicFrom)
+            writes << QString("%1 mute %2").arg(nextBoundary.msecsTo(m.when)).arg(m.mute ? 1 : 0);
+    }
+    QVERIFY(!writes.isEmpty());
+    for (const QString &w : writes)
+        QVERIFY2(w == QString("0 level %1").arg(levelOf(90)) || w == "0 mute 0", qPrintable(w));
+}
+
 void TestBellArming::armedBellThatMustNotRing_data()
 {
     QTest::addColumn<QString>("event");
@@ -228,8 +283,10 @@ void TestBellArming::armedBellThatMustNotRing()
     QFETCH(bool, armed);
     QVERIFY(f->folder.sql(sql({"3dcikis=10:40"})));
     f->start();
+    f->mixer.muted = true;
     f->clock.advanceTo(armed ? ArmedAt.addMSecs(100) : Boundary.addMSecs(-2000));
     QCOMPARE(f->engine().isBellArmed(), armed);
+    const int writes = f->mixer.writes;
 
     if (event == "broadcast") {
         f->controls().userToggle(f->broadcast().broadcastStopCheckBox());
@@ -249,6 +306,9 @@ void TestBellArming::armedBellThatMustNotRing()
     QCOMPARE(eventsSince(f->bellPlayer, Boundary.addMSecs(-2000)),
              armed ? stoppedArmed : QStringList());
     QCOMPARE(logOfMinute("10:40"), QStringList());
+    // Nor does its volume come on the boundary.
+    QCOMPARE(f->mixer.writes, writes);
+    QVERIFY(f->mixer.muted);
 }
 
 void TestBellArming::eventThatTakesThePlayerEndsTheArmedSound_data()
@@ -284,6 +344,8 @@ void TestBellArming::eventThatTakesThePlayerEndsTheArmedSound()
     QVERIFY(f->engine().isBellArmed());
     f->click(event);
     QVERIFY(!f->engine().isBellArmed());
+    QVERIFY(!f->mixer.timedChannels);
+    QVERIFY(!f->mixer.timedMute);
     f->clock.advanceTo(Boundary.addMSecs(-1));
     QCOMPARE(eventsSince(f->bellPlayer, ArmedAt.addMSecs(1)), beforeTheMinute);
     QVERIFY(f->bellPlayer.openFile() != f->sound("zil-cikis.mp3"));
