@@ -427,7 +427,10 @@ void BreakMusic::playerFailed(const QString &text)
 
 void BreakMusic::playerStarted()
 {
-    if (!m_outputLost || !m_playlistTimer->isActive())
+    // Only running music waits for its output (a stop forgets the loss). Not
+    // asked of the tick: a player may say it from within play(), before the
+    // tick of a new track runs again.
+    if (!m_outputLost)
         return;
     m_outputLost = false;
     record(QStringLiteral("break music resumed"), m_musicPlayer.fileName(), QStringLiteral("ok"));

@@ -517,7 +517,10 @@ void TestBreakMusic::skipsWhatItCannotPlay()
     // The player's decoder gives up on a bad file soon after its open.
     bool progressStuck = false;
     const auto decodeBadFiles = [&] {
-        while (f->musicPlayer.isOpen() && failingLate.contains(openName())) {
+        // Bounded: a playlist that retried its bad entries for ever would hang here.
+        for (int i = 0;
+             i <= names.size() && f->musicPlayer.isOpen() && failingLate.contains(openName());
+             ++i) {
             f->musicPlayer.failLate(DecoderError);
             progressStuck |= progressText() == " % 100";
         }
@@ -614,19 +617,24 @@ void TestBreakMusic::outputLostAndRegained_data()
 {
     QTest::addColumn<int>("lostAtMs");
     QTest::addColumn<int>("backAtMs");
+    QTest::addColumn<bool>("byNextStart"); // back in time for the next entry's start
     QTest::addColumn<QStringList>("opened");
-    QTest::newRow("within an entry") << 10000 << 20000 << QStringList{"a.mp3"};
+    QTest::newRow("within an entry") << 10000 << 20000 << false << QStringList{"a.mp3"};
     // The next entry opens while the output is away; it is not skipped.
-    QTest::newRow("across a track change") << 28000 << 40000 << QStringList{"a.mp3", "b.mp3"};
+    QTest::newRow("across a track change")
+        << 28000 << 40000 << false << QStringList{"a.mp3", "b.mp3"};
+    QTest::newRow("back as the next entry starts")
+        << 28000 << 29500 << true << QStringList{"a.mp3", "b.mp3"};
     // Away for longer than an entry: the playlist goes on by the clock.
     QTest::newRow("longer than an entry")
-        << 5000 << 65000 << QStringList{"a.mp3", "b.mp3", "c.mp3"};
+        << 5000 << 65000 << false << QStringList{"a.mp3", "b.mp3", "c.mp3"};
 }
 
 void TestBreakMusic::outputLostAndRegained()
 {
     QFETCH(int, lostAtMs);
     QFETCH(int, backAtMs);
+    QFETCH(bool, byNextStart);
     QFETCH(QStringList, opened);
     startWith({"a.mp3", "b.mp3", "c.mp3"}, {}, 30000);
     const QDateTime t0 = f->clock.now();
@@ -647,7 +655,10 @@ void TestBreakMusic::outputLostAndRegained()
         QVERIFY(f->music().isWaitingForOutput());
     }
     f->musicPlayer.setHeardAtOnce(true);
-    f->musicPlayer.reachOutput();
+    if (byNextStart)
+        f->clock.advance(1000);
+    else
+        f->musicPlayer.reachOutput();
 
     QVERIFY(!f->music().isWaitingForOutput());
     QCOMPARE(EngineFixture::opens(f->musicPlayer), opened);

@@ -316,8 +316,9 @@ void TestBreakSchedule::rememberedEntryThatCannotPlay()
     f->start();
 
     f->clock.advanceTo(at(QTime(9, 10, 15, 100))); // the 15 s exit bell has ended
-    while (late && f->musicPlayer.isOpen() &&
-           bad.contains(QFileInfo(f->musicPlayer.openFile()).fileName()))
+    for (int i = 0; i <= names.size() && late && f->musicPlayer.isOpen() &&
+                    bad.contains(QFileInfo(f->musicPlayer.openFile()).fileName());
+         ++i)
         f->musicPlayer.failLate(decoderError);
     f->clock.advanceTo(at(QTime(9, 17)));
 
