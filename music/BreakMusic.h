@@ -37,7 +37,9 @@ class MasterVolume;
 // only when every entry has failed does the music stop, logged once. A run
 // lasts from a start (a break, "Şimdi Çal", a double click) to the stop.
 // A lost sound output is not the file's fault: the entry stays open and the
-// playlist goes on while the player tries to reach the output again.
+// playlist goes on while the player tries to reach the output again. The loss
+// is logged, and then either that it was heard again or, when the music is
+// stopped first, that it was not.
 //
 // Also the controls of the break-music page: choosing the playlist's files,
 // and the page's volume (column tmuzikses) in a number box and a slider.
