@@ -44,6 +44,7 @@ Shell::Shell(const Platform &platform, QObject *parent)
     m_clockTick->setDispatch([this] { m_bellEngine->dispatchBells(); });
     m_bellLog = std::make_unique<BellLog>(platform.clock, platform.folder);
     m_bellEngine->setLog(m_bellLog.get());
+    m_breakMusic->setLog(m_bellLog.get());
     m_bellTest = std::make_unique<BellTestControls>(m_controls, m_store, *m_bellEngine,
                                                     *m_breakMusic, *m_breakSchedule);
     // The bell sound settings: files, durations and volumes of the bells,
@@ -98,7 +99,8 @@ Shell::Shell(const Platform &platform, QObject *parent)
         });
     });
     m_platform.musicPlayer.setFailureHandler(
-        [this](const QString &) { m_breakMusic->playerFailed(); });
+        [this](const QString &text) { m_breakMusic->playerFailed(text); });
+    m_platform.musicPlayer.setStartedHandler([this] { m_breakMusic->playerStarted(); });
     addStartupSteps();
 }
 
@@ -107,6 +109,7 @@ Shell::~Shell()
     m_platform.bellPlayer.setFailureHandler({});
     m_platform.bellPlayer.setStartedHandler({});
     m_platform.musicPlayer.setFailureHandler({});
+    m_platform.musicPlayer.setStartedHandler({});
 }
 
 void Shell::addStartupSteps()

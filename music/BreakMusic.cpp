@@ -2,6 +2,7 @@
 
 #include "audio/IMediaPlayer.h"
 #include "audio/MasterVolume.h"
+#include "core/BellLog.h"
 #include "core/ControlModel.h"
 #include "core/Errors.h"
 #include "core/IClock.h"
@@ -22,6 +23,7 @@ namespace {
 
 const QString RememberedColumn = QStringLiteral("marsses");
 const QString BreakVolumeColumn = QStringLiteral("tmuzikses");
+const QString IdleProgressText = QStringLiteral("Velorin");
 
 ControlState slider()
 {
@@ -53,8 +55,8 @@ BreakMusic::BreakMusic(ControlModel &controls, Store &store, ITimerFactory &time
     view.value = -1;
     m_playlistView = m_controls.declare(QStringLiteral("playlistView"), view);
     m_playlistProgressBar = m_controls.declare(QStringLiteral("playlistProgressBar"), slider());
-    m_playlistProgressLabel = m_controls.declare(QStringLiteral("playlistProgressLabel"),
-                                                 withText(QStringLiteral("Velorin")));
+    m_playlistProgressLabel =
+        m_controls.declare(QStringLiteral("playlistProgressLabel"), withText(IdleProgressText));
     m_playlistPlayButton = m_controls.declare(QStringLiteral("playlistPlayButton"),
                                               withText(QStringLiteral("Şimdi Çal")));
     m_playlistStopButton = m_controls.declare(QStringLiteral("playlistStopButton"),
@@ -109,6 +111,7 @@ void BreakMusic::loadPlaylist()
                                .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
     m_playlist = parsePlaylist(file.readAll());
     m_currentIndex = -1;
+    m_unplayable.clear(); // the indexes named entries of the old list
 }
 
 QStringList BreakMusic::parsePlaylist(const QByteArray &bytes)
@@ -172,6 +175,7 @@ void BreakMusic::replacePlaylist(const QStringList &files)
     writePlaylistFile(files); // a failure leaves the playlist and its file as they were
     m_playlist = files;
     m_currentIndex = -1;
+    m_unplayable.clear();
     // Read back, so that the playlist is what the next start will load.
     try {
         loadPlaylist();
@@ -234,14 +238,104 @@ bool BreakMusic::openAndPlay(int index)
     try {
         m_musicPlayer.setFileName(resolveProgramFile(m_folder, m_playlist.at(index)));
         m_musicPlayer.open();
-        m_musicPlayer.play();
-    } catch (const VelorinError &) {
+    } catch (const VelorinError &e) {
+        markUnplayable(index, e.text());
         return false;
+    }
+    try {
+        m_musicPlayer.play();
+    } catch (const VelorinError &e) {
+        // As with a late failure: a file still open means the output failed.
+        if (!m_musicPlayer.isOpen()) {
+            markUnplayable(index, e.text());
+            return false;
+        }
+        outputLost(e.text());
     }
     m_playlistTimer->start();
     m_masterVolume.setVolume(breakVolume());
     remember(index);
     return true;
+}
+
+void BreakMusic::beginRun(const QString &slot)
+{
+    m_runSlot = slot.isEmpty() ? QStringLiteral("hand") : slot;
+    m_unplayable.clear();
+}
+
+bool BreakMusic::playFrom(int index)
+{
+    const int count = m_playlist.size();
+    for (int i = 0; i < count; ++i) {
+        const int candidate = (index + i) % count;
+        if (m_unplayable.contains(candidate))
+            continue;
+        m_currentIndex = candidate;
+        if (openAndPlay(candidate))
+            return true;
+    }
+    return false;
+}
+
+void BreakMusic::markUnplayable(int index, const QString &why)
+{
+    if (index < 0 || index >= m_playlist.size() || m_unplayable.contains(index))
+        return;
+    m_unplayable.insert(index);
+    record(QStringLiteral("break music entry skipped"),
+           resolveProgramFile(m_folder, m_playlist.at(index)), why);
+}
+
+void BreakMusic::skipCurrent(const QString &why)
+{
+    const int failed = m_currentIndex;
+    // The highlight moves on with the music only when it was on the entry.
+    const bool highlightFollows = failed >= 0 && viewHighlight() == failed;
+    markUnplayable(failed, why);
+    // What the page showed belonged to the entry that failed.
+    m_controls.setValue(m_playlistProgressBar, 0);
+    m_controls.setText(m_playlistProgressLabel, QStringLiteral(" % 0"));
+    if (m_playlist.isEmpty()) {
+        stopAsUnplayable(-1);
+        return;
+    }
+    // A track of a playlist since replaced (no entry current) gives way to
+    // the first entry.
+    const int next = failed < 0 ? 0 : (failed + 1) % m_playlist.size();
+    if (!playFrom(next)) {
+        stopAsUnplayable(failed < 0 ? next : failed);
+        return;
+    }
+    if (highlightFollows)
+        setViewHighlight(m_currentIndex);
+}
+
+void BreakMusic::stopAsUnplayable(int current)
+{
+    m_playlistTimer->stop();
+    m_outputLost = false;
+    setCurrentIndex(current);
+    m_controls.setValue(m_playlistProgressBar, 0);
+    m_controls.setText(m_playlistProgressLabel, IdleProgressText);
+    record(QStringLiteral("break music end"), QString(),
+           QStringLiteral("no entry of the playlist can be played"));
+}
+
+void BreakMusic::outputLost(const QString &text)
+{
+    // A track change while the output is away says so again: one line.
+    if (!m_outputLost)
+        record(QStringLiteral("break music output lost"), m_musicPlayer.fileName(), text);
+    m_outputLost = true;
+    m_outputLostText = text;
+}
+
+void BreakMusic::record(const QString &what, const QString &file, const QString &outcome)
+{
+    if (m_log)
+        m_log->record(what, m_runSlot.isEmpty() ? QStringLiteral("hand") : m_runSlot, file,
+                      outcome);
 }
 
 void BreakMusic::remember(int index)
@@ -259,12 +353,11 @@ bool BreakMusic::playSelected()
 {
     if (m_playlist.isEmpty())
         return false;
-    if (openAndPlay(m_currentIndex))
+    const int first = m_currentIndex >= 0 ? m_currentIndex : 0;
+    if (playFrom(first))
         return true;
-    // No current entry, or it cannot be played: the first entry instead, once.
-    setCurrentIndex(0);
-    m_playlistTimer->stop();
-    return openAndPlay(m_currentIndex);
+    stopAsUnplayable(first);
+    return false;
 }
 
 void BreakMusic::advanceToNext()
@@ -287,7 +380,12 @@ void BreakMusic::syncFromView()
 void BreakMusic::stopBreakMusic()
 {
     // The tick stops first: whatever fails below, it does not run on.
+    const bool wasPlaying = m_playlistTimer->isActive();
     m_playlistTimer->stop();
+    if (wasPlaying && m_outputLost)
+        record(QStringLiteral("break music not resumed"), m_musicPlayer.fileName(),
+               m_outputLostText);
+    m_outputLost = false;
     try {
         m_musicPlayer.stop();
     } catch (const VelorinError &) {
@@ -315,29 +413,41 @@ void BreakMusic::prepareRemembered()
     }
 }
 
-void BreakMusic::playerFailed()
+void BreakMusic::playerFailed(const QString &text)
 {
-    m_playlistTimer->stop();
+    // Stopped music wants nothing of the player; a skip now would also set
+    // the break volume over a bell.
+    if (!m_playlistTimer->isActive())
+        return;
+    if (m_musicPlayer.isOpen())
+        outputLost(text);
+    else
+        skipCurrent(text);
 }
 
-void BreakMusic::resumeBreakMusic()
+void BreakMusic::playerStarted()
+{
+    // Only running music waits for its output (a stop forgets the loss). Not
+    // asked of the tick: a player may say it from within play(), before the
+    // tick of a new track runs again.
+    if (!m_outputLost)
+        return;
+    m_outputLost = false;
+    record(QStringLiteral("break music resumed"), m_musicPlayer.fileName(), QStringLiteral("ok"));
+}
+
+void BreakMusic::resumeBreakMusic(const QString &slot)
 {
     const int first = resumeIndex();
-    const int count = m_playlist.size();
-    if (count == 0) {
+    beginRun(slot);
+    if (m_playlist.isEmpty()) {
         m_playlistTimer->stop();
         return;
     }
     // An entry that cannot be played gives way to the next one, so only a
     // wholly unplayable playlist stays silent.
-    for (int i = 0; i < count; ++i) {
-        const int index = (first + i) % count;
-        m_currentIndex = index;
-        if (openAndPlay(index))
-            return;
-    }
-    m_currentIndex = first;
-    m_playlistTimer->stop();
+    if (!playFrom(first))
+        stopAsUnplayable(first);
 }
 
 void BreakMusic::setProgress(int maximum, int value)
@@ -377,7 +487,9 @@ void BreakMusic::checkTrackProgress()
             m_controls.setValue(m_playlistProgressBar, 0);
             m_musicPlayer.close();
             advanceToNext();
-            playSelected();
+            // The highlight follows past entries that cannot be played.
+            if (playSelected())
+                setViewHighlight(m_currentIndex);
         }
     } catch (const VelorinError &) {
     }
@@ -395,6 +507,7 @@ void BreakMusic::rebuildPlaylistView()
 
 void BreakMusic::playDoubleClickedTrack()
 {
+    beginRun(QString());
     playSelected();
     m_masterVolume.setVolume(pageVolume());
 }
@@ -402,13 +515,14 @@ void BreakMusic::playDoubleClickedTrack()
 void BreakMusic::playPlaylistNow()
 {
     m_masterVolume.setVolume(pageVolume());
+    beginRun(QString());
     playSelected();
 }
 
 void BreakMusic::stopPlaylist()
 {
     stopBreakMusic();
-    m_controls.setText(m_playlistProgressLabel, QStringLiteral("Velorin"));
+    m_controls.setText(m_playlistProgressLabel, IdleProgressText);
     m_controls.setValue(m_playlistProgressBar, 0);
 }
 

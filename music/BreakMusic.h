@@ -3,11 +3,13 @@
 #include "core/ControlModel.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
+class BellLog;
 class IFileDialogs;
 class IMediaPlayer;
 class ITimer;
@@ -27,7 +29,17 @@ class MasterVolume;
 // the view is its double click.
 //
 // Player and settings failures are swallowed here: break music never shows a
-// message of its own.
+// message of its own. What the player could not do goes to the bell log.
+//
+// Music plays unless no entry of the playlist can. An entry whose file cannot
+// be played (open() throws, or the player reports later that the file failed)
+// is skipped for the rest of the run, logged once, and the next entry plays;
+// only when every entry has failed does the music stop, logged once. A run
+// lasts from a start (a break, "Şimdi Çal", a double click) to the stop.
+// A lost sound output is not the file's fault: the entry stays open and the
+// playlist goes on while the player tries to reach the output again. The loss
+// is logged, and then either that it was heard again or, when the music is
+// stopped first, that it was not.
 //
 // Also the controls of the break-music page: choosing the playlist's files,
 // and the page's volume (column tmuzikses) in a number box and a slider.
@@ -65,6 +77,10 @@ public:
     // The filters of the playlist's file dialog.
     static QStringList fileFilters();
 
+    // Where skipped entries and the sound output's trouble are written; the
+    // log must outlive this object. Without one nothing is written.
+    void setLog(BellLog *log) { m_log = log; }
+
     const QStringList &playlist() const { return m_playlist; }
     int currentIndex() const { return m_currentIndex; }
     // Makes an entry current; an index naming no entry leaves none current.
@@ -75,22 +91,32 @@ public:
     void setViewHighlight(int row);
     bool isTickActive() const;
 
-    // Opens and plays the current entry at the break volume; falls back
-    // to the first entry once. Returns whether something started.
+    // Opens and plays the current entry (the first when none is current) at
+    // the break volume; an entry that cannot be played gives way to the next.
+    // Returns whether something started.
     bool playSelected();
     void advanceToNext();
     void syncFromView();
     // Stops the player, remembers the current index in marsses, stops the tick.
     void stopBreakMusic();
     // Plays the remembered entry (marsses), or the first one when it names
-    // none. Throws ConversionError when marsses is not a whole number.
-    void resumeBreakMusic();
+    // none; an entry that cannot be played gives way to the next. slot names
+    // the break in the log ("hand" when empty). Throws ConversionError when
+    // marsses is not a whole number.
+    void resumeBreakMusic(const QString &slot = QString());
     // Prepares on the player the entry resumeBreakMusic would play first, so
     // that the music follows a lesson-exit bell without a gap. Never throws.
     void prepareRemembered();
-    // The player failed after the music was opened or played: the tick stops,
-    // as when the music cannot be opened at all.
-    void playerFailed();
+    // The player failed after the music was opened or played. With the file
+    // still open the sound output went away: the same entry stays, the
+    // playlist goes on, and the player says when it is heard again. With the
+    // file closed the entry cannot be played: it is skipped. Ignored while
+    // the music is stopped.
+    void playerFailed(const QString &text);
+    // The player's sound reached the output.
+    void playerStarted();
+    // The output was lost and has not been heard again since.
+    bool isWaitingForOutput() const { return m_outputLost; }
     // The playlist tick: progress, and at a track's end the next track. While
     // the player is still loading a track it waits.
     void checkTrackProgress();
@@ -124,7 +150,21 @@ public:
     const Control &breakMusicVolumeSlider() const { return m_breakMusicVolumeSlider; }
 
 private:
+    // Opens and plays one entry. A file that cannot be played is marked and
+    // logged, and false returned; a lost output still counts as started.
     bool openAndPlay(int index);
+    // A new run: entries that failed before are tried again.
+    void beginRun(const QString &slot);
+    // Plays the first entry from index on, wrapping, that has not failed in
+    // this run. Returns whether one started.
+    bool playFrom(int index);
+    void markUnplayable(int index, const QString &why);
+    // The current entry failed late: the next one that can play takes over.
+    void skipCurrent(const QString &why);
+    // No entry of the playlist can play: stopped and logged.
+    void stopAsUnplayable(int current);
+    void outputLost(const QString &text);
+    void record(const QString &what, const QString &file, const QString &outcome);
     // The entry resumeBreakMusic tries first.
     int resumeIndex() const;
     // Stores the entry in marsses when it differs; a failed write is dropped.
@@ -143,6 +183,12 @@ private:
     QStringList m_playlist;
     int m_currentIndex = -1;
     QStringList m_viewItems;
+    BellLog *m_log = nullptr;
+    QString m_runSlot;
+    // Entries of the playlist whose file failed in this run.
+    QSet<int> m_unplayable;
+    bool m_outputLost = false;
+    QString m_outputLostText;
     Control m_playlistView;
     Control m_playlistProgressBar;
     Control m_playlistProgressLabel;

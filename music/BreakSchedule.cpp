@@ -105,12 +105,12 @@ void BreakSchedule::decideBreakMusic(const QString &exitBellMinute)
     if (!m_controls.isChecked(m_musicInBreaksCheckBox))
         return;
     for (int k = 1; k <= BreakCount; ++k) {
-        const QString exitTime =
-            m_store.todayRow().value(Schema::slotColumn(k, Schema::BellKind::LessonExit));
+        const QString slot = Schema::slotColumn(k, Schema::BellKind::LessonExit);
+        const QString exitTime = m_store.todayRow().value(slot);
         if (m_controls.isChecked(breakMusicCheckBox(k)) && exitBellMinute == exitTime) {
             // One start, however many breaks share the minute: a second
             // would open the entry again from its beginning.
-            m_breakMusic.resumeBreakMusic();
+            m_breakMusic.resumeBreakMusic(slot);
             return;
         }
     }

@@ -77,7 +77,7 @@ private slots:
     void stallDoesNotLengthenTheBell();
     void bellSoundFailingLate();
     void armedSoundFailingLateIsLeftToTheDispatch();
-    void breakMusicFailingLateStopsItsTick();
+    void breakMusicFailingLateGoesOnWithTheNextEntry();
     void ceremonySoundFailingLate_data();
     void ceremonySoundFailingLate();
     void loadingPlayersAreWaitedFor();
@@ -450,16 +450,19 @@ void TestBellArming::armedSoundFailingLateIsLeftToTheDispatch()
     QCOMPARE(logOfMinute("10:40:00"), QStringList{"exit bell start\t3dcikis\tok"});
 }
 
-void TestBellArming::breakMusicFailingLateStopsItsTick()
+void TestBellArming::breakMusicFailingLateGoesOnWithTheNextEntry()
 {
     QVERIFY(f->folder.sql(sql({"3dcikis=10:40"})));
     f->start();
     f->clock.advanceTo(Boundary.addSecs(16));
     QVERIFY(f->music().isTickActive());
     f->musicPlayer.failLate(OutputGone);
-    QVERIFY(!f->music().isTickActive());
+    QVERIFY(f->music().isTickActive());
     f->clock.advance(5000);
-    QVERIFY(!f->musicPlayer.isOpen()); // nothing is tried again on its own
+    // The file failed, not the output: the next entry plays instead.
+    QCOMPARE(EngineFixture::opens(f->musicPlayer),
+             (QStringList{"teneffus-1.mp3", "teneffus-2.mp3"}));
+    QVERIFY(f->musicPlayer.isPlaying());
     QCOMPARE(f->messages.errors, QStringList());
 }
 

@@ -262,14 +262,17 @@ void TestHostileInput::playlistOfGarbage()
     f->start();
     f->clock.advanceTo(at(QTime(9, 19)));
 
-    // The garbage before the first track gives way to it. At its end the
-    // next entry, garbage, cannot be played, nor can the first entry it
-    // falls back to: the break stays quiet from there, without a message.
+    // The garbage before the first track gives way to it, and the garbage
+    // after each track to the next track: the two play in turn until the
+    // 09:18 bell, without a message.
     // (The exit bell made the remembered entry, the garbage, ready first.)
     QStringList music = EngineFixture::events(f->musicPlayer, at(QTime(9, 10, 15)));
     QVERIFY(music.takeFirst().startsWith("-15000 prepare "));
     QCOMPARE(music, (QStringList{"0 open teneffus-1.mp3", "0 play teneffus-1.mp3",
-                                 "180000 close teneffus-1.mp3"}));
+                                 "180000 close teneffus-1.mp3", "180000 open teneffus-2.mp3",
+                                 "180000 play teneffus-2.mp3", "380000 close teneffus-2.mp3",
+                                 "380000 open teneffus-1.mp3", "380000 play teneffus-1.mp3",
+                                 "465000 stop teneffus-1.mp3"}));
     QVERIFY(!f->music().isTickActive());
     QCOMPARE(f->messages.errors, QStringList());
     // Every line the list holds is shown; nothing was written back to it.

@@ -1,8 +1,10 @@
 // The break-music playlist and its player: reading the playlist file, the
 // start-up load, playing with its fall-backs, the playlist tick with its
-// progress and wrap, stopping and resuming.
+// progress and wrap, stopping and resuming, entries that cannot be played,
+// and a sound output that goes away.
 
 #include "EngineFixture.h"
+#include "MusicLog.h"
 
 #include "core/Errors.h"
 
@@ -16,6 +18,9 @@ QDateTime at(const QTime &time)
 {
     return QDateTime(Monday, time, Qt::UTC);
 }
+
+const QString DecoderError = QStringLiteral("Bu dosyayı okuyabilen bir çözücü yok");
+const QString OutputGone = QStringLiteral("Ses sunucusuyla bağlantı kesildi");
 
 } // namespace
 
@@ -45,12 +50,25 @@ private slots:
     void stopWhenTheSettingsWriteFails();
     void replacePlaylist();
     void viewClicks();
+    void skipsWhatItCannotPlay_data();
+    void skipsWhatItCannotPlay();
+    void lateFileFailureInEveryState_data();
+    void lateFileFailureInEveryState();
+    void outputLostAndRegained_data();
+    void outputLostAndRegained();
+    void outputThatDoesNotComeBack_data();
+    void outputThatDoesNotComeBack();
 
 private:
     // Starts the program with the given playlist (names in muzikler/, each
     // registered with the music player unless unplayable).
     void startWith(const QStringList &names, const QSet<QString> &unplayable = {},
                    qint64 lengthMs = 60000);
+    QString progressText()
+    {
+        return f->controls().text(f->controls().control("playlistProgressLabel"));
+    }
+    QString openName() const { return QFileInfo(f->musicPlayer.openFile()).fileName(); }
     std::unique_ptr<EngineFixture> f;
 };
 
@@ -171,8 +189,9 @@ void TestBreakMusic::playSelected_data()
         << abc << QStringList{"c.mp3"} << 2 << QStringList{"a.mp3"} << true;
     QTest::newRow("blank entry falls back to the first")
         << QStringList{"a.mp3", ""} << QStringList{} << 1 << QStringList{"a.mp3"} << true;
-    QTest::newRow("first unplayable too: nothing")
-        << abc << QStringList{"a.mp3", "b.mp3"} << 1 << QStringList{} << false;
+    QTest::newRow("first unplayable too: the next that plays")
+        << abc << QStringList{"a.mp3", "b.mp3"} << 1 << QStringList{"c.mp3"} << true;
+    QTest::newRow("none plays: nothing") << abc << abc << 1 << QStringList{} << false;
 }
 
 void TestBreakMusic::playSelected()
@@ -437,6 +456,250 @@ void TestBreakMusic::viewClicks()
     f->controls().userClick(f->controls().control("playlistView")); // double click
     QCOMPARE(EngineFixture::opens(f->musicPlayer), QStringList{"b.mp3"});
     QCOMPARE(f->mixer.left, levelOf(45)); // the page volume comes last
+}
+
+void TestBreakMusic::skipsWhatItCannotPlay_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("notOpening");  // open() throws
+    QTest::addColumn<QStringList>("failingLate"); // opens; the decoder fails just after
+    QTest::addColumn<int>("remembered");
+    QTest::addColumn<QStringList>("opened"); // in 65 s of break, 30 s a track
+    QTest::addColumn<QStringList>("skipped");
+
+    const QStringList abc{"a.mp3", "b.mp3", "c.mp3"};
+    const QStringList none;
+    QTest::newRow("first cannot open")
+        << abc << QStringList{"a.mp3"} << none << 0 << QStringList{"b.mp3", "c.mp3", "b.mp3"}
+        << QStringList{"a.mp3"};
+    QTest::newRow("first fails late")
+        << abc << none << QStringList{"a.mp3"} << 0
+        << QStringList{"a.mp3", "b.mp3", "c.mp3", "b.mp3"} << QStringList{"a.mp3"};
+    QTest::newRow("middle cannot open")
+        << abc << QStringList{"b.mp3"} << none << 0 << QStringList{"a.mp3", "c.mp3", "a.mp3"}
+        << QStringList{"b.mp3"};
+    QTest::newRow("middle fails late")
+        << abc << none << QStringList{"b.mp3"} << 0
+        << QStringList{"a.mp3", "b.mp3", "c.mp3", "a.mp3"} << QStringList{"b.mp3"};
+    QTest::newRow("blank line in the middle")
+        << QStringList{"a.mp3", "", "c.mp3"} << none << none << 0
+        << QStringList{"a.mp3", "c.mp3", "a.mp3"} << QStringList{""};
+    QTest::newRow("remembered last fails late: the search wraps")
+        << abc << none << QStringList{"c.mp3"} << 2
+        << QStringList{"c.mp3", "a.mp3", "b.mp3", "a.mp3"} << QStringList{"c.mp3"};
+    QTest::newRow("two in a row, both ways")
+        << abc << QStringList{"b.mp3"} << QStringList{"c.mp3"} << 0
+        << QStringList{"a.mp3", "c.mp3", "a.mp3", "a.mp3"} << QStringList{"b.mp3", "c.mp3"};
+    QTest::newRow("alone, cannot open") << QStringList{"x.mp3"} << QStringList{"x.mp3"} << none << 0
+                                        << none << QStringList{"x.mp3"};
+    QTest::newRow("alone, fails late") << QStringList{"x.mp3"} << none << QStringList{"x.mp3"} << 0
+                                       << QStringList{"x.mp3"} << QStringList{"x.mp3"};
+    QTest::newRow("none opens") << abc << abc << none << 1 << none
+                                << QStringList{"b.mp3", "c.mp3", "a.mp3"};
+    QTest::newRow("all fail late") << abc << none << abc << 0 << abc << abc;
+    QTest::newRow("all fail, both ways")
+        << abc << QStringList{"a.mp3"} << QStringList{"b.mp3", "c.mp3"} << 0
+        << QStringList{"b.mp3", "c.mp3"} << abc;
+}
+
+void TestBreakMusic::skipsWhatItCannotPlay()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, notOpening);
+    QFETCH(QStringList, failingLate);
+    QFETCH(int, remembered);
+    QFETCH(QStringList, opened);
+    QFETCH(QStringList, skipped);
+    QVERIFY(
+        f->folder.sql(QStringLiteral("UPDATE calmasuresi SET marsses = '%1';").arg(remembered)));
+    startWith(names, QSet<QString>(notOpening.begin(), notOpening.end()), 30000);
+
+    // The player's decoder gives up on a bad file soon after its open.
+    bool progressStuck = false;
+    const auto decodeBadFiles = [&] {
+        // Bounded: a playlist that retried its bad entries for ever would hang here.
+        for (int i = 0;
+             i <= names.size() && f->musicPlayer.isOpen() && failingLate.contains(openName());
+             ++i) {
+            f->musicPlayer.failLate(DecoderError);
+            progressStuck |= progressText() == " % 100";
+        }
+    };
+    f->music().resumeBreakMusic("3dcikis");
+    decodeBadFiles();
+    for (int second = 0; second < 65; ++second) {
+        f->clock.advance(1000);
+        decodeBadFiles();
+    }
+
+    QCOMPARE(EngineFixture::opens(f->musicPlayer), opened);
+    QVERIFY(!progressStuck);
+    // Each skipped entry is written once, though the playlist came round to
+    // it again; the end only when nothing could play.
+    const bool silent = skipped.size() == names.size();
+    QStringList log;
+    for (const QString &name : skipped) {
+        const QString why = notOpening.contains(name) || name.isEmpty()
+                                ? "Dosya açılamadı: " + (name.isEmpty() ? "" : f->sound(name))
+                                : DecoderError;
+        log << QStringList{"break music entry skipped", "3dcikis", name.isEmpty() ? "-" : name, why}
+                   .join('\t');
+    }
+    if (silent)
+        log << "break music end\t3dcikis\t-\tno entry of the playlist can be played";
+    QCOMPARE(breakMusicLog(f->folder), log);
+
+    QCOMPARE(f->music().isTickActive(), !silent);
+    QCOMPARE(f->musicPlayer.isPlaying(), !silent);
+    if (silent) {
+        QCOMPARE(progressText(), "Velorin");
+    } else {
+        // What plays is the current entry, remembered for the next break.
+        QCOMPARE(openName(), names.value(f->music().currentIndex()));
+        QCOMPARE(f->storedSetting("marsses"), QString::number(f->music().currentIndex()));
+        // Track changes took the highlight along, past the skipped entries.
+        QCOMPARE(f->music().viewHighlight(), f->music().currentIndex());
+    }
+    QCOMPARE(f->messages.errors, QStringList());
+}
+
+void TestBreakMusic::lateFileFailureInEveryState_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("skips");
+    QTest::newRow("loading") << "loading" << true;
+    QTest::newRow("playing") << "playing" << true;
+    QTest::newRow("paused") << "paused" << true;
+    // Music nobody wants any more is not started again.
+    QTest::newRow("stopped by Durdur") << "stopped" << false;
+}
+
+void TestBreakMusic::lateFileFailureInEveryState()
+{
+    QFETCH(QString, state);
+    QFETCH(bool, skips);
+    startWith({"a.mp3", "b.mp3"});
+    f->music().setCurrentIndex(0);
+    f->music().setViewHighlight(0);
+    f->musicPlayer.setLoading(state == "loading");
+    f->controls().userClick(f->controls().control("playlistPlayButton"));
+    // Loading has no length yet: that is neither the end nor nothing open.
+    f->clock.advance(3000);
+    QCOMPARE(EngineFixture::opens(f->musicPlayer), QStringList{"a.mp3"});
+    if (state == "paused")
+        f->musicPlayer.togglePause();
+    if (state == "stopped")
+        f->controls().userClick(f->controls().control("playlistStopButton"));
+    const int mixerWrites = f->mixer.writes;
+
+    f->musicPlayer.failLate(DecoderError);
+    QCOMPARE(f->music().isTickActive(), skips);
+    if (skips) {
+        QCOMPARE(EngineFixture::opens(f->musicPlayer), (QStringList{"a.mp3", "b.mp3"}));
+        QCOMPARE(f->music().currentIndex(), 1);
+        QCOMPARE(f->music().viewHighlight(), 1); // it was on the entry that failed
+        QCOMPARE(breakMusicLog(f->folder),
+                 QStringList{"break music entry skipped\thand\ta.mp3\t" + DecoderError});
+        f->musicPlayer.setLoading(false);
+        f->clock.advance(6000);
+        QVERIFY(f->musicPlayer.isPlaying());
+        QCOMPARE(progressText(), " % 10");
+    } else {
+        f->clock.advance(6000);
+        QCOMPARE(EngineFixture::opens(f->musicPlayer), QStringList{"a.mp3"});
+        QCOMPARE(f->mixer.writes, mixerWrites);
+        QCOMPARE(breakMusicLog(f->folder), QStringList());
+    }
+    QCOMPARE(f->messages.errors, QStringList());
+}
+
+void TestBreakMusic::outputLostAndRegained_data()
+{
+    QTest::addColumn<int>("lostAtMs");
+    QTest::addColumn<int>("backAtMs");
+    QTest::addColumn<bool>("byNextStart"); // back in time for the next entry's start
+    QTest::addColumn<QStringList>("opened");
+    QTest::newRow("within an entry") << 10000 << 20000 << false << QStringList{"a.mp3"};
+    // The next entry opens while the output is away; it is not skipped.
+    QTest::newRow("across a track change")
+        << 28000 << 40000 << false << QStringList{"a.mp3", "b.mp3"};
+    QTest::newRow("back as the next entry starts")
+        << 28000 << 29500 << true << QStringList{"a.mp3", "b.mp3"};
+    // Away for longer than an entry: the playlist goes on by the clock.
+    QTest::newRow("longer than an entry")
+        << 5000 << 65000 << false << QStringList{"a.mp3", "b.mp3", "c.mp3"};
+}
+
+void TestBreakMusic::outputLostAndRegained()
+{
+    QFETCH(int, lostAtMs);
+    QFETCH(int, backAtMs);
+    QFETCH(bool, byNextStart);
+    QFETCH(QStringList, opened);
+    startWith({"a.mp3", "b.mp3", "c.mp3"}, {}, 30000);
+    const QDateTime t0 = f->clock.now();
+    f->music().resumeBreakMusic("3dcikis");
+    f->clock.advanceTo(t0.addMSecs(lostAtMs));
+
+    // Away: what starts now is not heard, and the player says so of each start.
+    f->musicPlayer.setHeardAtOnce(false);
+    f->musicPlayer.loseOutput(OutputGone);
+    qsizetype opens = EngineFixture::opens(f->musicPlayer).size();
+    while (f->clock.now() < t0.addMSecs(backAtMs)) {
+        f->clock.advance(500);
+        if (EngineFixture::opens(f->musicPlayer).size() > opens) {
+            opens = EngineFixture::opens(f->musicPlayer).size();
+            f->musicPlayer.loseOutput(OutputGone);
+        }
+        QVERIFY(f->music().isTickActive());
+        QVERIFY(f->music().isWaitingForOutput());
+    }
+    f->musicPlayer.setHeardAtOnce(true);
+    if (byNextStart)
+        f->clock.advance(1000);
+    else
+        f->musicPlayer.reachOutput();
+
+    QVERIFY(!f->music().isWaitingForOutput());
+    QCOMPARE(EngineFixture::opens(f->musicPlayer), opened);
+    QCOMPARE(openName(), opened.last());
+    QVERIFY(f->musicPlayer.isPlaying());
+    QCOMPARE(f->storedSetting("marsses"), QString::number(opened.size() - 1));
+    QCOMPARE(breakMusicLog(f->folder),
+             (QStringList{"break music output lost\t3dcikis\ta.mp3\t" + OutputGone,
+                          "break music resumed\t3dcikis\t" + opened.last() + "\tok"}));
+    QCOMPARE(f->messages.errors, QStringList());
+}
+
+void TestBreakMusic::outputThatDoesNotComeBack_data()
+{
+    QTest::addColumn<QString>("stop");
+    QTest::newRow("Müziği Durdur") << "breakMusicStopButton";
+    QTest::newRow("Durdur on the page") << "playlistStopButton";
+}
+
+void TestBreakMusic::outputThatDoesNotComeBack()
+{
+    QFETCH(QString, stop);
+    startWith({"a.mp3", "b.mp3"}, {}, 30000);
+    f->music().resumeBreakMusic("3dcikis");
+    f->clock.advance(10000);
+    f->musicPlayer.setHeardAtOnce(false);
+    f->musicPlayer.loseOutput(OutputGone);
+    f->clock.advance(30000); // b opens meanwhile, unheard
+    f->musicPlayer.loseOutput(OutputGone);
+    QCOMPARE(EngineFixture::opens(f->musicPlayer), (QStringList{"a.mp3", "b.mp3"}));
+
+    f->controls().userClick(f->controls().control(stop));
+    QVERIFY(!f->music().isTickActive());
+    // An output that comes back after the music stopped resumes nothing.
+    f->musicPlayer.reachOutput();
+    QCOMPARE(breakMusicLog(f->folder),
+             (QStringList{"break music output lost\t3dcikis\ta.mp3\t" + OutputGone,
+                          "break music not resumed\t3dcikis\tb.mp3\t" + OutputGone}));
+    // The unheard entry is the one the next break starts with.
+    QCOMPARE(f->storedSetting("marsses"), "1");
+    QCOMPARE(f->messages.errors, QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestBreakMusic)

@@ -1,7 +1,9 @@
 // The break decision after a lesson-exit bell, the switches that feed it, the
-// break volume slider and "Müziği Durdur".
+// break volume slider and "Müziği Durdur"; a break whose remembered entry
+// cannot be played, and one whose sound output does not come back.
 
 #include "EngineFixture.h"
+#include "MusicLog.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -34,6 +36,9 @@ private slots:
     void startupBreakVolume_data();
     void startupBreakVolume();
     void stopMusicButton();
+    void rememberedEntryThatCannotPlay_data();
+    void rememberedEntryThatCannotPlay();
+    void outputNotBackBeforeTheNextBell();
 
 private:
     std::unique_ptr<EngineFixture> f;
@@ -274,6 +279,94 @@ void TestBreakSchedule::stopMusicButton()
     f->clock.advance(10000);
     QVERIFY(f->controls().isEnabled(f->controls().control("breakMusicStopButton")));
     QVERIFY(f->controls().isEnabled(f->controls().control("breakMusicVolumeSlider")));
+}
+
+void TestBreakSchedule::rememberedEntryThatCannotPlay_data()
+{
+    QTest::addColumn<bool>("late");  // the file opens and its decoder fails just after
+    QTest::addColumn<bool>("every"); // every entry is such a file
+    QTest::newRow("cannot open") << false << false;
+    QTest::newRow("fails late") << true << false;
+    QTest::newRow("none opens") << false << true;
+    QTest::newRow("all fail late") << true << true;
+}
+
+void TestBreakSchedule::rememberedEntryThatCannotPlay()
+{
+    QFETCH(bool, late);
+    QFETCH(bool, every);
+    const QString decoderError = "Bu dosyayı okuyabilen bir çözücü yok";
+    const QStringList names{"teneffus-1.mp3", "bozuk.mp3", "teneffus-2.mp3"};
+    QStringList bad{"bozuk.mp3"};
+    if (every)
+        bad = names;
+    QStringList playlist;
+    for (const QString &name : names) {
+        playlist << f->sound(name);
+        if (!bad.contains(name))
+            continue;
+        if (late)
+            f->musicPlayer.addFile(f->sound(name), 60000);
+        else
+            f->musicPlayer.removeFile(f->sound(name));
+    }
+    f->writePlaylist(playlist);
+    QVERIFY(f->folder.sql(
+        "UPDATE calmasuresi SET muzikcalsin = 'True', ten1 = 'True', marsses = '1';"));
+    f->start();
+
+    f->clock.advanceTo(at(QTime(9, 10, 15, 100))); // the 15 s exit bell has ended
+    for (int i = 0; i <= names.size() && late && f->musicPlayer.isOpen() &&
+                    bad.contains(QFileInfo(f->musicPlayer.openFile()).fileName());
+         ++i)
+        f->musicPlayer.failLate(decoderError);
+    f->clock.advanceTo(at(QTime(9, 17)));
+
+    QStringList log;
+    const QStringList skipped =
+        every ? QStringList{"bozuk.mp3", "teneffus-2.mp3", "teneffus-1.mp3"} : bad;
+    for (const QString &name : skipped)
+        log << "break music entry skipped\t1dcikis\t" + name + '\t' +
+                   (late ? decoderError : "Dosya açılamadı: " + f->sound(name));
+    if (every)
+        log << "break music end\t1dcikis\t-\tno entry of the playlist can be played";
+    // The bell's own line about the start is the engine's business.
+    QCOMPARE(breakMusicLog(f->folder).filter(QRegularExpression("^(?!break music start\t)")), log);
+    QCOMPARE(f->music().isTickActive(), !every);
+    QCOMPARE(f->musicPlayer.isPlaying(), !every);
+    if (!every) {
+        QCOMPARE(QFileInfo(f->musicPlayer.openFile()).fileName(), "teneffus-2.mp3");
+        QCOMPARE(f->storedSetting("marsses"), "2");
+    }
+    QCOMPARE(f->messages.errors, QStringList());
+}
+
+void TestBreakSchedule::outputNotBackBeforeTheNextBell()
+{
+    QVERIFY(f->folder.sql("UPDATE calmasuresi SET muzikcalsin = 'True', ten1 = 'True';"));
+    f->start();
+    f->clock.advanceTo(at(QTime(9, 12)));
+    QVERIFY(f->music().isTickActive());
+    const QString gone = "Ses sunucusuyla bağlantı kesildi";
+    f->musicPlayer.setHeardAtOnce(false);
+    f->musicPlayer.loseOutput(gone);
+    f->clock.advanceTo(at(QTime(9, 17, 59)));
+    // Waiting all along, the playlist going on by the clock: nothing was
+    // skipped, nothing stopped.
+    QVERIFY(f->music().isTickActive());
+    QVERIFY(f->music().isWaitingForOutput());
+    QCOMPARE(EngineFixture::opens(f->musicPlayer),
+             (QStringList{"teneffus-1.mp3", "teneffus-2.mp3", "teneffus-1.mp3"}));
+
+    f->clock.advanceTo(at(QTime(9, 18, 1)));
+    QVERIFY(!f->music().isTickActive());
+    QCOMPARE(EngineFixture::opens(f->bellPlayer).value(1), "zil-ogrenci.mp3");
+    const QStringList log = breakMusicLog(f->folder);
+    QCOMPARE(log.filter(QRegularExpression("^break music (output lost|not resumed|resumed)\t")),
+             (QStringList{"break music output lost\t1dcikis\tteneffus-1.mp3\t" + gone,
+                          "break music not resumed\t1dcikis\tteneffus-1.mp3\t" + gone}));
+    QVERIFY(log.last().startsWith("break music end\t")); // the bell stopped it, after
+    QCOMPARE(f->messages.errors, QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestBreakSchedule)

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "TempFolder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+// The break-music lines of velorin.log in the program's folder, each as
+// "<what>\t<slot>\t<file name>\t<outcome>" (the file without its folder).
+inline QStringList breakMusicLog(const TempFolder &folder)
+{
+    QFile file(folder.file("velorin.log"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList out;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList p = line.split('\t');
+        if (p.size() == 5 && p[1].startsWith(QLatin1String("break music")))
+            out << QStringList{p[1], p[2], QFileInfo(p[3]).fileName(), p[4]}.join('\t');
+    }
+    return out;
+}
