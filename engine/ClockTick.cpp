@@ -91,7 +91,6 @@ bool ClockTick::readTodayRow(const QString &day)
 void ClockTick::todayRowRead(const QString &day)
 {
     m_rowDay = day;
-    m_waitingForTodayRow = false;
     m_readFailureReported = false;
     if (m_readFailureRecorded) {
         m_readFailureRecorded = false;
@@ -107,7 +106,6 @@ bool ClockTick::todayRowUnread(const QString &day, const QString &why)
     if (dropped) {
         row.close();
         m_rowDay.clear();
-        m_waitingForTodayRow = true;
     }
     if (dropped || !m_readFailureRecorded) {
         m_readFailureRecorded = true;
@@ -138,9 +136,8 @@ void ClockTick::checkClock()
         if (Schema::dayName(now.date().dayOfWeek()) != day)
             return;
     }
-    // Without today's row nothing may ring; the minute is taken once it is read.
     const QString minute = now.time().toString(QStringLiteral("HH:mm"));
-    if (!m_waitingForTodayRow && minute != m_currentMinuteText) {
+    if (minute != m_currentMinuteText) {
         m_currentMinuteText = minute; // taken before the dispatch: never twice
         if (m_dispatch)
             runReported(m_messages, m_dispatch);

@@ -20,9 +20,7 @@ class Store;
 // Today's row that cannot be read (another program holds the file locked)
 // is read again on every tick until it can be. Meanwhile the last row read
 // stays while it is today's own; a row of another day is dropped, so that
-// nothing rings from it, and no minute is dispatched until the day's row is
-// read: a bell whose minute is still running then rings late rather than
-// not at all.
+// nothing rings from it until the day's own row is read.
 class ClockTick : public QObject
 {
     Q_OBJECT
@@ -58,8 +56,6 @@ public:
     // Selects today's row as the one the dispatch compares with. Throws
     // StoreError when it cannot be read; the ticks then read it again.
     void selectTodayRow();
-    // Whether no row of today is in place because it could not be read.
-    bool isWaitingForTodayRow() const { return m_waitingForTodayRow; }
 
     // Every second: the clock tick (day name; a new minute dispatches, a new
     // day selects today's row) and the day watch (day name; a new day
@@ -99,7 +95,6 @@ private:
     // The day whose row today's row holds; empty when unknown (the whole
     // table as the store opened it, or nothing).
     QString m_rowDay;
-    bool m_waitingForTodayRow = false;
     bool m_readFailureReported = false;
     bool m_readFailureRecorded = false;
     BellLog *m_log = nullptr;
