@@ -327,8 +327,8 @@ void Store::writeUnwrittenSettings()
         return;
     m_writeFailureReported = true;
     m_messages->report(writeFailed(path(), error.text()).text() +
-                       QStringLiteral("\nAyarlar bu çalışma boyunca geçerli; dosyaya "
-                                      "yazılabildiğinde kaydedilecek."));
+                       QStringLiteral("\nAyarlar program kapanana kadar geçerli, ancak "
+                                      "dosyaya kaydedilemiyor."));
 }
 
 QString Store::title() const
