@@ -17,8 +17,9 @@
 #include "system/SystemMenu.h"
 
 Shell::Shell(const Platform &platform, QObject *parent)
-    : QObject(parent), m_platform(platform), m_store(platform.folder),
-      m_controls(platform.messages), m_startupLoad(platform.messages)
+    : QObject(parent), m_platform(platform),
+      m_store(platform.folder, &platform.timers, &platform.messages), m_controls(platform.messages),
+      m_startupLoad(platform.messages)
 {
     ControlState day;
     day.text = QStringLiteral("Gün");
@@ -45,6 +46,7 @@ Shell::Shell(const Platform &platform, QObject *parent)
     m_bellLog = std::make_unique<BellLog>(platform.clock, platform.folder);
     m_bellEngine->setLog(m_bellLog.get());
     m_breakMusic->setLog(m_bellLog.get());
+    m_clockTick->setLog(m_bellLog.get());
     m_bellTest = std::make_unique<BellTestControls>(m_controls, m_store, *m_bellEngine,
                                                     *m_breakMusic, *m_breakSchedule);
     // The bell sound settings: files, durations and volumes of the bells,

@@ -1,7 +1,9 @@
 #include "engine/ClockTick.h"
 
+#include "core/BellLog.h"
 #include "core/Errors.h"
 #include "core/Guard.h"
+#include "core/IMessages.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 
@@ -47,27 +49,75 @@ QString ClockTick::minuteText() const
 
 void ClockTick::selectTodayRow()
 {
-    m_store.selectDayRow(m_store.todayRow(), todayName());
-    emit todayRowChanged();
+    const QString day = todayName();
+    try {
+        m_store.refreshDayRow(m_store.todayRow(), day);
+    } catch (const VelorinError &e) {
+        todayRowUnread(day, e.text());
+        // The caller shows the error; the ticks read the row again.
+        m_readFailureReported = true;
+        m_clockDayText = QStringLiteral("-");
+        m_watchDayText = QStringLiteral("-");
+        throw;
+    }
+    todayRowRead(day);
+    // The ticks need not read it again today.
+    m_clockDayText = day;
+    m_watchDayText = day;
 }
 
 bool ClockTick::readTodayRow(const QString &day)
 {
-    // A row that cannot be read (the file locked by another program, say)
-    // leaves the last one in place, is reported once, and is read again on
-    // the next tick, until it succeeds.
+    // Read again on the next tick, until it succeeds. The store never waits
+    // for a lock, so a failure costs the tick nothing.
     try {
         m_store.refreshDayRow(m_store.todayRow(), day);
     } catch (const VelorinError &e) {
-        if (!m_readFailureReported) {
+        if (todayRowUnread(day, e.text())) {
+            m_readFailureReported = true;
+            m_messages.report(QStringLiteral("%1 gününün ders saatleri okunamadı; okunana kadar "
+                                             "zil çalmayacak.\n%2")
+                                  .arg(day, e.text()));
+        } else if (!m_readFailureReported) {
             m_readFailureReported = true;
             m_messages.report(e.text());
         }
         return false;
     }
-    m_readFailureReported = false;
-    emit todayRowChanged();
+    todayRowRead(day);
     return true;
+}
+
+void ClockTick::todayRowRead(const QString &day)
+{
+    m_rowDay = day;
+    m_readFailureReported = false;
+    if (m_readFailureRecorded) {
+        m_readFailureRecorded = false;
+        record(day, QStringLiteral("ok"));
+    }
+    emit todayRowChanged();
+}
+
+bool ClockTick::todayRowUnread(const QString &day, const QString &why)
+{
+    Dataset &row = m_store.todayRow();
+    const bool dropped = row.isOpen() && m_rowDay != day;
+    if (dropped) {
+        row.close();
+        m_rowDay.clear();
+    }
+    if (dropped || !m_readFailureRecorded) {
+        m_readFailureRecorded = true;
+        record(day, why);
+    }
+    return dropped;
+}
+
+void ClockTick::record(const QString &day, const QString &outcome)
+{
+    if (m_log)
+        m_log->record(QStringLiteral("timetable read"), day, m_store.path(), outcome);
 }
 
 void ClockTick::checkClock()
@@ -80,9 +130,8 @@ void ClockTick::checkClock()
     if (day != m_clockDayText) {
         if (readTodayRow(day))
             m_clockDayText = day;
-        // The read may have waited on a locked file: the minute is the one
-        // after it, and a day that has passed meanwhile waits for the next
-        // tick, so the day and the minute always belong together.
+        // A day that has passed during the read waits for the next tick, so
+        // that the day and the minute always belong together.
         now = m_clock.now();
         if (Schema::dayName(now.date().dayOfWeek()) != day)
             return;

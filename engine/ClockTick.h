@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class BellLog;
 class IMessages;
 class Store;
 
@@ -15,6 +16,11 @@ class Store;
 // name. A new minute runs the bell dispatch; a new day selects the new day's
 // timetable row as today's row. The clock tick can be switched off by the
 // broadcast stop; the day watch never stops.
+//
+// Today's row that cannot be read (another program holds the file locked)
+// is read again on every tick until it can be. Meanwhile the last row read
+// stays while it is today's own; a row of another day is dropped, so that
+// nothing rings from it until the day's own row is read.
 class ClockTick : public QObject
 {
     Q_OBJECT
@@ -22,6 +28,9 @@ public:
     ClockTick(const IClock &clock, ITimerFactory &timers, Store &store, IMessages &messages,
               QObject *parent = nullptr);
     ~ClockTick() override;
+
+    // Where a row that cannot be read, and its reading again, are recorded.
+    void setLog(BellLog *log) { m_log = log; }
 
     // The bell dispatch, run once for every new minute text.
     void setDispatch(std::function<void()> dispatch) { m_dispatch = std::move(dispatch); }
@@ -44,7 +53,8 @@ public:
     // The current minute as "hh:mm", 24-hour, two digits each.
     QString minuteText() const;
 
-    // Selects today's row as the one the dispatch compares with.
+    // Selects today's row as the one the dispatch compares with. Throws
+    // StoreError when it cannot be read; the ticks then read it again.
     void selectTodayRow();
 
     // Every second: the clock tick (day name; a new minute dispatches, a new
@@ -65,6 +75,11 @@ signals:
 
 private:
     bool readTodayRow(const QString &day);
+    void todayRowRead(const QString &day);
+    // After a failed read: a row of another day is dropped; the failure is
+    // recorded once, and again with each drop. Returns whether it dropped one.
+    bool todayRowUnread(const QString &day, const QString &why);
+    void record(const QString &day, const QString &outcome);
 
     const IClock &m_clock;
     Store &m_store;
@@ -77,5 +92,10 @@ private:
     QString m_currentMinuteText = QStringLiteral("--:--");
     QString m_clockDayText = QStringLiteral("-");
     QString m_watchDayText = QStringLiteral("-");
+    // The day whose row today's row holds; empty when unknown (the whole
+    // table as the store opened it, or nothing).
+    QString m_rowDay;
     bool m_readFailureReported = false;
+    bool m_readFailureRecorded = false;
+    BellLog *m_log = nullptr;
 };

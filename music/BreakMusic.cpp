@@ -344,7 +344,7 @@ void BreakMusic::remember(int index)
     // stops the music, normally has nothing to write.
     try {
         if (m_store.setting(RememberedColumn) != QString::number(index))
-            m_store.saveSetting(RememberedColumn, QString::number(index));
+            m_store.saveSettingNowOrLater(RememberedColumn, QString::number(index));
     } catch (const VelorinError &) {
     }
 }
@@ -543,7 +543,7 @@ void BreakMusic::storePlaylistVolume()
     m_controls.setValue(m_playlistVolumeSlider, volume);
     // Break music plays at the break slider's volume: it follows what is stored.
     m_controls.setValue(m_breakMusicVolumeSlider, volume);
-    m_store.saveSetting(BreakVolumeColumn, text);
+    m_store.saveSettingNowOrLater(BreakVolumeColumn, text);
 }
 
 void BreakMusic::applyPlaylistVolume()

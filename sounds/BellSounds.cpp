@@ -305,8 +305,10 @@ void BellSounds::storeVolume(Bell bell)
         m_controls.setText(b.volumeEdit, QString::number(volume)); // runs this chain again
         return;
     }
-    m_store.saveSetting(volumeColumn(bell), QString::number(volume));
+    // The bells take the volume before the store does: a file that cannot be
+    // written (or is locked just now) must not leave them at another one.
     m_engine.setBellVolume(bell, volume);
+    m_store.saveSettingNowOrLater(volumeColumn(bell), QString::number(volume));
 }
 
 void BellSounds::storeStudentBellVolume()

@@ -22,8 +22,9 @@ class Store;
 // itself. The anthem file is stored at once.
 //
 // A volume is shown three ways (the scroll bar and the number box of the
-// bell sound page, and the bell's slider on the bell-test panel) and stored
-// at once in its column.
+// bell sound page, and the bell's slider on the bell-test panel). The bells
+// take it at once; its column is written without waiting, and later when
+// the file is locked or may not be written just then.
 class BellSounds : public QObject
 {
     Q_OBJECT

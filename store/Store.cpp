@@ -1,6 +1,8 @@
 #include "store/Store.h"
 
 #include "core/Errors.h"
+#include "core/IClock.h"
+#include "core/IMessages.h"
 #include "store/Schema.h"
 
 #include <QDir>
@@ -36,9 +38,24 @@ StoreError writeFailed(const QString &file, const QString &why)
     return StoreError(QStringLiteral("Veritabanına yazılamadı: %1\n%2").arg(file, why));
 }
 
+// Another connection holds a lock that keeps this one from reading or writing
+// for now. A failed COMMIT comes without SQLite's code, only with its text.
+bool isLock(const QSqlError &error)
+{
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric);
+    if (numeric) {
+        const int primary = code & 0xff; // extended codes keep the primary one in the low byte
+        return primary == 5 /* SQLITE_BUSY */ || primary == 6 /* SQLITE_LOCKED */;
+    }
+    const QString text = error.databaseText();
+    return text.startsWith(QLatin1String("database is locked")) ||
+           text.startsWith(QLatin1String("database table is locked"));
+}
+
 } // namespace
 
-Store::Store(const QString &folder)
+Store::Store(const QString &folder, ITimerFactory *timers, IMessages *messages)
     : m_folder(folder), m_connection(connectionName()),
       m_titleRow(std::make_unique<Dataset>("titleRow", Schema::TitleTable, Schema::titleColumns())),
       m_editedDayRow(
@@ -47,12 +64,25 @@ Store::Store(const QString &folder)
           std::make_unique<Dataset>("statementRunner", Schema::DayTable, Schema::dayColumns())),
       m_todayRow(std::make_unique<Dataset>("todayRow", Schema::DayTable, Schema::dayColumns())),
       m_settingsRow(std::make_unique<Dataset>("settingsRow", Schema::SettingsTable,
-                                              Schema::settingsColumns()))
+                                              Schema::settingsColumns())),
+      m_messages(messages)
 {
+    if (timers) {
+        m_retryTimer = timers->createTimer(TimerKind::Interval, RetryMs);
+        QObject::connect(m_retryTimer.get(), &ITimer::timeout, m_retryTimer.get(),
+                         [this] { writeUnwrittenSettings(); });
+    }
 }
 
 Store::~Store()
 {
+    if (m_open && m_settingsUnwritten) {
+        // The program ends and no bell is left to keep on time: the last
+        // settings may wait a moment for a lock rather than be lost.
+        QSqlQuery(QSqlDatabase::database(m_connection, false))
+            .exec(QStringLiteral("PRAGMA busy_timeout = 3000"));
+        write(*m_settingsRow, false);
+    }
     close();
 }
 
@@ -71,6 +101,10 @@ void Store::close()
     for (Dataset *d : {m_titleRow.get(), m_editedDayRow.get(), m_statementRunner.get(),
                        m_todayRow.get(), m_settingsRow.get()})
         d->close();
+    m_settingsUnwritten = false;
+    m_writeFailureReported = false;
+    if (m_retryTimer)
+        m_retryTimer->stop();
     if (QSqlDatabase::contains(m_connection)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -91,8 +125,9 @@ void Store::openStore()
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     // mode=rw: open an existing file only, never create one. Other processes
-    // may have the file open at the same time; wait a little for their locks.
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=3000"));
+    // may have the file open at the same time, but their locks are never
+    // waited for: this thread keeps the bells on time.
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=0"));
     db.setDatabaseName(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) +
                        QStringLiteral("?mode=rw"));
     if (!db.open()) {
@@ -184,14 +219,24 @@ void Store::post(Dataset &dataset, bool allowInsert)
     ensureOpen();
     if (!dataset.isOpen())
         throw StoreError(QStringLiteral("%1: veri kümesi kapalı").arg(dataset.name()));
+    if (!dataset.currentRow() && !allowInsert)
+        throw StoreError(QStringLiteral("%1: yazılacak kayıt yok").arg(dataset.name()));
+    const QSqlError error = write(dataset, allowInsert);
+    if (error.isValid())
+        throw writeFailed(path(), error.text());
+}
+
+QSqlError Store::write(Dataset &dataset, bool allowInsert)
+{
     const QVector<QString> values = dataset.editedValues();
     const Dataset::Row *row = dataset.currentRow();
     if (!row && !allowInsert)
-        throw StoreError(QStringLiteral("%1: yazılacak kayıt yok").arg(dataset.name()));
+        return QSqlError(QString(), QStringLiteral("%1: yazılacak kayıt yok").arg(dataset.name()),
+                         QSqlError::UnknownError);
 
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.transaction())
-        throw writeFailed(path(), db.lastError().text());
+        return db.lastError();
     QSqlQuery q(db);
     QString sql;
     if (row) {
@@ -216,17 +261,26 @@ void Store::post(Dataset &dataset, bool allowInsert)
         ok = q.exec();
     }
     if (!ok) {
-        const QString why = q.lastError().text();
+        const QSqlError error = q.lastError();
         db.rollback();
-        throw writeFailed(path(), why);
+        return error;
     }
     const qint64 rowId = row ? row->rowId : q.lastInsertId().toLongLong();
     if (!db.commit()) {
-        const QString why = db.lastError().text();
+        // A COMMIT that met a lock leaves the transaction open.
+        const QSqlError error = db.lastError();
         db.rollback();
-        throw writeFailed(path(), why);
+        return error;
     }
     dataset.commitPending(rowId);
+    if (&dataset == m_settingsRow.get()) {
+        // Whatever was saved for later went out with this row.
+        m_settingsUnwritten = false;
+        m_writeFailureReported = false;
+        if (m_retryTimer)
+            m_retryTimer->stop();
+    }
+    return {};
 }
 
 void Store::saveSettings(const QList<QPair<QString, QString>> &changes)
@@ -241,6 +295,40 @@ void Store::saveSettings(const QList<QPair<QString, QString>> &changes)
 void Store::saveSetting(const QString &column, const QString &text)
 {
     saveSettings({{column, text}});
+}
+
+void Store::saveSettingsNowOrLater(const QList<QPair<QString, QString>> &changes)
+{
+    ensureOpen();
+    m_settingsRow->edit();
+    for (const auto &c : changes)
+        m_settingsRow->setValue(c.first, c.second);
+    m_settingsUnwritten = true;
+    writeUnwrittenSettings();
+}
+
+void Store::saveSettingNowOrLater(const QString &column, const QString &text)
+{
+    saveSettingsNowOrLater({{column, text}});
+}
+
+void Store::writeUnwrittenSettings()
+{
+    if (!m_settingsUnwritten || !m_open)
+        return;
+    const QSqlError error = write(*m_settingsRow, false);
+    if (!error.isValid())
+        return;
+    if (m_retryTimer && !m_retryTimer->isActive())
+        m_retryTimer->start();
+    // A lock goes away by itself; a file that may not be written needs
+    // someone to see to it, and the settings apply meanwhile all the same.
+    if (isLock(error) || m_writeFailureReported || !m_messages)
+        return;
+    m_writeFailureReported = true;
+    m_messages->report(writeFailed(path(), error.text()).text() +
+                       QStringLiteral("\nAyarlar program kapanana kadar geçerli, ancak "
+                                      "dosyaya kaydedilemiyor."));
 }
 
 QString Store::title() const

@@ -8,15 +8,30 @@
 
 #include <memory>
 
+class IMessages;
+class ITimer;
+class ITimerFactory;
+class QSqlError;
+
 // The settings store: one connection to gunsaat.mdb in the program's folder
 // and the five datasets kept open on it for the whole run. Every value passes
 // as a bound parameter; column names come only from the fixed schema.
 // Operations throw StoreError with a readable text on failure.
+//
+// No call ever waits for another program's lock on the file: a read or a
+// write that meets one fails at once, so that the clock and the bells are
+// never held up by the store.
 class Store
 {
 public:
-    // folder: the executable's folder, where gunsaat.mdb lies.
-    explicit Store(const QString &folder);
+    // How often settings that could not be written are tried again.
+    static constexpr int RetryMs = 1000;
+
+    // folder: the executable's folder, where gunsaat.mdb lies. timers and
+    // messages serve the settings saved with saveSettingsNowOrLater: without
+    // a timer factory they are tried again only at the next such save.
+    explicit Store(const QString &folder, ITimerFactory *timers = nullptr,
+                   IMessages *messages = nullptr);
     ~Store();
     Store(const Store &) = delete;
     Store &operator=(const Store &) = delete;
@@ -57,10 +72,23 @@ public:
     void post(Dataset &dataset, bool allowInsert = false);
 
     // Sets the given settings columns and writes the whole settings row, with
-    // every change pending in it, at once.
+    // every change pending in it, at once. For what the user saves: a failure
+    // (a lock included) throws, and the changes stay pending in the row.
     void saveSettings(const QList<QPair<QString, QString>> &changes = {});
     // Convenience: one column.
     void saveSetting(const QString &column, const QString &text);
+
+    // For settings that change as the program runs (volumes moved by hand,
+    // the break music's remembered entry): the columns take their values at
+    // once, and the settings row is written now if the file lets it. A write
+    // that fails is kept and tried again every RetryMs, with the latest
+    // values, until it succeeds. A lock is only waited out; any other failure
+    // (a file or folder that may not be written) is reported once, without
+    // waiting. Throws only when the store is not open or a column is unknown.
+    void saveSettingsNowOrLater(const QList<QPair<QString, QString>> &changes);
+    void saveSettingNowOrLater(const QString &column, const QString &text);
+    // Whether settings saved that way still wait to be written.
+    bool hasUnwrittenSettings() const { return m_settingsUnwritten; }
     // The text of a settings column; throws StoreError when the store is not open.
     QString setting(const QString &column) const;
 
@@ -69,6 +97,9 @@ public:
     void executeStatement(const QString &sql, const QVariantList &values = {});
 
 private:
+    // Writes the dataset's row; an invalid error when it succeeded.
+    QSqlError write(Dataset &dataset, bool allowInsert);
+    void writeUnwrittenSettings();
     void load(Dataset &dataset, const QString &where = {}, const QVariantList &values = {},
               bool keepOnFailure = false);
     void ensureOpen() const;
@@ -82,4 +113,8 @@ private:
     std::unique_ptr<Dataset> m_statementRunner;
     std::unique_ptr<Dataset> m_todayRow;
     std::unique_ptr<Dataset> m_settingsRow;
+    IMessages *m_messages = nullptr;
+    std::unique_ptr<ITimer> m_retryTimer;
+    bool m_settingsUnwritten = false;
+    bool m_writeFailureReported = false;
 };

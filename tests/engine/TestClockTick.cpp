@@ -1,9 +1,11 @@
 // The clock tick and the day watch on simulated time.
 
+#include "../store/StoreTrouble.h"
 #include "FakeClock.h"
 #include "FakeMessages.h"
 #include "TempFolder.h"
 #include "core/ControlModel.h"
+#include "core/Errors.h"
 #include "engine/ClockTick.h"
 #include "store/Store.h"
 
@@ -36,6 +38,8 @@ private slots:
     void dayNamesComeFromFixedTable();
     void clockTickOffHoldsMinuteDayWatchGoesOn();
     void storeFailureIsShownAndDispatchStillRuns();
+    void newDayThatCannotBeReadRingsNothingUntilItIs();
+    void todaysRowThatCannotBeReadAgainIsKeptAndRetried();
     void ticksAreReportedOnlyWhileTheClockTickIsOn();
 
 private:
@@ -185,6 +189,56 @@ void TestClockTick::storeFailureIsShownAndDispatchStillRuns()
     QVERIFY(!m_messages->errors.isEmpty());
     QVERIFY(m_messages->errors.first().contains("gunsaat.mdb"));
     QCOMPARE(m_dispatched, QStringList{"10:00 "});
+}
+
+void TestClockTick::newDayThatCannotBeReadRingsNothingUntilItIs()
+{
+    // Another program commits across midnight: Tuesday's row cannot be read,
+    // and Monday's must not ring on Tuesday.
+    start(at(1, "23:59:58.000"));
+    m_clock->advance(1000);
+    auto lock =
+        std::make_unique<HeldLock>(m_folder->file("gunsaat.mdb"), HeldLock::Exclusive, 60000);
+    QVERIFY2(lock->error().isEmpty(), qPrintable(lock->error()));
+    QSignalSpy rows(m_tick.get(), &ClockTick::todayRowChanged);
+    m_clock->advanceTo(at(2, "00:01:30.000"));
+    QCOMPARE(m_dispatched, (QStringList{"23:59 Pazartesi", "00:00 ", "00:01 "}));
+    QCOMPARE(m_dayShown, QString("Salı"));
+    QCOMPARE(m_messages->reports.size(), 1); // once, not every second
+    QVERIFY2(m_messages->reports.first().startsWith("Salı gününün ders saatleri okunamadı"),
+             qPrintable(m_messages->reports.first()));
+    QCOMPARE(rows.size(), 0);
+
+    // Read at the first tick after the lock is gone.
+    lock.reset();
+    m_clock->advance(1000);
+    QVERIFY(!rows.isEmpty()); // by the clock tick, and the day watch
+    QCOMPARE(m_tick->clockDayText(), QString("Salı"));
+    m_clock->advanceTo(at(2, "00:02:00.500"));
+    QCOMPARE(m_dispatched.last(), QString("00:02 Salı"));
+    QCOMPARE(m_messages->reports.size(), 1);
+}
+
+void TestClockTick::todaysRowThatCannotBeReadAgainIsKeptAndRetried()
+{
+    // A timetable saved, and today's row cannot be read back: the row of
+    // the same day stays, the caller shows the error, the ticks read it again.
+    start(at(3, "10:00:10.000"));
+    m_clock->advance(1000);
+    QCOMPARE(m_tick->clockDayText(), QString("Çarşamba"));
+    QSignalSpy rows(m_tick.get(), &ClockTick::todayRowChanged);
+    {
+        HeldLock lock(m_folder->file("gunsaat.mdb"), HeldLock::Exclusive, 60000);
+        QVERIFY2(lock.error().isEmpty(), qPrintable(lock.error()));
+        QVERIFY_THROWS_EXCEPTION(StoreError, m_tick->selectTodayRow());
+        m_clock->advanceTo(at(3, "10:01:00.500"));
+        QCOMPARE(m_dispatched, (QStringList{"10:00 Çarşamba", "10:01 Çarşamba"}));
+        QCOMPARE(m_messages->reports, QStringList());
+        QCOMPARE(rows.size(), 0);
+    }
+    m_clock->advance(1000);
+    QVERIFY(!rows.isEmpty());
+    QCOMPARE(m_store->todayRow().value("gunler"), QString("Çarşamba"));
 }
 
 void TestClockTick::ticksAreReportedOnlyWhileTheClockTickIsOn()

@@ -4,6 +4,7 @@
 // file is stored at once.
 
 #include "../engine/EngineFixture.h"
+#include "../store/StoreTrouble.h"
 
 #include "engine/BellTestControls.h"
 #include "sounds/BellSounds.h"
@@ -29,6 +30,7 @@ private slots:
     void saveBand();
     void unusableDurationNeverReachesTheRow();
     void anthemFileIsStoredAtOnce();
+    void saveDuringALockIsRefusedAtOnceAndKeptForTheNextSave();
 
 private:
     QString text(const QString &control) { return c().text(c().control(control)); }
@@ -241,6 +243,32 @@ void TestBellSoundSettings::anthemFileIsStoredAtOnce()
     QCOMPARE(text("anthemFileEdit"), "İstiklal Marşı.mp3");
     QCOMPARE(f->storedSetting("istmars"), chosen);
     QVERIFY(!f->store().settingsRow().hasPendingChanges());
+}
+
+void TestBellSoundSettings::saveDuringALockIsRefusedAtOnceAndKeptForTheNextSave()
+{
+    // "Kaydet" while another program writes the file: the error the user
+    // knows from any failed save, at once (the holder would give the lock up
+    // after two seconds, so a save that waited would go through).
+    f->start();
+    HeldLock lock(f->folder.file("gunsaat.mdb"), HeldLock::Reserved);
+    QVERIFY2(lock.error().isEmpty(), qPrintable(lock.error()));
+    c().userSetText(c().control("studentBellDurationEdit"), "12");
+    c().userClick(c().control("studentBellSaveButton"));
+    QVERIFY(lock.isHeld());
+    QCOMPARE(f->messages.errors.size(), 1);
+    QVERIFY2(f->messages.errors.first().startsWith("Veritabanına yazılamadı: " +
+                                                   f->folder.file("gunsaat.mdb")),
+             qPrintable(f->messages.errors.first()));
+    QCOMPARE(text("studentBellInfoLabel"), "zil-ogrenci.mp3     10 sn "); // not saved
+    QCOMPARE(f->storedSetting("ogrgiris"), "10");
+    QCOMPARE(f->store().setting("ogrgiris"), "12"); // waiting in the row, as typed
+
+    lock.release();
+    c().userClick(c().control("studentBellSaveButton"));
+    QCOMPARE(f->storedSetting("ogrgiris"), "12");
+    QCOMPARE(text("studentBellInfoLabel"), "zil-ogrenci.mp3     12 sn ");
+    QCOMPARE(f->messages.errors.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestBellSoundSettings)
