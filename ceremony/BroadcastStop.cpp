@@ -94,5 +94,5 @@ void BroadcastStop::applyMainVolume()
 {
     const int volume = m_controls.value(m_mainVolumeSlider);
     setMasterVolume(m_masterVolume, volume);
-    m_store.saveSetting(MainVolumeColumn, QString::number(volume));
+    m_store.saveSettingNowOrLater(MainVolumeColumn, QString::number(volume));
 }

@@ -86,10 +86,10 @@ void BreakSchedule::applyBreakMusicVolume()
     if (value == 0) {
         // Silence is stored at once like any other value; the master volume
         // and the page slider stay as they are.
-        m_store.saveSetting(BreakVolumeColumn, QStringLiteral("0"));
+        m_store.saveSettingNowOrLater(BreakVolumeColumn, QStringLiteral("0"));
         return;
     }
-    m_store.saveSetting(BreakVolumeColumn, QString::number(value));
+    m_store.saveSettingNowOrLater(BreakVolumeColumn, QString::number(value));
     setMasterVolume(m_masterVolume, value);
     m_controls.setValue(m_breakMusic.playlistVolumeSlider(), value);
 }

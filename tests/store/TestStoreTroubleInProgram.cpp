@@ -49,6 +49,8 @@ public:
     {
         TrackChange,
         BellVolumeByHand,
+        BreakVolumeMoved,
+        MainVolumeMoved,
         PlaylistVolumeTyped,
     };
     Q_ENUM(Change)
@@ -177,6 +179,10 @@ void TestStoreTroubleInProgram::changeDuringALockNeverHoldsUpTheNextBell_data()
                                                << "44";
     QTest::newRow("break volume typed") << PlaylistVolumeTyped << "tmuzikses"
                                         << "33";
+    QTest::newRow("break volume slider moved") << BreakVolumeMoved << "tmuzikses"
+                                               << "27";
+    QTest::newRow("main volume slider moved") << MainVolumeMoved << "anases"
+                                              << "58";
 }
 
 void TestStoreTroubleInProgram::changeDuringALockNeverHoldsUpTheNextBell()
@@ -211,6 +217,12 @@ void TestStoreTroubleInProgram::changeDuringALockNeverHoldsUpTheNextBell()
         break;
     case PlaylistVolumeTyped:
         f->controls().userSetText(f->controls().control("playlistVolumeEdit"), value);
+        break;
+    case BreakVolumeMoved:
+        f->controls().userSetValue(f->controls().control("breakMusicVolumeSlider"), value.toInt());
+        break;
+    case MainVolumeMoved:
+        f->controls().userSetValue(f->controls().control("mainVolumeSlider"), value.toInt());
         break;
     }
     QCOMPARE(f->store().setting(column), value); // in force at once
