@@ -687,11 +687,9 @@ void BellEngine::endBell(Bell bell)
     }
 
     emit bellEnded(bell);
-    if (bell == Bell::Exit && !m_breakMusicHeld) {
+    // The break music logs its own start, with its entry, once it is heard.
+    if (bell == Bell::Exit && !m_breakMusicHeld)
         m_breakSchedule.decideBreakMusic(m_exitBellMinute);
-        if (m_breakMusic.isTickActive() && m_log)
-            m_log->record(QStringLiteral("break music start"), m_countingSlot, QString());
-    }
 }
 
 void BellEngine::stopByHand(Bell bell)

@@ -315,6 +315,7 @@ void BreakMusic::stopAsUnplayable(int current)
 {
     m_playlistTimer->stop();
     m_outputLost = false;
+    m_startUnheard = false;
     setCurrentIndex(current);
     m_controls.setValue(m_playlistProgressBar, 0);
     m_controls.setText(m_playlistProgressLabel, IdleProgressText);
@@ -382,10 +383,15 @@ void BreakMusic::stopBreakMusic()
     // The tick stops first: whatever fails below, it does not run on.
     const bool wasPlaying = m_playlistTimer->isActive();
     m_playlistTimer->stop();
-    if (wasPlaying && m_outputLost)
+    if (wasPlaying && m_startUnheard)
+        record(QStringLiteral("break music start"), m_musicPlayer.fileName(),
+               m_outputLost ? m_outputLostText
+                            : QStringLiteral("not heard before the music was stopped"));
+    else if (wasPlaying && m_outputLost)
         record(QStringLiteral("break music not resumed"), m_musicPlayer.fileName(),
                m_outputLostText);
     m_outputLost = false;
+    m_startUnheard = false;
     try {
         m_musicPlayer.stop();
     } catch (const VelorinError &) {
@@ -427,6 +433,12 @@ void BreakMusic::playerFailed(const QString &text)
 
 void BreakMusic::playerStarted()
 {
+    if (m_startUnheard) {
+        m_startUnheard = false;
+        m_outputLost = false;
+        record(QStringLiteral("break music start"), m_musicPlayer.fileName(), QStringLiteral("ok"));
+        return;
+    }
     // Only running music waits for its output (a stop forgets the loss). Not
     // asked of the tick: a player may say it from within play(), before the
     // tick of a new track runs again.
@@ -440,6 +452,8 @@ void BreakMusic::resumeBreakMusic(const QString &slot)
 {
     const int first = resumeIndex();
     beginRun(slot);
+    // Said by the player when heard, which may be from within play().
+    m_startUnheard = !slot.isEmpty();
     if (m_playlist.isEmpty()) {
         m_playlistTimer->stop();
         return;

@@ -101,7 +101,8 @@ public:
     void stopBreakMusic();
     // Plays the remembered entry (marsses), or the first one when it names
     // none; an entry that cannot be played gives way to the next. slot names
-    // the break in the log ("hand" when empty). Throws ConversionError when
+    // the break in the log ("hand" when empty); a break's start is logged,
+    // with its entry, when that is heard. Throws ConversionError when
     // marsses is not a whole number.
     void resumeBreakMusic(const QString &slot = QString());
     // Prepares on the player the entry resumeBreakMusic would play first, so
@@ -189,6 +190,8 @@ private:
     QSet<int> m_unplayable;
     bool m_outputLost = false;
     QString m_outputLostText;
+    // A break's music is logged as started once its first entry is heard.
+    bool m_startUnheard = false;
     Control m_playlistView;
     Control m_playlistProgressBar;
     Control m_playlistProgressLabel;

@@ -21,3 +21,11 @@ inline QStringList breakMusicLog(const TempFolder &folder)
     }
     return out;
 }
+
+// The same, without the line saying when a break's music was first heard.
+inline QStringList breakMusicLogBeyondStart(const TempFolder &folder)
+{
+    QStringList out = breakMusicLog(folder);
+    out.removeIf([](const QString &line) { return line.startsWith("break music start\t"); });
+    return out;
+}

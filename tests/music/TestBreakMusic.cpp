@@ -58,6 +58,8 @@ private slots:
     void outputLostAndRegained();
     void outputThatDoesNotComeBack_data();
     void outputThatDoesNotComeBack();
+    void breakStartLoggedWhenHeard_data();
+    void breakStartLoggedWhenHeard();
 
 private:
     // Starts the program with the given playlist (names in muzikler/, each
@@ -547,7 +549,7 @@ void TestBreakMusic::skipsWhatItCannotPlay()
     }
     if (silent)
         log << "break music end\t3dcikis\t-\tno entry of the playlist can be played";
-    QCOMPARE(breakMusicLog(f->folder), log);
+    QCOMPARE(breakMusicLogBeyondStart(f->folder), log);
 
     QCOMPARE(f->music().isTickActive(), !silent);
     QCOMPARE(f->musicPlayer.isPlaying(), !silent);
@@ -598,7 +600,7 @@ void TestBreakMusic::lateFileFailureInEveryState()
         QCOMPARE(EngineFixture::opens(f->musicPlayer), (QStringList{"a.mp3", "b.mp3"}));
         QCOMPARE(f->music().currentIndex(), 1);
         QCOMPARE(f->music().viewHighlight(), 1); // it was on the entry that failed
-        QCOMPARE(breakMusicLog(f->folder),
+        QCOMPARE(breakMusicLogBeyondStart(f->folder),
                  QStringList{"break music entry skipped\thand\ta.mp3\t" + DecoderError});
         f->musicPlayer.setLoading(false);
         f->clock.advance(6000);
@@ -608,7 +610,7 @@ void TestBreakMusic::lateFileFailureInEveryState()
         f->clock.advance(6000);
         QCOMPARE(EngineFixture::opens(f->musicPlayer), QStringList{"a.mp3"});
         QCOMPARE(f->mixer.writes, mixerWrites);
-        QCOMPARE(breakMusicLog(f->folder), QStringList());
+        QCOMPARE(breakMusicLogBeyondStart(f->folder), QStringList());
     }
     QCOMPARE(f->messages.errors, QStringList());
 }
@@ -665,7 +667,7 @@ void TestBreakMusic::outputLostAndRegained()
     QCOMPARE(openName(), opened.last());
     QVERIFY(f->musicPlayer.isPlaying());
     QCOMPARE(f->storedSetting("marsses"), QString::number(opened.size() - 1));
-    QCOMPARE(breakMusicLog(f->folder),
+    QCOMPARE(breakMusicLogBeyondStart(f->folder),
              (QStringList{"break music output lost\t3dcikis\ta.mp3\t" + OutputGone,
                           "break music resumed\t3dcikis\t" + opened.last() + "\tok"}));
     QCOMPARE(f->messages.errors, QStringList());
@@ -694,12 +696,66 @@ void TestBreakMusic::outputThatDoesNotComeBack()
     QVERIFY(!f->music().isTickActive());
     // An output that comes back after the music stopped resumes nothing.
     f->musicPlayer.reachOutput();
-    QCOMPARE(breakMusicLog(f->folder),
+    QCOMPARE(breakMusicLogBeyondStart(f->folder),
              (QStringList{"break music output lost\t3dcikis\ta.mp3\t" + OutputGone,
                           "break music not resumed\t3dcikis\tb.mp3\t" + OutputGone}));
     // The unheard entry is the one the next break starts with.
     QCOMPARE(f->storedSetting("marsses"), "1");
     QCOMPARE(f->messages.errors, QStringList());
+}
+
+void TestBreakMusic::breakStartLoggedWhenHeard_data()
+{
+    QTest::addColumn<QString>("slot");    // empty: started by hand
+    QTest::addColumn<QString>("outcome"); // what happens before 20 s are up
+    QTest::addColumn<QStringList>("log");
+    const QString start = "break music start\t3dcikis\t";
+    QTest::newRow("heard") << "3dcikis"
+                           << "heard" << QStringList{start + "a.mp3\tok"};
+    QTest::newRow("first entry cannot open: the next one named")
+        << "3dcikis"
+        << "first missing"
+        << QStringList{"break music entry skipped\t3dcikis\ta.mp3\tDosya açılamadı: <a.mp3>",
+                       start + "b.mp3\tok"};
+    QTest::newRow("output lost, then heard")
+        << "3dcikis"
+        << "lost, then heard"
+        << QStringList{"break music output lost\t3dcikis\ta.mp3\t" + OutputGone,
+                       start + "a.mp3\tok"};
+    QTest::newRow("stopped before heard")
+        << "3dcikis"
+        << "stopped" << QStringList{start + "a.mp3\tnot heard before the music was stopped"};
+    QTest::newRow("output lost until stopped")
+        << "3dcikis"
+        << "lost, then stopped"
+        << QStringList{"break music output lost\t3dcikis\ta.mp3\t" + OutputGone,
+                       start + "a.mp3\t" + OutputGone};
+    QTest::newRow("by hand: no start line") << ""
+                                            << "heard" << QStringList{};
+}
+
+void TestBreakMusic::breakStartLoggedWhenHeard()
+{
+    QFETCH(QString, slot);
+    QFETCH(QString, outcome);
+    QFETCH(QStringList, log);
+    startWith({"a.mp3", "b.mp3"},
+              outcome == "first missing" ? QSet<QString>{"a.mp3"} : QSet<QString>{}, 30000);
+    f->musicPlayer.setHeardAtOnce(false);
+    f->music().resumeBreakMusic(slot);
+    f->clock.advance(2000);
+    if (outcome.startsWith("lost"))
+        f->musicPlayer.loseOutput(OutputGone);
+    f->clock.advance(2000);
+    if (outcome.endsWith("stopped"))
+        f->music().stopBreakMusic();
+    else
+        f->musicPlayer.reachOutput();
+    // Heard again later is no second start.
+    f->clock.advance(5000);
+    f->musicPlayer.reachOutput();
+    log.replaceInStrings("<a.mp3>", f->sound("a.mp3"));
+    QCOMPARE(breakMusicLog(f->folder), log);
 }
 
 QTEST_GUILESS_MAIN(TestBreakMusic)

@@ -330,8 +330,7 @@ void TestBreakSchedule::rememberedEntryThatCannotPlay()
                    (late ? decoderError : "Dosya açılamadı: " + f->sound(name));
     if (every)
         log << "break music end\t1dcikis\t-\tno entry of the playlist can be played";
-    // The bell's own line about the start is the engine's business.
-    QCOMPARE(breakMusicLog(f->folder).filter(QRegularExpression("^(?!break music start\t)")), log);
+    QCOMPARE(breakMusicLogBeyondStart(f->folder), log);
     QCOMPARE(f->music().isTickActive(), !every);
     QCOMPARE(f->musicPlayer.isPlaying(), !every);
     if (!every) {
