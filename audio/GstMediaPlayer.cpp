@@ -268,9 +268,10 @@ void countFrames(const QByteArray &data, Tally &tally)
 
 // A file up to this size is counted frame by frame, exactly; a longer one is
 // sampled at Samples places of SampleBytes each, so that no more than about
-// this much is read whatever its length.
+// this much is read whatever its length. Many small places follow a bitrate
+// that changes along the file better than a few large ones.
 constexpr qint64 ExactBytes = 1024 * 1024;
-constexpr int Samples = 16;
+constexpr int Samples = 32;
 constexpr qint64 SampleBytes = ExactBytes / Samples;
 
 void dropPipeline(GstElement *&pipeline)
