@@ -7,6 +7,7 @@
 
 #include <gst/gst.h>
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
@@ -434,8 +435,22 @@ GstElement *GstMediaPlayer::preroll(const QString &uri, const char *sinkName, QS
             gst_object_unref(gst_object_ref_sink(sink));
         return nullptr;
     }
-    if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink), "client-name"))
-        g_object_set(sink, "client-name", "Velorin", nullptr);
+    // PulseAudio's sinks share one connection per client name, and one that
+    // outlives its server is shared on, dead: every stream after it fails
+    // while any stream of the old connection is still around (another
+    // player's paused music, say). A name per pipeline gives each its own
+    // connection; the desktop still shows the program's name.
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink), "client-name")) {
+        static std::atomic<int> connections{0};
+        const QByteArray name = "Velorin " + QByteArray::number(++connections);
+        g_object_set(sink, "client-name", name.constData(), nullptr);
+        if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink), "stream-properties")) {
+            GstStructure *properties = gst_structure_new("stream-properties", "application.name",
+                                                         G_TYPE_STRING, "Velorin", nullptr);
+            g_object_set(sink, "stream-properties", properties, nullptr);
+            gst_structure_free(properties);
+        }
+    }
     // Not synchronised to a clock: a stream waits for nothing and its first
     // sample goes out as soon as it plays. A synchronised sound stream that
     // was made ready and then waited starts late by about the time it waited
@@ -518,6 +533,12 @@ void GstMediaPlayer::prepare(const QString &path)
 {
     if (m_prepared && m_preparedPath == path && m_preparedFile == fileStamp(path))
         return;
+    // Open already: nothing is left to get ready.
+    if (m_open && m_fileName == path) {
+        dropPipeline(m_prepared);
+        m_preparedPath.clear();
+        return;
+    }
     dropPipeline(m_prepared);
     QString reason;
     bool outputFailed = false;

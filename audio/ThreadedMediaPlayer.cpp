@@ -21,6 +21,9 @@ using namespace std::chrono_literals;
 // While a sound plays, its position is read this often; between readings it
 // is carried on by the time passed.
 constexpr auto PositionPollInterval = 50ms;
+// A sound heard again after its output was lost and found late by more than
+// this is sought on to where it should be.
+constexpr qint64 CatchUpMs = 150;
 // How long the destructor gives the thread to put its player away.
 constexpr auto FarewellWait = 1000ms;
 
@@ -414,16 +417,17 @@ void Worker::startPlaying(bool fromWallTime)
         s.playing = true;
         fromWallTime = true;
     }
+    const qint64 reckonedAt = steadyMs();
     const qint64 from = wouldBeAt();
     if (s.opened && from >= s.length) {
         // Its time went by while the output was away: it is over.
         s.position = s.length;
-        s.positionReadAt = steadyMs();
+        s.positionReadAt = reckonedAt;
         s.playing = false;
         return;
     }
     m_heard = false;
-    const Outcome outcome = call([&] {
+    Outcome outcome = call([&] {
         if (fromWallTime)
             m_inner->seek(from);
         m_inner->play();
@@ -436,11 +440,18 @@ void Worker::startPlaying(bool fromWallTime)
         if (!outcome.output || !outcome.innerOpen)
             return fileFailed(outcome.text);
         s.position = from;
-        s.positionReadAt = steadyMs();
+        s.positionReadAt = reckonedAt;
         return outputAway(outcome.text);
     }
     m_away = false;
     m_lossReported = false;
+    // A stream that took long to come back is set where the sound is by now.
+    const qint64 late = steadyMs() - reckonedAt;
+    if (fromWallTime && late > CatchUpMs && from + late < s.length) {
+        outcome = call([&] { m_inner->seek(from + late); });
+        if (s.quit || s.openSeq != m_openSeq || settleTold(outcome))
+            return;
+    }
     readPosition(); // a sound already at its end is not playing
     if (m_heard)
         reportStarted();
