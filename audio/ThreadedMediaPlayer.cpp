@@ -367,10 +367,12 @@ void Worker::transportWanted()
                 return fileFailed(outcome.text);
         }
         if (!waitForWallTime(atMs - s.startLatencyMs, seq))
-            return; // a newer wish came meanwhile
+            return; // a newer wish came meanwhile, or the thread ends
     }
     m_transportSeq = seq;
     s.doneTransportSeq = seq;
+    if (!s.opened && !m_away)
+        return; // the file failed while it waited, and has been reported
     if (transport == Transport::Stop || transport == Transport::Pause) {
         s.position = wouldBeAt();
         s.positionReadAt = steadyMs();
@@ -543,9 +545,19 @@ bool Worker::waitForWallTime(qint64 atMs, quint64 transportSeq)
         const qint64 left = atMs - wallMs();
         if (left <= 0)
             return true;
+        // An open that met no output is tried again meanwhile, so that a
+        // sound whose output is back by its time starts on it.
+        const bool retrying = m_away && !m_innerOpen;
+        if (retrying && steadyMs() >= m_retryAt) {
+            retryOpen();
+            continue;
+        }
         // Waking a little early and looking again keeps to the millisecond
         // even when the wall clock is set meanwhile.
-        s.wake.wait_for(m_lock, std::chrono::milliseconds(left > 20 ? left - 10 : left));
+        qint64 wait = left > 20 ? left - 10 : left;
+        if (retrying)
+            wait = qMin(wait, qMax<qint64>(1, m_retryAt - steadyMs()));
+        s.wake.wait_for(m_lock, std::chrono::milliseconds(wait));
     }
 }
 
