@@ -58,9 +58,10 @@ struct ThreadedMediaPlayer::Shared
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable finished;
-    bool quit = false;      // the thread ends at its next look
-    bool abandoned = false; // given up on inside a call; counted as stuck until it ends
-    bool ended = false;     // the thread has put its player away
+    bool quit = false;       // the thread ends at its next look
+    bool abandoned = false;  // given up on inside a call; counted as stuck until it ends
+    bool ended = false;      // the thread has put its player away
+    bool threadless = false; // no thread could be started for it
     QPointer<ThreadedMediaPlayer> owner;
     // Inside a call of the inner player, and since when (steady ms).
     bool busy = false;
@@ -625,9 +626,10 @@ void ThreadedMediaPlayer::startWorker()
         thread.detach();
     } catch (const std::system_error &) {
         // No thread to be had: what is wanted waits, and the watchdog finds
-        // the sound not started.
+        // the sound not started and tries another thread.
         m_shared->busy = true;
         m_shared->busySince = steadyMs();
+        m_shared->threadless = true;
     }
 }
 
@@ -802,7 +804,14 @@ void ThreadedMediaPlayer::watch()
         return;
 
     const bool wasOpen = m_open;
-    if (*m_stuck < MaxStuckWorkers) {
+    bool threadless = false;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        threadless = m_shared->threadless;
+    }
+    if (threadless) {
+        startWorker();
+    } else if (*m_stuck < MaxStuckWorkers) {
         // Give that thread up and carry on with a fresh one, with nothing
         // open, since the sound did not start in time.
         ++m_abandoned;
