@@ -6,8 +6,8 @@
 #include <QFileInfo>
 
 #include <gst/gst.h>
-#include <mpg123.h>
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
@@ -29,6 +29,10 @@ constexpr gint64 OutputBufferMs = 50;
 // playbin's "flags": audio only. No video or subtitles, and no software volume
 // stage, since a player has no volume of its own.
 constexpr int PlayFlagAudio = 0x2;
+
+// A stream whose output was found alive this recently is played without
+// asking the server again; a bell opened just before its minute is one.
+constexpr qint64 OutputCheckAgeMs = 1000;
 
 // Initialises GStreamer once per process; returns the failure, if any.
 QString initGstreamer()
@@ -56,11 +60,15 @@ QString initGstreamer()
 }
 
 // Only the end of the stream and errors are read from the bus; everything
-// else is dropped at once so that messages do not pile up between polls.
+// else is dropped at once so that messages do not pile up between polls. A
+// dropped message is ours to free: it holds its element, and so the pipeline.
 GstBusSyncReply keepEndsAndErrors(GstBus *, GstMessage *message, gpointer)
 {
     const GstMessageType type = GST_MESSAGE_TYPE(message);
-    return (type == GST_MESSAGE_EOS || type == GST_MESSAGE_ERROR) ? GST_BUS_PASS : GST_BUS_DROP;
+    if (type == GST_MESSAGE_EOS || type == GST_MESSAGE_ERROR)
+        return GST_BUS_PASS;
+    gst_message_unref(message);
+    return GST_BUS_DROP;
 }
 
 QString openFailure(const QString &path, const QString &reason)
@@ -143,32 +151,129 @@ bool containsElement(GstElement *bin, const char *factoryName)
     return found;
 }
 
-// Exact length of an MPEG audio file by reading every frame header. GStreamer
-// knows no length for a variable-bitrate mp3 without a Xing header until it
-// has played much of it.
-qint64 scannedMpegLength(const QString &path)
+// One frame of MPEG audio (mp3, mp2) or of ADTS AAC, read from its header.
+struct Frame
 {
-    int error = MPG123_OK;
-    mpg123_handle *handle = mpg123_new(nullptr, &error);
-    if (!handle)
-        return -1;
-    mpg123_param(handle, MPG123_FLAGS, MPG123_QUIET, 0);
-    qint64 result = -1;
-    if (mpg123_open(handle, QFile::encodeName(path).constData()) == MPG123_OK) {
-        long rate = 0;
-        int channels = 0;
-        int encoding = 0;
-        if (mpg123_scan(handle) == MPG123_OK &&
-            mpg123_getformat(handle, &rate, &channels, &encoding) == MPG123_OK && rate > 0) {
-            const off_t samples = mpg123_length(handle);
-            if (samples > 0)
-                result = static_cast<qint64>(samples) * 1000 / rate;
-        }
-        mpg123_close(handle);
+    int bytes = 0;
+    int samples = 0;
+    int rate = 0;
+    // The header's bits that stay the same from frame to frame.
+    int kind = 0;
+};
+
+constexpr int HeaderBytes = 7;
+
+bool mpegFrame(const uchar *h, Frame &frame)
+{
+    if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0)
+        return false;
+    const int version = (h[1] >> 3) & 3; // 0: MPEG 2.5, 2: MPEG 2, 3: MPEG 1
+    const int layerBits = (h[1] >> 1) & 3;
+    const int bitrateIndex = h[2] >> 4;
+    const int rateIndex = (h[2] >> 2) & 3;
+    if (version == 1 || layerBits == 0 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3)
+        return false;
+    const int layer = 4 - layerBits;
+    static constexpr short kbps[2][3][15] = {
+        {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+         {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+         {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
+        {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}}};
+    static constexpr int rates[3] = {44100, 48000, 32000};
+    const bool mpeg1 = version == 3;
+    const int bitrate = kbps[mpeg1 ? 0 : 1][layer - 1][bitrateIndex] * 1000;
+    frame.rate = rates[rateIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
+    const int padding = (h[2] >> 1) & 1;
+    if (layer == 1) {
+        frame.samples = 384;
+        frame.bytes = (12 * bitrate / frame.rate + padding) * 4;
+    } else {
+        frame.samples = layer == 3 && !mpeg1 ? 576 : 1152;
+        frame.bytes = frame.samples / 8 * bitrate / frame.rate + padding;
     }
-    mpg123_delete(handle);
-    return result;
+    frame.kind = (h[1] & 0xFE) << 8 | (h[2] & 0x0C);
+    return true;
 }
+
+bool adtsFrame(const uchar *h, Frame &frame)
+{
+    if (h[0] != 0xFF || (h[1] & 0xF6) != 0xF0)
+        return false;
+    static constexpr int rates[13] = {96000, 88200, 64000, 48000, 44100, 32000, 24000,
+                                      22050, 16000, 12000, 11025, 8000,  7350};
+    const int rateIndex = (h[2] >> 2) & 0xF;
+    if (rateIndex >= 13)
+        return false;
+    frame.bytes = (h[3] & 3) << 11 | h[4] << 3 | h[5] >> 5;
+    if (frame.bytes < HeaderBytes)
+        return false;
+    frame.rate = rates[rateIndex];
+    frame.samples = 1024 * ((h[6] & 3) + 1);
+    frame.kind = 0x10000 | (h[1] & 0xF6) << 8 | (h[2] & 0xFC) << 4 | (h[3] >> 6);
+    return true;
+}
+
+bool readFrame(const uchar *h, Frame &frame)
+{
+    return mpegFrame(h, frame) || adtsFrame(h, frame);
+}
+
+// The frames wholly inside some bytes of the file. A frame counts once the
+// next one follows where its header says, so stray sync bits in a tag or in
+// junk are passed over.
+struct Tally
+{
+    qint64 bytes = 0;
+    qint64 samples = 0;
+    int rate = 0;
+    int kind = -1;
+    qint64 firstFrame = -1; // offset in the bytes given
+};
+
+void countFrames(const QByteArray &data, Tally &tally)
+{
+    const auto *p = reinterpret_cast<const uchar *>(data.constData());
+    const qint64 size = data.size();
+    bool inStep = false;
+    qint64 at = 0;
+    while (at + HeaderBytes <= size) {
+        Frame frame;
+        if (!readFrame(p + at, frame) || at + frame.bytes > size ||
+            (tally.kind >= 0 && frame.kind != tally.kind)) {
+            inStep = false;
+            ++at;
+            continue;
+        }
+        if (!inStep) {
+            Frame next;
+            const qint64 following = at + frame.bytes;
+            const bool confirmed = following + HeaderBytes <= size &&
+                                   readFrame(p + following, next) && next.kind == frame.kind;
+            if (!confirmed) {
+                ++at;
+                continue;
+            }
+            inStep = true;
+            tally.kind = frame.kind;
+        }
+        if (tally.firstFrame < 0)
+            tally.firstFrame = at;
+        tally.bytes += frame.bytes;
+        tally.samples += frame.samples;
+        tally.rate = frame.rate;
+        at += frame.bytes;
+    }
+}
+
+// A file up to this size is counted frame by frame, exactly; a longer one is
+// sampled at Samples places of SampleBytes each, so that no more than about
+// this much is read whatever its length. Many small places follow a bitrate
+// that changes along the file better than a few large ones.
+constexpr qint64 ExactBytes = 1024 * 1024;
+constexpr int Samples = 32;
+constexpr qint64 SampleBytes = ExactBytes / Samples;
 
 void dropPipeline(GstElement *&pipeline)
 {
@@ -182,6 +287,53 @@ void dropPipeline(GstElement *&pipeline)
 qint64 steadyMs()
 {
     return g_get_monotonic_time() / 1000;
+}
+
+GstElement *audioSink(GstElement *pipeline)
+{
+    GstElement *sink = nullptr;
+    g_object_get(pipeline, "audio-sink", &sink, nullptr);
+    return sink;
+}
+
+// Whether the message comes from the sound output rather than from the file.
+bool fromSink(GstElement *pipeline, GstMessage *message)
+{
+    GstElement *sink = audioSink(pipeline);
+    if (!sink)
+        return false;
+    GstObject *source = GST_MESSAGE_SRC(message);
+    const bool ours =
+        source == GST_OBJECT(sink) || gst_object_has_as_ancestor(source, GST_OBJECT(sink));
+    gst_object_unref(sink);
+    return ours;
+}
+
+// Asks the server about the pipeline's stream. PulseAudio's sink answers from
+// the server; a stream on a connection that is gone posts an error then,
+// which it does not do on its own while paused. Other sinks are not asked.
+void askServer(GstElement *pipeline)
+{
+    GstElement *sink = audioSink(pipeline);
+    if (!sink)
+        return;
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink), "current-device")) {
+        gchar *device = nullptr;
+        g_object_get(sink, "current-device", &device, nullptr);
+        g_free(device);
+    }
+    gst_object_unref(sink);
+}
+
+// A prepared pipeline that waited: nothing on its bus, and its server still
+// knows its stream.
+bool stillGood(GstElement *pipeline)
+{
+    askServer(pipeline);
+    GstBus *bus = gst_element_get_bus(pipeline);
+    const bool good = !gst_bus_have_pending(bus);
+    gst_object_unref(bus);
+    return good;
 }
 
 } // namespace
@@ -215,6 +367,56 @@ void GstMediaPlayer::warmUp()
     }
 }
 
+qint64 GstMediaPlayer::lengthFromFrames(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    qint64 begin = 0;
+    qint64 end = file.size();
+    // Tags: ID3v2 before the frames, ID3v1 after them.
+    const QByteArray head = file.read(10);
+    if (head.size() == 10 && head.startsWith("ID3")) {
+        const auto *h = reinterpret_cast<const uchar *>(head.constData());
+        begin = 10 +
+                ((h[6] & 0x7F) << 21 | (h[7] & 0x7F) << 14 | (h[8] & 0x7F) << 7 | (h[9] & 0x7F)) +
+                ((h[5] & 0x10) ? 10 : 0);
+    }
+    if (end - begin >= 128 && file.seek(end - 128) && file.read(3) == "TAG")
+        end -= 128;
+    if (end - begin < HeaderBytes)
+        return -1;
+
+    Tally tally;
+    qint64 samples = 0;
+    if (end - begin <= ExactBytes) {
+        file.seek(begin);
+        countFrames(file.read(end - begin), tally);
+        samples = tally.samples;
+    } else {
+        // The mean size of a sample over places spread through the file; the
+        // first place also tells where the frames begin.
+        qint64 firstFrame = -1;
+        const qint64 step = (end - begin - SampleBytes) / (Samples - 1);
+        for (int i = 0; i < Samples; ++i) {
+            const qint64 at = begin + i * step;
+            if (!file.seek(at))
+                return -1;
+            const qint64 before = tally.firstFrame;
+            countFrames(file.read(SampleBytes), tally);
+            if (i == 0 && tally.firstFrame >= 0)
+                firstFrame = at + tally.firstFrame;
+            tally.firstFrame = before >= 0 ? before : tally.firstFrame;
+        }
+        if (firstFrame < 0 || tally.bytes == 0)
+            return -1;
+        samples = qint64(double(end - firstFrame) * tally.samples / tally.bytes);
+    }
+    if (tally.rate <= 0 || samples <= 0)
+        return -1;
+    return samples * 1000 / tally.rate;
+}
+
 GstElement *GstMediaPlayer::preroll(const QString &uri, const char *sinkName, QString &reason,
                                     bool &sinkFailed) const
 {
@@ -233,8 +435,22 @@ GstElement *GstMediaPlayer::preroll(const QString &uri, const char *sinkName, QS
             gst_object_unref(gst_object_ref_sink(sink));
         return nullptr;
     }
-    if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink), "client-name"))
-        g_object_set(sink, "client-name", "Velorin", nullptr);
+    // PulseAudio's sinks share one connection per client name, and one that
+    // outlives its server is shared on, dead: every stream after it fails
+    // while any stream of the old connection is still around (another
+    // player's paused music, say). A name per pipeline gives each its own
+    // connection; the desktop still shows the program's name.
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink), "client-name")) {
+        static std::atomic<int> connections{0};
+        const QByteArray name = "Velorin " + QByteArray::number(++connections);
+        g_object_set(sink, "client-name", name.constData(), nullptr);
+        if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink), "stream-properties")) {
+            GstStructure *properties = gst_structure_new("stream-properties", "application.name",
+                                                         G_TYPE_STRING, "Velorin", nullptr);
+            g_object_set(sink, "stream-properties", properties, nullptr);
+            gst_structure_free(properties);
+        }
+    }
     // Not synchronised to a clock: a stream waits for nothing and its first
     // sample goes out as soon as it plays. A synchronised sound stream that
     // was made ready and then waited starts late by about the time it waited
@@ -288,8 +504,10 @@ GstElement *GstMediaPlayer::preroll(const QString &uri, const char *sinkName, QS
     return pipeline;
 }
 
-GstElement *GstMediaPlayer::readyPipeline(const QString &path, QString &reason) const
+GstElement *GstMediaPlayer::readyPipeline(const QString &path, QString &reason,
+                                          bool &outputFailed) const
 {
+    outputFailed = false;
     if (const QString problem = fileProblem(path); !problem.isEmpty()) {
         reason = problem;
         return nullptr;
@@ -303,12 +521,11 @@ GstElement *GstMediaPlayer::readyPipeline(const QString &path, QString &reason) 
     const QString uri = QString::fromUtf8(uriText);
     g_free(uriText);
 
-    bool sinkFailed = false;
-    GstElement *pipeline = preroll(uri, "pulsesink", reason, sinkFailed);
+    GstElement *pipeline = preroll(uri, "pulsesink", reason, outputFailed);
     // Only a missing sound server sends the sound to ALSA; the automatic sink
     // would fall back to a fake one and play silently.
-    if (!pipeline && sinkFailed)
-        pipeline = preroll(uri, "alsasink", reason, sinkFailed);
+    if (!pipeline && outputFailed)
+        pipeline = preroll(uri, "alsasink", reason, outputFailed);
     return pipeline;
 }
 
@@ -316,23 +533,33 @@ void GstMediaPlayer::prepare(const QString &path)
 {
     if (m_prepared && m_preparedPath == path && m_preparedFile == fileStamp(path))
         return;
+    // Open already: nothing is left to get ready.
+    if (m_open && m_fileName == path) {
+        dropPipeline(m_prepared);
+        m_preparedPath.clear();
+        return;
+    }
     dropPipeline(m_prepared);
     QString reason;
-    m_prepared = readyPipeline(path, reason);
+    bool outputFailed = false;
+    m_prepared = readyPipeline(path, reason, outputFailed);
     m_preparedPath = path;
     m_preparedFile = fileStamp(path);
+    // Found here, so that the open on the minute has nothing left to read.
+    m_preparedLength = m_prepared ? findLength(m_prepared, path) : -1;
+    if (m_preparedLength < 0)
+        dropPipeline(m_prepared);
 }
 
-GstElement *GstMediaPlayer::takePrepared(const QString &path)
+GstElement *GstMediaPlayer::takePrepared(const QString &path, qint64 &length)
 {
     GstElement *pipeline = nullptr;
-    // The same file, unchanged since, and nothing went wrong while it waited.
-    if (m_prepared && m_preparedPath == path && m_preparedFile == fileStamp(path)) {
-        GstBus *bus = gst_element_get_bus(m_prepared);
-        const bool healthy = !gst_bus_have_pending(bus);
-        gst_object_unref(bus);
-        if (healthy)
-            std::swap(pipeline, m_prepared);
+    // The same file, unchanged since, and nothing went wrong while it waited:
+    // its sound server may have gone away and come back meanwhile.
+    if (m_prepared && m_preparedPath == path && m_preparedFile == fileStamp(path) &&
+        stillGood(m_prepared)) {
+        std::swap(pipeline, m_prepared);
+        length = m_preparedLength;
     }
     dropPipeline(m_prepared);
     m_preparedPath.clear();
@@ -350,41 +577,57 @@ void GstMediaPlayer::open()
 {
     close();
     const QString path = m_fileName;
-    GstElement *pipeline = takePrepared(path);
+    qint64 length = -1;
+    GstElement *pipeline = takePrepared(path, length);
     if (!pipeline) {
         QString reason;
-        pipeline = readyPipeline(path, reason);
-        if (!pipeline)
+        bool outputFailed = false;
+        pipeline = readyPipeline(path, reason, outputFailed);
+        if (!pipeline) {
+            if (outputFailed)
+                throw OutputError(openFailure(path, reason));
             throw PlayerError(openFailure(path, reason));
+        }
+        length = findLength(pipeline, path);
+    }
+    if (length < 0) {
+        dropPipeline(pipeline);
+        throw PlayerError(openFailure(path, QStringLiteral("Dosyanın süresi okunamadı.")));
     }
 
     m_pipeline = pipeline;
+    m_open = true;
+    m_length = length;
     m_mode = Mode::Stopped;
     m_atEnd = false;
     m_endSeenAt = -1;
     m_lastPosition = 0;
     m_playFrom = 0;
-    m_length = findLength();
-    if (m_length < 0) {
-        close();
-        throw PlayerError(openFailure(path, QStringLiteral("Dosyanın süresi okunamadı.")));
-    }
+    m_outputCheckedAt = steadyMs();
+    m_failure.clear();
 }
 
-qint64 GstMediaPlayer::findLength() const
+qint64 GstMediaPlayer::findLength(GstElement *pipeline, const QString &path)
 {
     gint64 duration = 0;
-    if (gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &duration) && duration >= 0)
+    if (gst_element_query_duration(pipeline, GST_FORMAT_TIME, &duration) && duration >= 0)
         return qint64(duration / GST_MSECOND);
-    if (containsElement(m_pipeline, "mpegaudioparse"))
-        return scannedMpegLength(m_fileName);
+    // Streams of frames with no index (an mp3 without a Xing header, ADTS
+    // AAC): GStreamer knows their length only once it has read them through.
+    if (containsElement(pipeline, "mpegaudioparse") || containsElement(pipeline, "aacparse"))
+        return lengthFromFrames(path);
     return -1;
 }
 
 void GstMediaPlayer::requireOpen() const
 {
-    if (!m_pipeline)
+    if (!m_open)
         throw PlayerError(QStringLiteral("Açık dosya yok"));
+}
+
+QString GstMediaPlayer::lostText(const QString &reason) const
+{
+    return QStringLiteral("Ses çıkışı kesildi: %1\n%2").arg(m_fileName, reason);
 }
 
 void GstMediaPlayer::pollBus() const
@@ -393,19 +636,62 @@ void GstMediaPlayer::pollBus() const
         return;
     GstBus *bus = gst_element_get_bus(m_pipeline);
     while (GstMessage *message = gst_bus_pop(bus)) {
-        // A failing device is not reported; the sound has then ended, so that
-        // whoever waits for its end is not kept waiting for ever.
-        if (!m_atEnd) {
-            const bool ended = GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
-            m_endSeenAt = ended ? steadyMs() : -1;
+        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
+            if (!m_atEnd)
+                m_endSeenAt = steadyMs();
+            m_atEnd = true;
+            if (m_mode == Mode::Playing)
+                gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+            m_mode = Mode::Stopped;
+            gst_message_unref(message);
+            continue;
         }
-        m_atEnd = true;
-        if (m_mode == Mode::Playing)
-            gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
-        m_mode = Mode::Stopped;
+        GError *error = nullptr;
+        gst_message_parse_error(message, &error, nullptr);
+        const bool output = fromSink(m_pipeline, message);
+        const QString reason = reasonFor(error, output);
+        g_clear_error(&error);
         gst_message_unref(message);
+        if (output) {
+            // The sound halts where it was heard last; the file stays open and
+            // the next play() builds a new stream.
+            const bool wasPlaying = m_mode == Mode::Playing;
+            m_lastPosition = updatePosition();
+            m_mode = Mode::Stopped;
+            gst_object_unref(bus);
+            dropPipeline(m_pipeline);
+            if (wasPlaying && m_failure.isEmpty())
+                m_failure = lostText(reason);
+            return;
+        }
+        gst_object_unref(bus);
+        dropPipeline(m_pipeline);
+        m_open = false;
+        m_mode = Mode::Stopped;
+        m_failure = openFailure(m_fileName, reason);
+        return;
     }
     gst_object_unref(bus);
+}
+
+void GstMediaPlayer::checkOutput() const
+{
+    if (!m_pipeline)
+        return;
+    askServer(m_pipeline);
+    pollBus();
+    if (m_pipeline)
+        m_outputCheckedAt = steadyMs();
+}
+
+void GstMediaPlayer::reportFailure() const
+{
+    if (m_failure.isEmpty())
+        return;
+    const QString text = m_failure;
+    m_failure.clear();
+    if (m_failureHandler)
+        m_failureHandler(text);
 }
 
 void GstMediaPlayer::waitForState() const
@@ -423,27 +709,114 @@ void GstMediaPlayer::seekPipeline(qint64 positionMs) const
     m_playFrom = positionMs;
 }
 
+void GstMediaPlayer::rebuild(qint64 positionMs)
+{
+    QString reason;
+    bool outputFailed = false;
+    GstElement *pipeline = readyPipeline(m_fileName, reason, outputFailed);
+    if (!pipeline) {
+        m_mode = Mode::Stopped;
+        if (outputFailed)
+            throw OutputError(lostText(reason));
+        close();
+        throw PlayerError(openFailure(m_fileName, reason));
+    }
+    m_pipeline = pipeline;
+    m_outputCheckedAt = steadyMs();
+    if (positionMs > 0)
+        seekPipeline(positionMs);
+    m_lastPosition = positionMs;
+    m_playFrom = positionMs;
+    m_atEnd = false;
+}
+
+bool GstMediaPlayer::playingHeard() const
+{
+    GstState state = GST_STATE_NULL;
+    gst_element_get_state(m_pipeline, &state, nullptr, SeekTimeout);
+    // The answer to this comes after the server has taken the stream's start.
+    checkOutput();
+    return m_pipeline && m_open && (state == GST_STATE_PLAYING || m_atEnd);
+}
+
+void GstMediaPlayer::start()
+{
+    // A file that stopped decoding is closed and thrown; a lost output is
+    // tried anew, and thrown only when it cannot be had.
+    const auto throwFileFailure = [this] {
+        if (m_open)
+            return;
+        const QString text =
+            m_failure.isEmpty()
+                ? openFailure(m_fileName, QStringLiteral("Ses dosyası çalınamıyor."))
+                : m_failure;
+        m_failure.clear();
+        throw PlayerError(text);
+    };
+    if (m_pipeline && m_mode != Mode::Playing && steadyMs() - m_outputCheckedAt > OutputCheckAgeMs)
+        checkOutput();
+    throwFileFailure();
+    m_failure.clear();
+    if (!m_pipeline)
+        rebuild(m_lastPosition);
+
+    const qint64 startedAt = steadyMs();
+    m_playingSince = startedAt;
+    gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+    m_mode = Mode::Playing;
+    if (!playingHeard()) {
+        throwFileFailure();
+        m_failure.clear();
+        // The server went away just before: once more on a new stream, from
+        // where the sound would be by now.
+        dropPipeline(m_pipeline);
+        rebuild(qMin(m_playFrom + (steadyMs() - startedAt), qMax<qint64>(0, m_length - 1)));
+        m_playingSince = steadyMs();
+        gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+        m_mode = Mode::Playing;
+        if (!playingHeard()) {
+            throwFileFailure();
+            m_failure.clear();
+            dropPipeline(m_pipeline);
+            m_mode = Mode::Stopped;
+            throw OutputError(lostText(
+                QStringLiteral("Ses çıkışı açılamadı: ses sunucusu ya da ses aygıtı bulunamadı.")));
+        }
+    }
+    if (m_startedHandler)
+        m_startedHandler();
+}
+
 void GstMediaPlayer::play()
 {
     requireOpen();
     pollBus();
     if (m_atEnd) {
-        seekPipeline(0);
         m_atEnd = false;
-    } else if (m_mode != Mode::Playing) {
-        m_playFrom = position();
+        m_endSeenAt = -1;
+        if (m_pipeline)
+            seekPipeline(0);
+        m_lastPosition = 0;
+        m_playFrom = 0;
+    } else if (m_mode == Mode::Playing && m_pipeline) {
+        // Goes on as it is, heard already.
+        if (m_startedHandler)
+            m_startedHandler();
+        return;
+    } else {
+        m_playFrom = updatePosition();
     }
-    gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
-    m_mode = Mode::Playing;
+    start();
 }
 
 void GstMediaPlayer::stop()
 {
     requireOpen();
     pollBus();
-    if (m_mode == Mode::Playing)
+    if (m_mode == Mode::Playing && m_pipeline)
         gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
     m_mode = Mode::Stopped;
+    reportFailure();
 }
 
 void GstMediaPlayer::togglePause()
@@ -451,12 +824,15 @@ void GstMediaPlayer::togglePause()
     requireOpen();
     pollBus();
     if (m_mode == Mode::Playing) {
-        gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+        if (m_pipeline)
+            gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
         m_mode = Mode::Paused;
+        reportFailure();
     } else if (m_mode == Mode::Paused) {
-        m_playFrom = position();
-        gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
-        m_mode = Mode::Playing;
+        m_playFrom = updatePosition();
+        start();
+    } else {
+        reportFailure();
     }
 }
 
@@ -468,15 +844,20 @@ void GstMediaPlayer::seek(qint64 positionMs)
     if (target >= m_length) {
         // Nothing is left to play: the player is at the end, as after the
         // last sample, and the next play starts from the beginning.
-        if (m_mode == Mode::Playing)
+        if (m_mode == Mode::Playing && m_pipeline)
             gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
         m_mode = Mode::Stopped;
         m_atEnd = true;
         m_endSeenAt = -1;
-        return;
+    } else if (m_pipeline) {
+        m_atEnd = false;
+        seekPipeline(target);
+    } else {
+        m_atEnd = false;
+        m_lastPosition = target;
+        m_playFrom = target;
     }
-    m_atEnd = false;
-    seekPipeline(target);
+    reportFailure();
 }
 
 qint64 GstMediaPlayer::length() const
@@ -487,14 +868,23 @@ qint64 GstMediaPlayer::length() const
 
 qint64 GstMediaPlayer::position() const
 {
-    if (!m_pipeline)
+    if (!m_open)
         return 0;
     pollBus();
+    const qint64 result = m_open ? updatePosition() : 0;
+    reportFailure();
+    return result;
+}
+
+qint64 GstMediaPlayer::updatePosition() const
+{
     // The stream has ended, but the last of it is still being heard.
     if (m_atEnd && m_endSeenAt >= 0 && steadyMs() - m_endSeenAt < OutputBufferMs)
         return qMax<qint64>(0, m_length - 1);
     if (m_atEnd)
         return m_length;
+    if (!m_pipeline)
+        return m_lastPosition; // halted where the output was lost
     // Short of the length until the stream has really ended, so that a length
     // a little below the true one never ends a sound early.
     gint64 now = 0;
@@ -502,8 +892,12 @@ qint64 GstMediaPlayer::position() const
         // What has been decoded, less what the output still holds; never
         // before where playing began, nor back while it plays.
         qint64 heard = qMax(m_playFrom, qint64(now / GST_MSECOND) - OutputBufferMs);
-        if (m_mode == Mode::Playing)
+        if (m_mode == Mode::Playing) {
+            // A stream that starts takes in a burst, but is heard no faster
+            // than time goes.
+            heard = qMin(heard, m_playFrom + (steadyMs() - m_playingSince));
             heard = qMax(heard, m_lastPosition);
+        }
         m_lastPosition = qBound<qint64>(0, heard, qMax<qint64>(0, m_length - 1));
     }
     return m_lastPosition;
@@ -511,11 +905,13 @@ qint64 GstMediaPlayer::position() const
 
 void GstMediaPlayer::close()
 {
-    if (!m_pipeline)
-        return;
     dropPipeline(m_pipeline);
+    if (!m_open)
+        return;
+    m_open = false;
     m_length = 0;
     m_mode = Mode::Stopped;
     m_atEnd = false;
     m_lastPosition = 0;
+    m_failure.clear();
 }

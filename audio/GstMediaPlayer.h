@@ -17,6 +17,17 @@ typedef struct _GstElement GstElement;
 // of that file takes it over, so play() right after sounds within a few
 // milliseconds. All calls may wait on the sound server: the program runs this
 // player on a thread of its own (ThreadedMediaPlayer).
+//
+// A sound stream lives on one connection to the sound server. When the server
+// goes away or restarts, a stream made ready before is dead although nothing
+// says so: its output is checked before it is used, and a dead one is built
+// anew. play() returns once the sound runs on the server (the started handler
+// is told then) and throws OutputError, the file staying open, when the output
+// cannot be reached. An output lost while the sound plays is found when the
+// bus is read next (position(), say) and handed to the failure handler with
+// the file left open: the sound halts where it was, and the next play() builds
+// its stream anew. A file that stops decoding is closed and handed over the
+// same way.
 class GstMediaPlayer : public IMediaPlayer
 {
 public:
@@ -35,8 +46,16 @@ public:
     qint64 length() const override;
     qint64 position() const override;
     void close() override;
-    bool isOpen() const override { return m_pipeline != nullptr; }
+    bool isOpen() const override { return m_open; }
     void prepare(const QString &path) override;
+    void setFailureHandler(std::function<void(const QString &)> handler) override
+    {
+        m_failureHandler = std::move(handler);
+    }
+    void setStartedHandler(std::function<void()> handler) override
+    {
+        m_startedHandler = std::move(handler);
+    }
 
     // From play() of an opened file to its first sound at the output: the
     // sound stream starting, measured on PulseAudio (a null sink, 4–6 ms).
@@ -49,6 +68,11 @@ public:
     // Loads GStreamer and the plugins a sound needs, so that the first open
     // is as quick as later ones.
     static void warmUp();
+    // The length of an MPEG audio (mp3, mp2) or ADTS AAC file from its frame
+    // headers, for files whose container gives none: exact for a short file,
+    // estimated from evenly spread samples of a long one, which is never read
+    // whole. -1 when the file is neither.
+    static qint64 lengthFromFrames(const QString &path);
 
 private:
     enum class Mode
@@ -62,23 +86,44 @@ private:
     // failure returns the reason and whether the sink was the failing part.
     GstElement *preroll(const QString &uri, const char *sinkName, QString &reason,
                         bool &sinkFailed) const;
-    // A prerolled pipeline for the file, or null with the reason.
-    GstElement *readyPipeline(const QString &path, QString &reason) const;
+    // A prerolled pipeline for the file, or null with the reason and whether
+    // it was the sound output that failed.
+    GstElement *readyPipeline(const QString &path, QString &reason, bool &outputFailed) const;
     // The prepared pipeline when it is for this file and still good; the
     // prepared one is dropped either way.
-    GstElement *takePrepared(const QString &path);
+    GstElement *takePrepared(const QString &path, qint64 &length);
     // Size and time of change: a file replaced since it was prepared is
     // opened anew.
     static QString fileStamp(const QString &path);
-    qint64 findLength() const;
+    static qint64 findLength(GstElement *pipeline, const QString &path);
     void requireOpen() const;
-    // Takes the end of the stream and playback errors off the bus.
+    // Takes the end of the stream and errors off the bus. An error of the
+    // output drops the pipeline (the file stays open); any other error closes
+    // the file. Either is kept for the failure handler when the sound was
+    // playing (the file's always).
     void pollBus() const;
+    // Asks the sound server about the stream: a stream whose server went away
+    // posts its error then, and pollBus() takes it.
+    void checkOutput() const;
+    // Hands a failure found by pollBus() to the handler.
+    void reportFailure() const;
+    // A new pipeline for the open file, sought to the position; throws
+    // OutputError (the file stays open) or PlayerError (the file is closed).
+    void rebuild(qint64 positionMs);
+    // Sets the pipeline playing from where it stands, and returns once it is
+    // heard; a stream found dead on the way is built anew once.
+    void start();
+    bool playingHeard() const;
+    // Where the sound stands, from what is known now; the bus is not read.
+    qint64 updatePosition() const;
     void seekPipeline(qint64 positionMs) const;
     void waitForState() const;
+    QString lostText(const QString &reason) const;
 
     QString m_fileName;
-    GstElement *m_pipeline = nullptr;
+    // The pipeline is dropped while the output is lost; the file stays open.
+    mutable bool m_open = false;
+    mutable GstElement *m_pipeline = nullptr;
     qint64 m_length = 0;
     mutable Mode m_mode = Mode::Stopped;
     // At the end: the stream ended, or a seek went to the length.
@@ -88,7 +133,16 @@ private:
     mutable qint64 m_endSeenAt = -1;
     // Where the sound stood when it last began to play or was sought.
     mutable qint64 m_playFrom = 0;
+    // When the pipeline was last set playing (monotonic ms).
+    mutable qint64 m_playingSince = 0;
+    // When the output was last found alive (monotonic ms).
+    mutable qint64 m_outputCheckedAt = 0;
+    // A failure found by reading the bus, for the handler.
+    mutable QString m_failure;
     GstElement *m_prepared = nullptr;
     QString m_preparedPath;
     QString m_preparedFile;
+    qint64 m_preparedLength = -1;
+    std::function<void(const QString &)> m_failureHandler;
+    std::function<void()> m_startedHandler;
 };

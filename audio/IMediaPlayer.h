@@ -68,8 +68,10 @@ public:
     //   the output for as long as the sound is wanted playing and has time
     //   left; when it is heard after all, from where it would be by then, the
     //   started handler says so.
-    // A player that does all its work in the call throws instead and never
-    // calls it.
+    // A player that does all its work in the call throws what fails in the
+    // call instead (OutputError for the output, the file staying open), and
+    // hands over only what it finds failed later, from the call that finds
+    // it (position(), say).
     virtual void setFailureHandler(std::function<void(const QString &)> handler)
     {
         Q_UNUSED(handler);

@@ -6,11 +6,13 @@
 #include <QMetaObject>
 #include <QPointer>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
+
+#include <pthread.h>
 
 namespace {
 
@@ -19,6 +21,9 @@ using namespace std::chrono_literals;
 // While a sound plays, its position is read this often; between readings it
 // is carried on by the time passed.
 constexpr auto PositionPollInterval = 50ms;
+// A sound heard again after its output was lost and found late by more than
+// this is sought on to where it should be.
+constexpr qint64 CatchUpMs = 150;
 // How long the destructor gives the thread to put its player away.
 constexpr auto FarewellWait = 1000ms;
 
@@ -53,21 +58,24 @@ struct ThreadedMediaPlayer::Shared
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable finished;
-    bool quit = false;  // the thread ends at its next look
-    bool ended = false; // the thread has put its player away
+    bool quit = false;       // the thread ends at its next look
+    bool abandoned = false;  // given up on inside a call; counted as stuck until it ends
+    bool ended = false;      // the thread has put its player away
+    bool threadless = false; // no thread could be started for it
     QPointer<ThreadedMediaPlayer> owner;
+    // Inside a call of the inner player, and since when (steady ms).
+    bool busy = false;
+    qint64 busySince = 0;
 
     // Wanted.
     quint64 openSeq = 0;
     bool wantOpen = false;
     QString openPath;
-    qint64 openAskedAt = 0; // steady ms
     quint64 transportSeq = 0;
     quint64 transportForOpen = 0;
     Transport transport = Transport::Stop;
     qint64 playAtMs = 0; // wall ms, for PlayAt
     qint64 startLatencyMs = 0;
-    qint64 transportDueAt = 0; // steady ms
     quint64 seekSeq = 0;
     quint64 seekForOpen = 0;
     qint64 seekMs = 0;
@@ -80,6 +88,8 @@ struct ThreadedMediaPlayer::Shared
     qint64 length = 0;
     qint64 position = 0;
     qint64 positionReadAt = 0; // steady ms
+    // Wanted playing and due: the position runs on from positionReadAt, also
+    // while the output is away.
     bool playing = false;
     quint64 doneTransportSeq = 0;
 };
@@ -89,165 +99,483 @@ namespace {
 using Shared = ThreadedMediaPlayer::Shared;
 using Transport = ThreadedMediaPlayer::Transport;
 
-// Calls the inner player with the lock released; returns the failure's text.
-template <typename F> QString unlocked(std::unique_lock<std::mutex> &lock, F &&call)
+// How one call of the inner player went.
+struct Outcome
 {
-    lock.unlock();
-    QString failure;
-    try {
-        call();
-    } catch (const VelorinError &e) {
-        failure = e.text();
-    } catch (const std::exception &e) {
-        failure = QString::fromLocal8Bit(e.what());
+    bool threw = false;
+    bool output = false; // what it threw was OutputError
+    QString text;
+    // What the inner player handed to its failure handler during the call.
+    bool told = false;
+    QString toldText;
+    bool innerOpen = false; // after the call
+};
+
+// Brings one inner player to what is wanted, on the player's thread.
+class Worker
+{
+public:
+    Worker(std::shared_ptr<Shared> shared, ThreadedMediaPlayer::Factory factory,
+           std::shared_ptr<std::atomic<int>> stuck)
+        : m_keep(std::move(shared)), s(*m_keep), m_factory(std::move(factory)),
+          m_stuck(std::move(stuck)), m_lock(s.mutex, std::defer_lock)
+    {
     }
-    lock.lock();
-    return failure;
+
+    void run();
+
+private:
+    // Runs work on the inner player with the lock released, watched for the
+    // deadline; catches what it throws.
+    template <typename F> Outcome call(F &&work);
+    void openWanted();
+    void seekWanted();
+    void transportWanted();
+    void prepareWanted();
+    // Between wishes: reads the position, tries a lost output again.
+    void tend();
+    // Starts the sound; after a lost output, from where it would be by now.
+    void startPlaying(bool fromWallTime);
+    void retryOpen();
+    void readPosition();
+    // What the inner player told during a call; true when something failed.
+    bool settleTold(const Outcome &outcome);
+    void markOpened(qint64 length);
+    void fileFailed(const QString &text);
+    void outputAway(const QString &text);
+    qint64 wouldBeAt() const;
+    bool waitForWallTime(qint64 atMs, quint64 transportSeq);
+    void report(const QString &text, bool closed);
+    void reportStarted();
+
+    std::shared_ptr<Shared> m_keep;
+    Shared &s;
+    ThreadedMediaPlayer::Factory m_factory;
+    std::shared_ptr<std::atomic<int>> m_stuck;
+    std::unique_lock<std::mutex> m_lock;
+    std::unique_ptr<IMediaPlayer> m_inner;
+
+    // Told by the inner player's handlers, during a call.
+    bool m_told = false;
+    QString m_toldText;
+    bool m_heard = false;
+
+    quint64 m_openSeq = 0;
+    quint64 m_transportSeq = 0;
+    quint64 m_seekSeq = 0;
+    quint64 m_prepareSeq = 0;
+    bool m_innerOpen = false; // the inner player has the wanted file open
+    // The output could not be reached; it is tried again at m_retryAt.
+    bool m_away = false;
+    qint64 m_retryAt = 0;
+    bool m_lossReported = false;
+};
+
+template <typename F> Outcome Worker::call(F &&work)
+{
+    s.busy = true;
+    s.busySince = steadyMs();
+    m_told = false;
+    m_lock.unlock();
+    Outcome outcome;
+    try {
+        work();
+    } catch (const OutputError &e) {
+        outcome.threw = true;
+        outcome.output = true;
+        outcome.text = e.text();
+    } catch (const VelorinError &e) {
+        outcome.threw = true;
+        outcome.text = e.text();
+    } catch (const std::exception &e) {
+        outcome.threw = true;
+        outcome.text = QString::fromLocal8Bit(e.what());
+    }
+    outcome.innerOpen = m_inner && m_inner->isOpen();
+    m_lock.lock();
+    s.busy = false;
+    outcome.told = m_told;
+    outcome.toldText = m_toldText;
+    m_told = false;
+    return outcome;
 }
 
-void readPosition(Shared &s, IMediaPlayer &inner, std::unique_lock<std::mutex> &lock)
+void Worker::run()
 {
-    qint64 position = 0;
-    bool open = false;
-    unlocked(lock, [&] {
-        open = inner.isOpen();
-        position = open ? inner.position() : 0;
+    ++g_runningWorkers;
+    m_lock.lock();
+    call([this] {
+        m_inner = m_factory();
+        m_inner->setFailureHandler([this](const QString &text) {
+            m_told = true;
+            m_toldText = text;
+        });
+        m_inner->setStartedHandler([this] { m_heard = true; });
     });
-    s.position = position;
+    while (!s.quit && m_inner) {
+        if (s.openSeq != m_openSeq)
+            openWanted();
+        else if (s.seekSeq != m_seekSeq)
+            seekWanted();
+        else if (s.transportSeq != m_transportSeq)
+            transportWanted();
+        else if (s.prepareSeq != m_prepareSeq)
+            prepareWanted();
+        else
+            tend();
+    }
+    m_lock.unlock();
+    m_inner.reset(); // the player is put away on the thread that used it
+    m_lock.lock();
+    s.ended = true;
+    s.finished.notify_all();
+    const bool abandoned = s.abandoned;
+    m_lock.unlock();
+    if (abandoned)
+        --*m_stuck;
+    --g_runningWorkers;
+}
+
+void Worker::openWanted()
+{
+    m_openSeq = s.openSeq;
+    const bool wanted = s.wantOpen;
+    const QString path = s.openPath;
+    m_away = false;
+    m_lossReported = false;
+    qint64 length = 0;
+    const Outcome outcome = call([&] {
+        m_inner->close();
+        if (!wanted)
+            return;
+        m_inner->setFileName(path);
+        m_inner->open();
+        length = m_inner->length();
+    });
+    m_innerOpen = outcome.innerOpen;
+    if (s.openSeq != m_openSeq || s.quit)
+        return; // overtaken while opening: the newer wish first
+    if (!wanted) {
+        s.doneOpenSeq = m_openSeq;
+        s.opened = false;
+        s.length = 0;
+        s.position = 0;
+        s.playing = false;
+        return;
+    }
+    if (!outcome.threw) {
+        markOpened(length);
+    } else if (outcome.output) {
+        // Still loading: tried again, and reported once the sound is due.
+        m_away = true;
+        m_retryAt = steadyMs() + ThreadedMediaPlayer::RetryIntervalMs;
+    } else {
+        fileFailed(outcome.text);
+    }
+}
+
+void Worker::markOpened(qint64 length)
+{
+    s.doneOpenSeq = m_openSeq;
+    s.opened = true;
+    s.length = length;
+    s.position = 0;
     s.positionReadAt = steadyMs();
-    // A sound that has played to its end has stopped there.
-    if (!open || position >= s.length)
+    s.playing = false;
+}
+
+void Worker::fileFailed(const QString &text)
+{
+    s.doneOpenSeq = m_openSeq;
+    s.opened = false;
+    s.length = 0;
+    s.position = 0;
+    s.playing = false;
+    m_away = false;
+    report(text, true);
+}
+
+void Worker::outputAway(const QString &text)
+{
+    m_away = true;
+    m_retryAt = steadyMs() + ThreadedMediaPlayer::RetryIntervalMs;
+    if (!m_lossReported) {
+        m_lossReported = true;
+        report(text, false);
+    }
+}
+
+qint64 Worker::wouldBeAt() const
+{
+    return s.playing ? s.position + (steadyMs() - s.positionReadAt) : s.position;
+}
+
+bool Worker::settleTold(const Outcome &outcome)
+{
+    if (!outcome.told)
+        return false;
+    if (!outcome.innerOpen) {
+        fileFailed(outcome.toldText);
+        return true;
+    }
+    // The output went away while the sound played: it plays on by the clock.
+    if (s.playing) {
+        s.positionReadAt = steadyMs();
+        outputAway(outcome.toldText);
+    }
+    return true;
+}
+
+void Worker::seekWanted()
+{
+    m_seekSeq = s.seekSeq;
+    if (s.seekForOpen != m_openSeq || !s.opened)
+        return;
+    const qint64 target = s.seekMs;
+    if (m_innerOpen && !m_away) {
+        const Outcome outcome = call([&] { m_inner->seek(target); });
+        if (s.quit || settleTold(outcome))
+            return;
+        if (outcome.threw)
+            return fileFailed(outcome.text);
+        readPosition();
+        return;
+    }
+    // With no output the sound's place is only counted.
+    s.position = qBound<qint64>(0, target, s.length);
+    s.positionReadAt = steadyMs();
+    if (s.position >= s.length)
         s.playing = false;
 }
 
-void report(Shared &s, quint64 openSeq, const QString &text)
+void Worker::transportWanted()
 {
-    // Under the lock: the owner clears it before it goes away.
-    if (s.owner)
-        QMetaObject::invokeMethod(s.owner.data(), "onWorkerFailure", Qt::QueuedConnection,
-                                  Q_ARG(quint64, openSeq), Q_ARG(QString, text));
+    const quint64 seq = s.transportSeq;
+    const Transport transport = s.transport;
+    const qint64 atMs = s.playAtMs;
+    if (s.transportForOpen != m_openSeq || (!s.opened && !m_away)) {
+        m_transportSeq = seq;
+        s.doneTransportSeq = seq;
+        return;
+    }
+    if (transport == Transport::PlayAt) {
+        // From the beginning: a file just opened is there already.
+        if (m_innerOpen && !m_away && s.opened && s.position != 0) {
+            const Outcome outcome = call([&] { m_inner->seek(0); });
+            if (s.quit || settleTold(outcome))
+                return;
+            if (outcome.threw)
+                return fileFailed(outcome.text);
+        }
+        if (!waitForWallTime(atMs - s.startLatencyMs, seq))
+            return; // a newer wish came meanwhile, or the thread ends
+    }
+    m_transportSeq = seq;
+    s.doneTransportSeq = seq;
+    if (!s.opened && !m_away)
+        return; // the file failed while it waited, and has been reported
+    if (transport == Transport::Stop || transport == Transport::Pause) {
+        s.position = wouldBeAt();
+        s.positionReadAt = steadyMs();
+        s.playing = false;
+        if (m_innerOpen && !m_away) {
+            // Stop and Pause both halt where the sound is.
+            const Outcome outcome = call([&] { m_inner->stop(); });
+            if (s.quit || settleTold(outcome))
+                return;
+            if (outcome.threw)
+                return fileFailed(outcome.text);
+            readPosition();
+        }
+        return;
+    }
+    if (transport == Transport::PlayAt || (s.opened && s.position >= s.length))
+        s.position = 0;
+    s.positionReadAt = steadyMs();
+    s.playing = true;
+    startPlaying(m_away);
+}
+
+void Worker::startPlaying(bool fromWallTime)
+{
+    if (!m_innerOpen) {
+        // The open met no output; now the sound is due.
+        qint64 length = 0;
+        const Outcome outcome = call([&] {
+            m_inner->setFileName(s.openPath);
+            m_inner->open();
+            length = m_inner->length();
+        });
+        m_innerOpen = outcome.innerOpen;
+        if (s.quit || s.openSeq != m_openSeq)
+            return;
+        if (outcome.threw) {
+            if (!outcome.output)
+                return fileFailed(outcome.text);
+            return outputAway(outcome.text);
+        }
+        const qint64 from = wouldBeAt();
+        markOpened(length);
+        s.position = from;
+        s.playing = true;
+        fromWallTime = true;
+    }
+    const qint64 reckonedAt = steadyMs();
+    const qint64 from = wouldBeAt();
+    if (s.opened && from >= s.length) {
+        // Its time went by while the output was away: it is over.
+        s.position = s.length;
+        s.positionReadAt = reckonedAt;
+        s.playing = false;
+        return;
+    }
+    m_heard = false;
+    Outcome outcome = call([&] {
+        if (fromWallTime)
+            m_inner->seek(from);
+        m_inner->play();
+    });
+    if (s.quit || s.openSeq != m_openSeq)
+        return;
+    if (settleTold(outcome))
+        return;
+    if (outcome.threw) {
+        if (!outcome.output || !outcome.innerOpen)
+            return fileFailed(outcome.text);
+        s.position = from;
+        s.positionReadAt = reckonedAt;
+        return outputAway(outcome.text);
+    }
+    m_away = false;
+    m_lossReported = false;
+    // A stream that took long to come back is set where the sound is by now.
+    const qint64 late = steadyMs() - reckonedAt;
+    if (fromWallTime && late > CatchUpMs && from + late < s.length) {
+        outcome = call([&] { m_inner->seek(from + late); });
+        if (s.quit || s.openSeq != m_openSeq || settleTold(outcome))
+            return;
+    }
+    readPosition(); // a sound already at its end is not playing
+    if (m_heard)
+        reportStarted();
+}
+
+void Worker::retryOpen()
+{
+    qint64 length = 0;
+    const Outcome outcome = call([&] {
+        m_inner->setFileName(s.openPath);
+        m_inner->open();
+        length = m_inner->length();
+    });
+    m_innerOpen = outcome.innerOpen;
+    if (s.quit || s.openSeq != m_openSeq)
+        return;
+    if (!outcome.threw) {
+        m_away = false;
+        markOpened(length);
+    } else if (outcome.output) {
+        m_retryAt = steadyMs() + ThreadedMediaPlayer::RetryIntervalMs;
+    } else {
+        fileFailed(outcome.text);
+    }
+}
+
+void Worker::readPosition()
+{
+    qint64 position = 0;
+    const Outcome outcome = call([&] { position = m_inner->position(); });
+    if (s.quit || settleTold(outcome))
+        return;
+    s.position = outcome.innerOpen ? position : 0;
+    s.positionReadAt = steadyMs();
+    // A sound that has played to its end has stopped: nothing is wanted of it.
+    if (!outcome.innerOpen || position >= s.length)
+        s.playing = false;
+}
+
+void Worker::prepareWanted()
+{
+    m_prepareSeq = s.prepareSeq;
+    const QString path = s.preparePath;
+    call([&] { m_inner->prepare(path); });
+}
+
+void Worker::tend()
+{
+    const qint64 now = steadyMs();
+    if (m_away && s.playing) {
+        const qint64 at = wouldBeAt();
+        if (s.opened && at >= s.length) {
+            s.position = s.length;
+            s.positionReadAt = now;
+            s.playing = false;
+            return;
+        }
+        if (now >= m_retryAt)
+            return startPlaying(true);
+        qint64 wait = m_retryAt - now;
+        if (s.opened)
+            wait = qMin(wait, s.length - at);
+        s.wake.wait_for(m_lock, std::chrono::milliseconds(qMax<qint64>(1, wait)));
+        return;
+    }
+    if (m_away && !m_innerOpen) {
+        if (now >= m_retryAt)
+            return retryOpen();
+        s.wake.wait_for(m_lock, std::chrono::milliseconds(m_retryAt - now));
+        return;
+    }
+    if (s.playing) {
+        s.wake.wait_for(m_lock, PositionPollInterval);
+        if (!s.quit && s.playing && s.openSeq == m_openSeq && s.transportSeq == m_transportSeq &&
+            s.seekSeq == m_seekSeq)
+            readPosition();
+        return;
+    }
+    s.wake.wait(m_lock);
 }
 
 // Waits until the wall-clock time given, or until something new is wanted;
 // returns whether the time came.
-bool waitForWallTime(Shared &s, std::unique_lock<std::mutex> &lock, qint64 atMs,
-                     quint64 transportSeq, quint64 openSeq)
+bool Worker::waitForWallTime(qint64 atMs, quint64 transportSeq)
 {
     for (;;) {
-        if (s.quit || s.transportSeq != transportSeq || s.openSeq != openSeq)
+        if (s.quit || s.transportSeq != transportSeq || s.openSeq != m_openSeq)
             return false;
         const qint64 left = atMs - wallMs();
         if (left <= 0)
             return true;
+        // An open that met no output is tried again meanwhile, so that a
+        // sound whose output is back by its time starts on it.
+        const bool retrying = m_away && !m_innerOpen;
+        if (retrying && steadyMs() >= m_retryAt) {
+            retryOpen();
+            continue;
+        }
         // Waking a little early and looking again keeps to the millisecond
         // even when the wall clock is set meanwhile.
-        s.wake.wait_for(lock, std::chrono::milliseconds(left > 20 ? left - 10 : left));
+        qint64 wait = left > 20 ? left - 10 : left;
+        if (retrying)
+            wait = qMin(wait, qMax<qint64>(1, m_retryAt - steadyMs()));
+        s.wake.wait_for(m_lock, std::chrono::milliseconds(wait));
     }
 }
 
-void runWorker(std::shared_ptr<Shared> shared, ThreadedMediaPlayer::Factory factory)
+void Worker::report(const QString &text, bool closed)
 {
-    Shared &s = *shared;
-    ++g_runningWorkers;
-    std::unique_ptr<IMediaPlayer> inner = factory();
-    quint64 openSeq = 0;
-    quint64 transportSeq = 0;
-    quint64 seekSeq = 0;
-    quint64 prepareSeq = 0;
+    // Under the lock: the owner clears it before it goes away.
+    if (s.owner)
+        QMetaObject::invokeMethod(s.owner.data(), "onWorkerFailure", Qt::QueuedConnection,
+                                  Q_ARG(quint64, m_openSeq), Q_ARG(QString, text),
+                                  Q_ARG(bool, closed));
+}
 
-    std::unique_lock lock(s.mutex);
-    while (!s.quit) {
-        if (s.openSeq != openSeq) {
-            openSeq = s.openSeq;
-            const bool wanted = s.wantOpen;
-            const QString path = s.openPath;
-            qint64 length = 0;
-            const QString failure = unlocked(lock, [&] {
-                inner->close();
-                if (!wanted)
-                    return;
-                inner->setFileName(path);
-                inner->open();
-                length = inner->length();
-            });
-            if (s.openSeq != openSeq)
-                continue; // overtaken while opening: the newer wish first
-            s.doneOpenSeq = openSeq;
-            s.opened = wanted && failure.isEmpty();
-            s.length = s.opened ? length : 0;
-            s.position = 0;
-            s.positionReadAt = steadyMs();
-            s.playing = false;
-            if (wanted && !failure.isEmpty())
-                report(s, openSeq, failure);
-            continue;
-        }
-        if (s.seekSeq != seekSeq) {
-            seekSeq = s.seekSeq;
-            if (s.seekForOpen == openSeq && s.opened) {
-                const qint64 target = s.seekMs;
-                unlocked(lock, [&] { inner->seek(target); });
-                readPosition(s, *inner, lock);
-            }
-            continue;
-        }
-        if (s.transportSeq != transportSeq) {
-            const quint64 seq = s.transportSeq;
-            const Transport transport = s.transport;
-            const qint64 atMs = s.playAtMs;
-            if (s.transportForOpen != openSeq || !s.opened) {
-                transportSeq = seq;
-                s.doneTransportSeq = seq;
-                continue;
-            }
-            QString failure;
-            if (transport == Transport::PlayAt) {
-                // From the beginning: a file just opened is there already.
-                if (s.position != 0)
-                    failure = unlocked(lock, [&] { inner->seek(0); });
-                if (!waitForWallTime(s, lock, atMs - s.startLatencyMs, seq, openSeq))
-                    continue; // a newer wish came meanwhile
-            }
-            transportSeq = seq;
-            if (failure.isEmpty()) {
-                failure = unlocked(lock, [&] {
-                    // Stop and Pause both halt where the sound is.
-                    if (transport == Transport::Play || transport == Transport::PlayAt)
-                        inner->play();
-                    else
-                        inner->stop();
-                });
-            }
-            s.doneTransportSeq = seq;
-            s.playing = failure.isEmpty() &&
-                        (transport == Transport::Play || transport == Transport::PlayAt);
-            readPosition(s, *inner, lock); // a sound already at its end is not playing
-            if (!failure.isEmpty()) {
-                s.opened = false;
-                report(s, openSeq, failure);
-            }
-            continue;
-        }
-        if (s.prepareSeq != prepareSeq) {
-            prepareSeq = s.prepareSeq;
-            const QString path = s.preparePath;
-            unlocked(lock, [&] { inner->prepare(path); });
-            continue;
-        }
-        if (s.playing) {
-            s.wake.wait_for(lock, PositionPollInterval);
-            if (!s.quit && s.playing)
-                readPosition(s, *inner, lock);
-        } else {
-            s.wake.wait(lock);
-        }
-    }
-    lock.unlock();
-    inner.reset(); // the player is put away on the thread that used it
-    lock.lock();
-    s.ended = true;
-    s.finished.notify_all();
-    --g_runningWorkers;
+void Worker::reportStarted()
+{
+    if (s.owner)
+        QMetaObject::invokeMethod(s.owner.data(), "onWorkerStarted", Qt::QueuedConnection,
+                                  Q_ARG(quint64, m_openSeq));
 }
 
 } // namespace
@@ -289,7 +617,20 @@ void ThreadedMediaPlayer::startWorker()
     m_shared = std::make_shared<Shared>();
     m_shared->owner = this;
     m_shared->startLatencyMs = m_startLatencyMs;
-    std::thread(runWorker, m_shared, m_factory).detach();
+    try {
+        std::thread thread([shared = m_shared, factory = m_factory, stuck = m_stuck] {
+            Worker(shared, factory, stuck).run();
+        });
+        // Shown by top -H and debuggers; also how tests find these threads.
+        pthread_setname_np(thread.native_handle(), "player-worker");
+        thread.detach();
+    } catch (const std::system_error &) {
+        // No thread to be had: what is wanted waits, and the watchdog finds
+        // the sound not started and tries another thread.
+        m_shared->busy = true;
+        m_shared->busySince = steadyMs();
+        m_shared->threadless = true;
+    }
 }
 
 void ThreadedMediaPlayer::requireOpen() const
@@ -307,7 +648,6 @@ void ThreadedMediaPlayer::open()
         ++m_shared->openSeq;
         m_shared->wantOpen = problem.isEmpty();
         m_shared->openPath = path;
-        m_shared->openAskedAt = steadyMs();
         m_shared->playing = false;
         m_shared->wake.notify_all();
     }
@@ -315,6 +655,7 @@ void ThreadedMediaPlayer::open()
     m_transport = Transport::Stop;
     if (!problem.isEmpty())
         throw PlayerError(problem);
+    m_openedAt = steadyMs();
     m_watchTimer.start();
 }
 
@@ -326,15 +667,18 @@ void ThreadedMediaPlayer::want(Transport transport, qint64 atEpochMs)
     m_shared->transportForOpen = m_shared->openSeq;
     m_shared->transport = transport;
     m_shared->playAtMs = atEpochMs;
-    // A start at a time ahead is due from that time on.
-    m_shared->transportDueAt =
-        steadyMs() + (transport == Transport::PlayAt ? qMax<qint64>(0, atEpochMs - wallMs()) : 0);
-    if (transport == Transport::Stop || transport == Transport::Pause)
+    if (transport == Transport::Stop || transport == Transport::Pause) {
+        if (m_shared->playing) {
+            m_shared->position =
+                qBound<qint64>(0, m_shared->position + (steadyMs() - m_shared->positionReadAt),
+                               qMax<qint64>(m_shared->position, m_shared->length - 1));
+            m_shared->positionReadAt = steadyMs();
+        }
         m_shared->playing = false;
+    }
     m_shared->wake.notify_all();
     m_transport = transport;
-    if (transport == Transport::Play || transport == Transport::PlayAt)
-        m_watchTimer.start();
+    m_watchTimer.start();
 }
 
 void ThreadedMediaPlayer::play()
@@ -438,54 +782,83 @@ void ThreadedMediaPlayer::prepare(const QString &path)
     ++m_shared->prepareSeq;
     m_shared->preparePath = path;
     m_shared->wake.notify_all();
+    m_watchTimer.start();
 }
 
 void ThreadedMediaPlayer::watch()
 {
-    if (!m_open) {
-        m_watchTimer.stop();
-        return;
-    }
-    qint64 dueSince = -1;
+    bool stuck = false;
     {
         std::lock_guard lock(m_shared->mutex);
         const Shared &s = *m_shared;
-        if (s.doneOpenSeq != s.openSeq) {
-            dueSince = s.openAskedAt;
-        } else if (s.doneTransportSeq != s.transportSeq &&
-                   (s.transport == Transport::Play || s.transport == Transport::PlayAt)) {
-            dueSince = s.transportDueAt;
+        // A sound asked for after the call began has its own time.
+        stuck = s.busy && steadyMs() - qMax(s.busySince, m_openedAt) >= m_deadlineMs;
+        const bool idle =
+            !s.busy && s.doneOpenSeq == s.openSeq && s.doneTransportSeq == s.transportSeq;
+        if (!stuck && idle && !m_open) {
+            m_watchTimer.stop();
+            return;
         }
     }
-    if (dueSince < 0) {
-        m_watchTimer.stop(); // got through
-        return;
-    }
-    if (steadyMs() - dueSince < m_deadlineMs)
+    if (!stuck)
         return;
 
-    // Stuck: give that thread up and carry on with a fresh one, with nothing
-    // open, since the sound did not start in time.
-    ++m_abandoned;
+    const bool wasOpen = m_open;
+    bool threadless = false;
     {
         std::lock_guard lock(m_shared->mutex);
-        m_shared->quit = true;
-        m_shared->owner = nullptr;
-        m_shared->wake.notify_all();
+        threadless = m_shared->threadless;
     }
-    startWorker();
-    m_watchTimer.stop();
-    failed(deadlineText(m_fileName, m_deadlineMs));
+    if (threadless) {
+        startWorker();
+    } else if (*m_stuck < MaxStuckWorkers) {
+        // Give that thread up and carry on with a fresh one, with nothing
+        // open, since the sound did not start in time.
+        ++m_abandoned;
+        ++*m_stuck;
+        {
+            std::lock_guard lock(m_shared->mutex);
+            m_shared->quit = true;
+            m_shared->abandoned = true;
+            m_shared->owner = nullptr;
+            m_shared->wake.notify_all();
+        }
+        startWorker();
+    } else if (wasOpen) {
+        // Too many are left behind already: this one is kept and takes the
+        // next calls once it returns; the sound it holds has failed.
+        close();
+    }
+    if (wasOpen)
+        failed(deadlineText(m_fileName, m_deadlineMs));
 }
 
-void ThreadedMediaPlayer::onWorkerFailure(quint64 openSeq, const QString &text)
+void ThreadedMediaPlayer::onWorkerFailure(quint64 openSeq, const QString &text, bool closed)
 {
     {
         std::lock_guard lock(m_shared->mutex);
         if (openSeq != m_shared->openSeq)
             return; // about a sound already replaced
     }
-    failed(text);
+    if (!m_open)
+        return;
+    if (closed) {
+        failed(text);
+        return;
+    }
+    if (m_failureHandler)
+        m_failureHandler(text);
+}
+
+void ThreadedMediaPlayer::onWorkerStarted(quint64 openSeq)
+{
+    {
+        std::lock_guard lock(m_shared->mutex);
+        if (openSeq != m_shared->openSeq)
+            return;
+    }
+    if (m_open && m_startedHandler)
+        m_startedHandler();
 }
 
 void ThreadedMediaPlayer::failed(const QString &text)

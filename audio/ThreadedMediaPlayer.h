@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 
 // A media player whose calls never wait. The work is done by an inner player
@@ -17,11 +18,23 @@
 // and isOpen() come from the last report. While the thread is still opening,
 // isLoading() is true.
 //
-// An open or a start that has not got through after the deadline counts as
-// failed: the failure handler hears of it once, the file counts as closed,
-// and the stuck thread is left behind to finish on its own. A fresh thread
-// with a fresh inner player takes the next call, so a sound server that comes
-// back (restarted, or started late) is heard at the next sound.
+// The inner player tells the thread, through its handlers, when a sound is
+// heard and what failed later; a call that throws OutputError means the sound
+// output could not be reached. Such a sound stays open: its position runs on
+// with the wall clock, and the thread tries the output again every
+// RetryIntervalMs, for as long as the sound is wanted playing and has time
+// left, then plays it from where it would be by then. An open that meets no
+// output is tried again the same way until the sound is due, and only a sound
+// due to play and not heard is reported. Each loss is reported once; the
+// started handler says each time the sound is heard.
+//
+// An inner call that has not returned after the deadline leaves its thread
+// stuck: the thread is left behind to finish on its own, the open sound is
+// reported once as failed and counts as closed, and a fresh thread with a
+// fresh inner player takes the next call, so a sound server that comes back
+// (restarted, or started late) is heard at the next sound. At most
+// MaxStuckWorkers threads are left behind at once; beyond that the stuck one
+// is kept, and takes the next calls once it returns.
 class ThreadedMediaPlayer : public QObject, public IMediaPlayer
 {
     Q_OBJECT
@@ -31,6 +44,9 @@ public:
     // The quick checks that open() makes at once (see
     // GstMediaPlayer::problemWithFile): a text means open() throws it.
     using FileCheck = std::function<QString(const QString &path)>;
+
+    static constexpr int MaxStuckWorkers = 3;
+    static constexpr int RetryIntervalMs = 300;
 
     explicit ThreadedMediaPlayer(Factory factory, FileCheck fileCheck = {}, int deadlineMs = 2000,
                                  QObject *parent = nullptr);
@@ -54,6 +70,10 @@ public:
     {
         m_failureHandler = std::move(handler);
     }
+    void setStartedHandler(std::function<void()> handler) override
+    {
+        m_startedHandler = std::move(handler);
+    }
 
     // How long the inner player's output takes from play() to its first
     // sound: a play at a set time begins that much before it.
@@ -75,14 +95,17 @@ public:
     struct Shared;
 
 private slots:
-    // A failure the thread met, for the open it names.
-    void onWorkerFailure(quint64 openSeq, const QString &text);
+    // A failure the thread met, for the open it names; closed says whether
+    // the file is closed by it.
+    void onWorkerFailure(quint64 openSeq, const QString &text, bool closed);
+    // The sound of that open is heard.
+    void onWorkerStarted(quint64 openSeq);
 
 private:
     void requireOpen() const;
     void want(Transport transport, qint64 atEpochMs = 0);
     void startWorker();
-    // Checks whether the thread got through in time; gives it up when not.
+    // Checks whether the thread is stuck in a call; gives it up when it is.
     void watch();
     void failed(const QString &text);
 
@@ -90,12 +113,16 @@ private:
     FileCheck m_fileCheck;
     int m_deadlineMs;
     std::shared_ptr<Shared> m_shared;
+    // Threads of this player left behind inside a call and not yet ended.
+    std::shared_ptr<std::atomic<int>> m_stuck = std::make_shared<std::atomic<int>>(0);
     QString m_fileName;
     // Whether, as far as the caller is concerned, a file is open and playing.
     bool m_open = false;
     Transport m_transport = Transport::Stop;
     std::function<void(const QString &)> m_failureHandler;
+    std::function<void()> m_startedHandler;
     QTimer m_watchTimer;
     int m_abandoned = 0;
+    qint64 m_openedAt = 0; // steady ms of the last open()
     int m_startLatencyMs = 0;
 };

@@ -32,6 +32,15 @@ public:
     using VelorinError::VelorinError;
 };
 
+// A media player could not reach the sound output (no sound server, or it
+// went away): the file itself may be fine, and the same sound may play once
+// the output is back.
+class OutputError : public PlayerError
+{
+public:
+    using PlayerError::PlayerError;
+};
+
 // A text that should be a whole number is not one.
 class ConversionError : public VelorinError
 {

@@ -112,6 +112,8 @@ bool encode(const QString &wav, const QString &target)
         return run("sox", {wav, target});
     if (suffix == "m4a")
         return gstEncode(wav, target, "avenc_aac ! mp4mux");
+    if (suffix == "aac")
+        return gstEncode(wav, target, "avenc_aac ! aacparse ! audio/mpeg,stream-format=adts");
     if (suffix == "wma")
         return gstEncode(wav, target, "avenc_wmav2 ! avmux_asf");
     g_lastError = QStringLiteral("no encoder for %1").arg(suffix);
@@ -121,6 +123,24 @@ bool encode(const QString &wav, const QString &target)
 bool encodeVbrWithoutHeader(const QString &wav, const QString &target)
 {
     return run("lame", {"--quiet", "-V2", "-t", wav, target});
+}
+
+bool repeat(const QString &part, int times, const QString &target)
+{
+    QFile in(part);
+    QFile out(target);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) {
+        g_lastError = QStringLiteral("cannot repeat %1 into %2").arg(part, target);
+        return false;
+    }
+    const QByteArray bytes = in.readAll();
+    for (int i = 0; i < times; ++i) {
+        if (out.write(bytes) != bytes.size()) {
+            g_lastError = QStringLiteral("writing %1 failed").arg(target);
+            return false;
+        }
+    }
+    return true;
 }
 
 QString lastError()

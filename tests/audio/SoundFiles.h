@@ -20,10 +20,15 @@ bool makeToneWav(const QString &path, double seconds, Channels channels = Channe
 bool makeVariedWav(const QString &path, double seconds);
 
 // Encodes a WAV file into the format its target's suffix names: mp3 (constant
-// bitrate), ogg, flac, m4a (AAC) or wma.
+// bitrate), ogg, flac, m4a (AAC), aac (bare ADTS frames, no index, so no
+// length known before it is read) or wma.
 bool encode(const QString &wav, const QString &target);
 // An mp3 of variable bitrate with no Xing/Info header (lame -V2 -t).
 bool encodeVbrWithoutHeader(const QString &wav, const QString &target);
+
+// A file of the given file's bytes over and over: for a stream of frames
+// (mp3 without a Xing header, ADTS), one long sound.
+bool repeat(const QString &part, int times, const QString &target);
 
 // The last failure's text, for QVERIFY2.
 QString lastError();

@@ -89,7 +89,7 @@ void TestGstMediaPlayer::initTestCase()
     make("right.wav", "sağ kanal ş.wav",
          [](const QString &p) { return SoundFiles::makeToneWav(p, 3.0, Channels::RightOnly); });
     QVERIFY(QFile::copy(wav15, file("biçim dalga.wav")));
-    for (const QString suffix : {"mp3", "ogg", "flac", "m4a", "wma"}) {
+    for (const QString suffix : {"mp3", "ogg", "flac", "m4a", "aac", "wma"}) {
         make("tone15." + suffix, "biçim çan sesi." + suffix,
              [&](const QString &p) { return SoundFiles::encode(wav15, p); });
     }
@@ -162,6 +162,7 @@ void TestGstMediaPlayer::formats_data()
     QTest::newRow("ogg") << "biçim çan sesi.ogg" << 5;
     QTest::newRow("flac") << "biçim çan sesi.flac" << 1;
     QTest::newRow("m4a") << "biçim çan sesi.m4a" << 60;
+    QTest::newRow("aac ADTS, no length written") << "biçim çan sesi.aac" << 60;
     QTest::newRow("wma") << "biçim çan sesi.wma" << 60;
 }
 

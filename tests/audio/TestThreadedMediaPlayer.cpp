@@ -1,12 +1,15 @@
 // The threaded player over an inner player that can be held up at will: the
 // caller's calls return at once and its event loop runs while the inner player
 // is stuck; a start that does not get through in time is reported once and
-// the next sound goes to a fresh inner player.
+// the next sound goes to a fresh inner player. The inner player can also lose
+// its output, or its file: a lost output keeps the sound open, runs it on by
+// the clock and tries again; a lost file closes it.
 #include "audio/ThreadedMediaPlayer.h"
 #include "core/Errors.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QTest>
 #include <QTimer>
 
@@ -26,6 +29,11 @@ struct Journal
     bool released = false;
     int instances = 0;
     QStringList failingFiles;
+    bool outputAway = false;        // open() and play() throw OutputError
+    bool loseOutput = false;        // the next position() while playing finds the output gone
+    bool loseFile = false;          // the next position() while playing finds the file gone
+    int refused = 0;                // opens and plays refused for want of an output
+    QHash<QString, qint64> lengths; // 60 s unless named here
 
     void add(const QString &call)
     {
@@ -57,52 +65,103 @@ public:
     QString fileName() const override { return m_fileName; }
     void open() override
     {
+        close();
         m_journal.add(m_id + ":open:" + m_fileName);
         std::unique_lock lock(m_journal.mutex);
         if (m_journal.holdOpens)
             m_journal.opened.wait(lock, [this] { return m_journal.released; });
         if (m_journal.failingFiles.contains(m_fileName))
             throw PlayerError("kırık: " + m_fileName);
+        if (m_journal.outputAway) {
+            ++m_journal.refused;
+            throw OutputError("çıkış yok: " + m_fileName);
+        }
+        m_length = m_journal.lengths.value(m_fileName, 60000);
+        m_from = 0;
         m_open = true;
     }
     void play() override
     {
         {
             std::lock_guard lock(m_journal.mutex);
+            if (m_journal.outputAway) {
+                ++m_journal.refused;
+                throw OutputError("çıkış yok: " + m_fileName);
+            }
             m_journal.playedAtWallMs << QDateTime::currentMSecsSinceEpoch();
         }
         m_journal.add(m_id + ":play");
         m_playing = true;
         m_started.start();
+        if (m_startedHandler)
+            m_startedHandler();
     }
     void stop() override
     {
         m_journal.add(m_id + ":stop");
+        m_from = position();
         m_playing = false;
     }
     void togglePause() override {}
     void seek(qint64 positionMs) override
     {
         m_journal.add(m_id + ":seek:" + QString::number(positionMs));
+        m_from = positionMs;
+        m_started.start();
     }
-    qint64 length() const override { return 60000; }
-    qint64 position() const override { return m_playing ? m_started.elapsed() : 0; }
+    qint64 length() const override { return m_length; }
+    qint64 position() const override
+    {
+        if (!m_playing)
+            return m_from;
+        bool lose = false;
+        bool gone = false;
+        {
+            std::lock_guard lock(m_journal.mutex);
+            std::swap(lose, m_journal.loseOutput);
+            std::swap(gone, m_journal.loseFile);
+        }
+        const qint64 at = qMin(m_length, m_from + m_started.elapsed());
+        if (lose || gone) {
+            m_from = at;
+            m_playing = false;
+            if (gone)
+                m_open = false;
+            if (m_failureHandler)
+                m_failureHandler(gone ? "dosya gitti: " + m_fileName
+                                      : "çıkış gitti: " + m_fileName);
+        }
+        return at;
+    }
     void close() override
     {
         if (m_open)
             m_journal.add(m_id + ":close");
         m_open = false;
+        m_playing = false;
     }
     bool isOpen() const override { return m_open; }
     void prepare(const QString &path) override { m_journal.add(m_id + ":prepare:" + path); }
+    void setFailureHandler(std::function<void(const QString &)> handler) override
+    {
+        m_failureHandler = std::move(handler);
+    }
+    void setStartedHandler(std::function<void()> handler) override
+    {
+        m_startedHandler = std::move(handler);
+    }
 
 private:
     Journal &m_journal;
     QString m_id;
     QString m_fileName;
-    bool m_open = false;
-    bool m_playing = false;
+    mutable bool m_open = false;
+    mutable bool m_playing = false;
+    qint64 m_length = 60000;
+    mutable qint64 m_from = 0;
     QElapsedTimer m_started;
+    std::function<void(const QString &)> m_failureHandler;
+    std::function<void()> m_startedHandler;
 };
 
 constexpr int Deadline = 300;
@@ -126,7 +185,9 @@ private slots:
             },
             Deadline);
         m_failures.clear();
+        m_started = 0;
         m_player->setFailureHandler([this](const QString &text) { m_failures << text; });
+        m_player->setStartedHandler([this] { ++m_started; });
     }
 
     void cleanup()
@@ -272,10 +333,203 @@ private slots:
         QTRY_VERIFY(m_journal->snapshot().contains("1:prepare:anons1.mp3"));
     }
 
+    void startedSaidWhenHeard()
+    {
+        m_player->setFileName("zil.mp3");
+        m_player->open();
+        QTRY_VERIFY(!m_player->isLoading());
+        QCOMPARE(m_started, 0); // opened is not heard
+        m_player->play();
+        QTRY_COMPARE(m_started, 1);
+        m_player->togglePause();
+        m_player->togglePause();
+        QTRY_COMPARE(m_started, 2);
+        QVERIFY(m_failures.isEmpty());
+    }
+
+    // The output goes while the sound plays: reported once, the file kept, the
+    // position on by the clock, the output tried again until it is back, and
+    // the sound heard from where it would be by then.
+    void lostOutputIsTriedAgainFromWhereTheSoundWouldBe()
+    {
+        playZil();
+        setInner([](Journal &j) {
+            j.outputAway = true;
+            j.loseOutput = true;
+        });
+        QTRY_COMPARE(m_failures.size(), 1);
+        QCOMPARE(m_failures.first(), QString("çıkış gitti: zil.mp3"));
+        QVERIFY(m_player->isOpen());
+        const qint64 lostAt = m_player->position();
+        QElapsedTimer away;
+        away.start();
+        QTRY_VERIFY(refused() >= 2);
+        QVERIFY(m_player->position() >= lostAt + away.elapsed() - 100);
+        QCOMPARE(m_failures.size(), 1);
+
+        setInner([](Journal &j) { j.outputAway = false; });
+        const qint64 awayMs = away.elapsed();
+        QTRY_COMPARE(m_started, 2);
+        QCOMPARE(m_failures.size(), 1);
+        QVERIFY(m_player->isOpen());
+        const QString seek = m_journal->snapshot().filter(":seek:").last();
+        const qint64 resumedFrom = seek.section(':', 2).toLongLong();
+        QVERIFY2(resumedFrom >= lostAt + awayMs - 100, qPrintable(seek));
+    }
+
+    // The file goes while the sound plays: closed, reported once, not tried again.
+    void lostFileClosesOnce()
+    {
+        playZil();
+        setInner([](Journal &j) { j.loseFile = true; });
+        QTRY_COMPARE(m_failures.size(), 1);
+        QCOMPARE(m_failures.first(), QString("dosya gitti: zil.mp3"));
+        QVERIFY(!m_player->isOpen());
+        QTest::qWait(2 * ThreadedMediaPlayer::RetryIntervalMs);
+        QCOMPARE(m_failures.size(), 1);
+        QCOMPARE(refused(), 0);
+        QCOMPARE(m_journal->snapshot().filter(":play").size(), 1);
+    }
+
+    void openWithoutOutput_data()
+    {
+        QTest::addColumn<int>("backAfterMs"); // from the open; the sound is due at 500
+        QTest::newRow("back before the sound is due") << 200;
+        QTest::newRow("back after") << 900;
+    }
+
+    // No output when a bell is armed: nothing is said until it is due; a bell
+    // whose output is back by then is heard on time, one whose output is not
+    // is reported once and heard from where it would be once the output is back.
+    void openWithoutOutput()
+    {
+        QFETCH(int, backAfterMs);
+        setInner([](Journal &j) { j.outputAway = true; });
+        m_player->setFileName("zil.mp3");
+        m_player->open();
+        const qint64 due = QDateTime::currentMSecsSinceEpoch() + 500;
+        m_player->playAt(due);
+        QTimer::singleShot(backAfterMs, this,
+                           [this] { setInner([](Journal &j) { j.outputAway = false; }); });
+        QVERIFY(m_player->isLoading());
+        QTRY_COMPARE(m_started, 1);
+        QVERIFY(m_player->isOpen());
+        QVERIFY(!m_player->isLoading());
+        const qint64 played = m_journal->playedAtWallMs.last();
+        if (backAfterMs < 500) {
+            QVERIFY(m_failures.isEmpty());
+            QVERIFY2(played >= due, "played before its time");
+            QCOMPARE(m_journal->snapshot().filter(":seek:").size(), 0);
+        } else {
+            QCOMPARE(m_failures, QStringList({"çıkış yok: zil.mp3"}));
+            const qint64 from =
+                m_journal->snapshot().filter(":seek:").last().section(':', 2).toLongLong();
+            QVERIFY2(
+                qAbs(from - (played - due)) <= 100,
+                qPrintable(
+                    QStringLiteral("from %1, %2 ms after the time").arg(from).arg(played - due)));
+        }
+    }
+
+    // A sound whose time runs out while its output is away is over: at its
+    // end, not tried again.
+    void soundOverWhileAwayEnds()
+    {
+        m_journal->lengths.insert("kisa.mp3", 800);
+        m_player->setFileName("kisa.mp3");
+        m_player->open();
+        m_player->play();
+        QTRY_COMPARE(m_started, 1);
+        setInner([](Journal &j) {
+            j.outputAway = true;
+            j.loseOutput = true;
+        });
+        QTRY_COMPARE(m_failures.size(), 1);
+        QTRY_COMPARE(m_player->position(), qint64(800));
+        const int tries = refused();
+        QTest::qWait(3 * ThreadedMediaPlayer::RetryIntervalMs);
+        QCOMPARE(refused(), tries);
+        QCOMPARE(m_failures.size(), 1);
+        QVERIFY(m_player->isOpen());
+    }
+
+    // A stopped sound is not wanted playing: its output is not tried again
+    // until it is played.
+    void stoppedWhileAwayWaitsForPlay()
+    {
+        playZil();
+        setInner([](Journal &j) {
+            j.outputAway = true;
+            j.loseOutput = true;
+        });
+        QTRY_COMPARE(m_failures.size(), 1);
+        m_player->stop();
+        const qint64 stoppedAt = m_player->position();
+        QTest::qWait(100);
+        const int tries = refused();
+        QTest::qWait(3 * ThreadedMediaPlayer::RetryIntervalMs);
+        QCOMPARE(refused(), tries);
+        QCOMPARE(m_player->position(), stoppedAt);
+
+        setInner([](Journal &j) { j.outputAway = false; });
+        m_player->play();
+        QTRY_COMPARE(m_started, 2);
+        QCOMPARE(m_failures.size(), 1);
+    }
+
+    // Threads stuck in a call are left behind, at most MaxStuckWorkers at once;
+    // every sound that cannot start is still reported once, and all end once
+    // the call returns.
+    void stuckThreadsAreBounded()
+    {
+        // This player's thread, all others ended.
+        QTRY_COMPARE(ThreadedMediaPlayer::runningWorkers(), 1);
+        m_journal->holdOpens = true;
+        constexpr int Sounds = ThreadedMediaPlayer::MaxStuckWorkers + 2;
+        for (int i = 1; i <= Sounds; ++i) {
+            m_player->setFileName(QStringLiteral("zil%1.mp3").arg(i));
+            m_player->open();
+            m_player->play();
+            QTRY_COMPARE(m_failures.size(), i);
+            QVERIFY(!m_player->isOpen());
+        }
+        QCOMPARE(m_player->abandonedWorkers(), ThreadedMediaPlayer::MaxStuckWorkers);
+        // Those left behind, and the one kept since.
+        QCOMPARE(ThreadedMediaPlayer::runningWorkers(), ThreadedMediaPlayer::MaxStuckWorkers + 1);
+
+        m_journal->release();
+        QTRY_COMPARE(ThreadedMediaPlayer::runningWorkers(), 1);
+        m_player->setFileName("anons.mp3");
+        m_player->open();
+        m_player->play();
+        QTRY_COMPARE(m_started, 1);
+        QCOMPARE(m_failures.size(), Sounds);
+    }
+
 private:
+    void playZil()
+    {
+        m_player->setFileName("zil.mp3");
+        m_player->open();
+        m_player->play();
+        QTRY_COMPARE(m_started, 1);
+        QTRY_VERIFY(m_player->position() >= 200);
+    }
+    template <typename F> void setInner(F &&change)
+    {
+        std::lock_guard lock(m_journal->mutex);
+        change(*m_journal);
+    }
+    int refused()
+    {
+        std::lock_guard lock(m_journal->mutex);
+        return m_journal->refused;
+    }
+
     std::shared_ptr<Journal> m_journal;
     std::unique_ptr<ThreadedMediaPlayer> m_player;
     QStringList m_failures;
+    int m_started = 0;
 };
 
 QTEST_GUILESS_MAIN(TestThreadedMediaPlayer)
