@@ -137,6 +137,8 @@ private:
     // Starts the sound; after a lost output, from where it would be by now.
     void startPlaying(bool fromWallTime);
     void retryOpen();
+    // Opens the path on the inner player (lock released); length when opened.
+    Outcome openInner(const QString &path, qint64 &length);
     void readPosition();
     // What the inner player told during a call; true when something failed.
     bool settleTold(const Outcome &outcome);
@@ -401,12 +403,7 @@ void Worker::startPlaying(bool fromWallTime)
     if (!m_innerOpen) {
         // The open met no output; now the sound is due.
         qint64 length = 0;
-        const Outcome outcome = call([&] {
-            m_inner->setFileName(s.openPath);
-            m_inner->open();
-            length = m_inner->length();
-        });
-        m_innerOpen = outcome.innerOpen;
+        const Outcome outcome = openInner(s.openPath, length);
         if (s.quit || s.openSeq != m_openSeq)
             return;
         if (outcome.threw) {
@@ -460,15 +457,23 @@ void Worker::startPlaying(bool fromWallTime)
         reportStarted();
 }
 
-void Worker::retryOpen()
+Outcome Worker::openInner(const QString &path, qint64 &length)
 {
-    qint64 length = 0;
+    // A copy: the wish may change while the lock is released.
+    const QString file = path;
     const Outcome outcome = call([&] {
-        m_inner->setFileName(s.openPath);
+        m_inner->setFileName(file);
         m_inner->open();
         length = m_inner->length();
     });
     m_innerOpen = outcome.innerOpen;
+    return outcome;
+}
+
+void Worker::retryOpen()
+{
+    qint64 length = 0;
+    const Outcome outcome = openInner(s.openPath, length);
     if (s.quit || s.openSeq != m_openSeq)
         return;
     if (!outcome.threw) {

@@ -61,7 +61,7 @@ private slots:
         const QDateTime t0 = f->clock.now();
         f->clock.advanceTo(at(Tuesday.addDays(1), "00:01:30.000"));
         QCOMPARE(opens(t0), QStringList());
-        QCOMPARE(f->messages.reports.size(), 1); // once, not every second
+        QCOMPARE(f->messages.reports.size(), 1);                      // once, not every second
         QCOMPARE(f->store().todayRow().value("1dogretm"), QString()); // Tuesday's never rings
 
         // Readable again: the new day's row is read on the next tick, and
