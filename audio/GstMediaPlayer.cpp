@@ -761,27 +761,23 @@ void GstMediaPlayer::start()
         rebuild(m_lastPosition);
 
     const qint64 startedAt = steadyMs();
-    m_playingSince = startedAt;
-    gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
-    m_mode = Mode::Playing;
-    if (!playingHeard()) {
-        throwFileFailure();
-        m_failure.clear();
-        // The server went away just before: once more on a new stream, from
-        // where the sound would be by now.
-        dropPipeline(m_pipeline);
-        rebuild(qMin(m_playFrom + (steadyMs() - startedAt), qMax<qint64>(0, m_length - 1)));
+    // A server that went away just before gets one more try, on a new stream
+    // from where the sound would be by now.
+    for (int attempt = 1;; ++attempt) {
         m_playingSince = steadyMs();
         gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
         m_mode = Mode::Playing;
-        if (!playingHeard()) {
-            throwFileFailure();
-            m_failure.clear();
-            dropPipeline(m_pipeline);
+        if (playingHeard())
+            break;
+        throwFileFailure();
+        m_failure.clear();
+        dropPipeline(m_pipeline);
+        if (attempt == 2) {
             m_mode = Mode::Stopped;
             throw OutputError(lostText(
                 QStringLiteral("Ses çıkışı açılamadı: ses sunucusu ya da ses aygıtı bulunamadı.")));
         }
+        rebuild(qMin(m_playFrom + (steadyMs() - startedAt), qMax<qint64>(0, m_length - 1)));
     }
     if (m_startedHandler)
         m_startedHandler();
