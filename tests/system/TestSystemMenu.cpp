@@ -61,7 +61,7 @@ private slots:
         QVERIFY(!f->controls().isChecked(entry));
 
         // Only root may write the machine-wide entry; this account takes one.
-        QVERIFY(QDir().mkpath(folders->autostart + "/Velorin.desktop"));
+        folders->autostart = f->folder.file("yok/autostart");
         f->messages.answers << true;
         f->controls().userToggle(entry);
         QVERIFY(f->controls().isChecked(entry));
@@ -72,7 +72,6 @@ private slots:
                  QString("Velorin bu hesapla oturum açıldığında çalışacak. "));
 
         // Turning it off removes this account's entry.
-        QVERIFY(QDir().rmdir(folders->autostart + "/Velorin.desktop"));
         f->controls().userToggle(entry);
         QVERIFY(!f->controls().isChecked(entry));
         QVERIFY(!QFile::exists(folders->userAutostart + "/Velorin.desktop"));
