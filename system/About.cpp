@@ -10,3 +10,8 @@ QString aboutText()
                           "Okul zili programı: haftalık ders programına göre zilleri, anonsları "
                           "ve teneffüs müziğini kendiliğinden çalar.");
 }
+
+QString programVersion()
+{
+    return QStringLiteral(VELORIN_VERSION);
+}

@@ -4,3 +4,6 @@
 
 // The text of "Hakkında": name, version, what the program is.
 QString aboutText();
+
+// The program's version, "1.0".
+QString programVersion();

@@ -1,5 +1,7 @@
 #include "system/DesktopEntry.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -29,6 +31,21 @@ QString escapeString(const QString &value)
 }
 
 } // namespace
+
+DesktopEntry programLauncher(const QString &executable)
+{
+    const QFileInfo program(executable);
+    DesktopEntry entry;
+    entry.name = QStringLiteral("Velorin");
+    entry.comment = QStringLiteral("Okul zili programı");
+    entry.program = executable;
+    entry.workingDirectory = program.absolutePath();
+    const QString icon = program.absoluteDir().filePath(QStringLiteral("velorin.svg"));
+    entry.icon = QFileInfo::exists(icon) ? icon : QStringLiteral("velorin");
+    // Menus file it under sound and under education.
+    entry.categories = QStringLiteral("AudioVideo;Audio;Education;");
+    return entry;
+}
 
 QString desktopExecValue(const QString &program)
 {
@@ -61,6 +78,8 @@ QByteArray desktopEntryText(const DesktopEntry &entry)
         text += QStringLiteral("Path=") + escapeString(entry.workingDirectory) + QLatin1Char('\n');
     if (!entry.icon.isEmpty())
         text += QStringLiteral("Icon=") + escapeString(entry.icon) + QLatin1Char('\n');
+    if (!entry.categories.isEmpty())
+        text += QStringLiteral("Categories=") + escapeString(entry.categories) + QLatin1Char('\n');
     text += QStringLiteral("Terminal=false\n");
     return text.toUtf8();
 }

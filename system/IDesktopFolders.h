@@ -12,6 +12,9 @@ public:
     // Machine-wide autostart folder, read at every user's log-on; writing it
     // needs root.
     virtual QString autostartFolder() const = 0;
+    // This account's autostart folder, read at its own log-on only; it need
+    // not exist yet.
+    virtual QString userAutostartFolder() const = 0;
     // The user's desktop.
     virtual QString desktopFolder() const = 0;
     // A quick-launch bar's folder; Linux desktops have none.

@@ -21,7 +21,7 @@ QString Shortcuts::launcherFileName() const
 
 QString Shortcuts::iconPath() const
 {
-    return QFileInfo(m_executable).absoluteDir().filePath(QStringLiteral("velorin.svg"));
+    return programLauncher(m_executable).icon;
 }
 
 QString Shortcuts::programsFolder() const
@@ -46,13 +46,7 @@ QString Shortcuts::createShortcut(const QString &folder)
 {
     if (folder.isEmpty())
         return QString();
-    DesktopEntry entry;
-    entry.name = QStringLiteral("Velorin");
-    entry.comment = QStringLiteral("Description");
-    entry.program = m_executable;
-    entry.workingDirectory = QFileInfo(m_executable).absolutePath();
-    entry.icon = iconPath();
-
+    const DesktopEntry entry = programLauncher(m_executable);
     const QString path = QDir(folder).filePath(launcherFileName());
     // A fresh account may not have its applications folder yet.
     QDir().mkpath(folder);

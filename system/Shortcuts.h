@@ -14,7 +14,7 @@ public:
     using Notify = std::function<void(const QString &)>;
 
     // executable: the running program's absolute path. Its icon, velorin.svg,
-    // lies beside it.
+    // lies beside it, or is the installed theme icon.
     Shortcuts(const IDesktopFolders &folders, const QString &executable, Notify notice,
               Notify error);
 
@@ -33,6 +33,7 @@ public:
 
     // "velorin" gives "velorin.desktop".
     QString launcherFileName() const;
+    // The launchers' Icon value.
     QString iconPath() const;
 
 private:

@@ -1,6 +1,5 @@
 #include "system/SystemMenu.h"
 
-#include "core/Flags.h"
 #include "core/IMessages.h"
 #include "core/StartupLoad.h"
 #include "store/Store.h"
@@ -23,7 +22,8 @@ SystemMenu::SystemMenu(ControlModel &controls, Store &store, IMessages &messages
                    },
                    [&store](const QString &flag) { store.saveSetting(AutostartColumn, flag); },
                    [&messages](const QString &text) { messages.notice(text); },
-                   [&messages](const QString &text) { messages.error(text); }}),
+                   [&messages](const QString &text) { messages.error(text); },
+                   [&messages](const QString &text) { return messages.question(text); }}),
       m_shortcuts(
           folders, executable, [&messages](const QString &text) { messages.notice(text); },
           [&messages](const QString &text) { messages.error(text); })
@@ -37,19 +37,20 @@ void SystemMenu::registerStartupSteps(StartupLoad &load)
 {
     load.addStep(6, QStringLiteral("autostart check mark"), [this] {
         m_controls.setChecked(m_entries.autostartMenuAction,
-                              isOn(m_store.setting(AutostartColumn)));
+                              m_autostart.isOn(m_store.setting(AutostartColumn)));
     });
 }
 
 void SystemMenu::toggleAutostart()
 {
-    // The entry has turned its own check mark over; the flag decides it.
+    // The entry has turned its own check mark over; the flag and the entries
+    // decide it.
     bool on = false;
     try {
         on = m_autostart.toggleAutostart();
     } catch (...) {
         m_controls.setChecked(m_entries.autostartMenuAction,
-                              isOn(m_store.setting(AutostartColumn)));
+                              m_autostart.isOn(m_store.setting(AutostartColumn)));
         throw;
     }
     m_controls.setChecked(m_entries.autostartMenuAction, on);

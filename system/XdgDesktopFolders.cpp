@@ -15,6 +15,14 @@ QString XdgDesktopFolders::autostartFolder() const
     return QDir::cleanPath(base + QStringLiteral("/autostart"));
 }
 
+QString XdgDesktopFolders::userAutostartFolder() const
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (config.isEmpty())
+        return QString();
+    return QDir::cleanPath(config + QStringLiteral("/autostart"));
+}
+
 QString XdgDesktopFolders::desktopFolder() const
 {
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);

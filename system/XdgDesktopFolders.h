@@ -9,6 +9,8 @@ class XdgDesktopFolders : public IDesktopFolders
 public:
     // The last entry of $XDG_CONFIG_DIRS (default /etc/xdg) + "/autostart".
     QString autostartFolder() const override;
+    // $XDG_CONFIG_HOME/autostart, default ~/.config/autostart.
+    QString userAutostartFolder() const override;
     // The XDG desktop folder (user-dirs.dirs), or empty when it does not exist
     // or is the home folder itself (the desktop switched off).
     QString desktopFolder() const override;

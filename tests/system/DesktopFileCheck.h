@@ -4,9 +4,12 @@
 #include <QMap>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 // What desktop-file-validate says about a launcher: empty when it passes
-// without a remark.
+// without an error or a warning. Hints are suggestions, not faults: the
+// launchers name two main categories (sound and education) on purpose, and
+// the validator hints that such a program may show in two menus.
 inline QString desktopFileProblems(const QString &path)
 {
     QProcess p;
@@ -15,7 +18,12 @@ inline QString desktopFileProblems(const QString &path)
     if (!p.waitForStarted())
         return QStringLiteral("desktop-file-validate cannot be run (package desktop-file-utils)");
     p.waitForFinished();
-    const QString out = QString::fromUtf8(p.readAll()).trimmed();
+    QStringList remarks;
+    for (const QString &line : QString::fromUtf8(p.readAll()).split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty() && !line.contains(QStringLiteral(": hint: ")))
+            remarks << line;
+    }
+    const QString out = remarks.join(QLatin1Char('\n')).trimmed();
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return out.isEmpty() ? QStringLiteral("desktop-file-validate failed") : out;
     return out;

@@ -1,5 +1,5 @@
-// The autostart setting: the acilis flag and the machine-wide entry, on
-// temporary folders.
+// The autostart setting: the acilis flag, the machine-wide entry and the one
+// for this account, on temporary folders.
 
 #include "DesktopFileCheck.h"
 #include "FakeDesktopFolders.h"
@@ -16,6 +16,7 @@
 namespace {
 const QString OnMessage = QStringLiteral("Velorin bilgisayar açılışında çalışacak. ");
 const QString OffMessage = QStringLiteral("Velorin bilgisayar açılışında çalışmayacak. ");
+const QString AccountMessage = QStringLiteral("Velorin bu hesapla oturum açıldığında çalışacak. ");
 } // namespace
 
 class TestAutostart : public QObject
@@ -29,12 +30,17 @@ private slots:
     void turningOnWritesEntry_data();
     void turningOnWritesEntry();
     void turningOffRemovesEntry();
-    void turningOffWhileAbsentStillConfirms();
+    void flagWithoutEntryTurnsOn();
     void entryThatCannotBeWrittenTurnsFlagBack_data();
     void entryThatCannotBeWrittenTurnsFlagBack();
     void flagThatCannotBeStoredStopsTheToggle_data();
     void flagThatCannotBeStoredStopsTheToggle();
     void turningOnAgainKeepsOneEntry();
+    void accountEntryOfferedWhenMachineWideFails_data();
+    void accountEntryOfferedWhenMachineWideFails();
+    void turningOffRemovesEveryEntry_data();
+    void turningOffRemovesEveryEntry();
+    void entryThatCannotBeRemovedKeepsTheSettingOn();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -46,8 +52,18 @@ private:
     bool m_storeFails = false;
     QStringList m_notices;
     QStringList m_errors;
+    QStringList m_questions;
+    QList<bool> m_answers;
 
     QString entry() const { return m_folders->autostart + QStringLiteral("/Velorin.desktop"); }
+    QString accountEntry() const
+    {
+        return m_folders->userAutostart + QStringLiteral("/Velorin.desktop");
+    }
+    // Tests run as root, whom permissions do not stop: a folder in the way of
+    // the entry's file stands in for /etc/xdg/autostart that a user cannot
+    // write.
+    bool blockMachineWide() const { return QDir().mkpath(entry()); }
 };
 
 void TestAutostart::init()
@@ -61,6 +77,8 @@ void TestAutostart::init()
     m_storeFails = false;
     m_notices.clear();
     m_errors.clear();
+    m_questions.clear();
+    m_answers.clear();
     Autostart::Hooks hooks;
     hooks.readFlag = [this] { return m_flag; };
     hooks.storeFlag = [this](const QString &value) {
@@ -71,6 +89,12 @@ void TestAutostart::init()
     };
     hooks.notice = [this](const QString &text) { m_notices << text; };
     hooks.error = [this](const QString &text) { m_errors << text; };
+    hooks.question = [this](const QString &text) {
+        m_questions << text;
+        if (m_answers.isEmpty())
+            throw std::logic_error("unexpected question: " + text.toStdString());
+        return m_answers.takeFirst();
+    };
     m_autostart = std::make_unique<Autostart>(*m_folders, m_program, hooks);
 }
 
@@ -107,6 +131,15 @@ void TestAutostart::turningOnWritesEntry()
     // The running program, quoted whole, with no arguments.
     QCOMPARE(keys.value(QStringLiteral("Exec")), QLatin1Char('"') + m_program + QLatin1Char('"'));
     QCOMPARE(keys.value(QStringLiteral("Path")), m_dir->filePath(QStringLiteral("Okul Zili")));
+    QCOMPARE(keys.value(QStringLiteral("Comment")), QStringLiteral("Okul zili programı"));
+    QCOMPARE(keys.value(QStringLiteral("Categories")),
+             QStringLiteral("AudioVideo;Audio;Education;"));
+    // No icon beside this program: the installed theme's.
+    QCOMPARE(keys.value(QStringLiteral("Icon")), QStringLiteral("velorin"));
+    // Written where all accounts read it, so this account needs none.
+    QCOMPARE(m_questions, QStringList());
+    QVERIFY(!QFile::exists(accountEntry()));
+    QVERIFY(m_autostart->isOn(m_flag));
 }
 
 void TestAutostart::turningOffRemovesEntry()
@@ -123,22 +156,27 @@ void TestAutostart::turningOffRemovesEntry()
     QCOMPARE(m_errors, QStringList());
 }
 
-void TestAutostart::turningOffWhileAbsentStillConfirms()
+void TestAutostart::flagWithoutEntryTurnsOn()
 {
+    // The flag is on, but nothing starts the program at this log-on (the
+    // entry was deleted, or the flag came from another account): the mark is
+    // off, and a click turns it on.
     m_flag = QStringLiteral("True");
+    QVERIFY(!m_autostart->isOn(m_flag));
 
-    QVERIFY(!m_autostart->toggleAutostart());
+    QVERIFY(m_autostart->toggleAutostart());
 
-    QCOMPARE(m_flag, QStringLiteral("False"));
-    QCOMPARE(m_notices, QStringList{OffMessage});
+    QCOMPARE(m_flag, QStringLiteral("True"));
+    QVERIFY(QFile::exists(entry()));
+    QCOMPARE(m_notices, QStringList{OnMessage});
     QCOMPARE(m_errors, QStringList());
 }
 
 void TestAutostart::entryThatCannotBeWrittenTurnsFlagBack_data()
 {
-    // Tests run as root, whom permissions do not stop. A folder in the way of
-    // the entry's file stands in for /etc/xdg/autostart that a user cannot
-    // write; a folder below a regular file can never be there.
+    // A folder in the way of the entry's file stands in for /etc/xdg/autostart
+    // that a user cannot write (tests run as root); a folder below a regular
+    // file can never be there.
     QTest::addColumn<QString>("autostartFolder");
     QTest::addColumn<QString>("named");
     QTest::addColumn<QString>("reason");
@@ -158,6 +196,8 @@ void TestAutostart::entryThatCannotBeWrittenTurnsFlagBack()
     QVERIFY(QFile(m_dir->filePath(QStringLiteral("file"))).open(QIODevice::WriteOnly));
     QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("autostart/Velorin.desktop"))));
     m_folders->autostart = m_dir->filePath(autostartFolder);
+    // No place for this account's entry either, so nothing is offered.
+    m_folders->userAutostart.clear();
 
     QVERIFY(!m_autostart->toggleAutostart());
 
@@ -217,6 +257,114 @@ void TestAutostart::turningOnAgainKeepsOneEntry()
     QVERIFY(second.open(QIODevice::ReadOnly));
     QCOMPARE(second.readAll(), text);
     QCOMPARE(m_notices, (QStringList{OnMessage, OnMessage}));
+}
+
+void TestAutostart::accountEntryOfferedWhenMachineWideFails_data()
+{
+    // The machine-wide entry cannot be written; the question is answered, and
+    // this account's folder takes the entry, or cannot (below a regular file).
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("accountWritable");
+    QTest::newRow("yes") << true << true;
+    QTest::newRow("no") << false << true;
+    QTest::newRow("yes, but account folder not writable") << true << false;
+}
+
+void TestAutostart::accountEntryOfferedWhenMachineWideFails()
+{
+    QFETCH(bool, yes);
+    QFETCH(bool, accountWritable);
+    QVERIFY(blockMachineWide());
+    if (!accountWritable) {
+        QVERIFY(QFile(m_dir->filePath(QStringLiteral("file"))).open(QIODevice::WriteOnly));
+        m_folders->userAutostart = m_dir->filePath(QStringLiteral("file/autostart"));
+    }
+    m_answers << yes;
+
+    QCOMPARE(m_autostart->toggleAutostart(), yes && accountWritable);
+
+    // One question that names both places.
+    QCOMPARE(m_questions.size(), 1);
+    QVERIFY2(m_questions.first().contains(entry()), qPrintable(m_questions.first()));
+    QVERIFY2(m_questions.first().contains(accountEntry()), qPrintable(m_questions.first()));
+    QVERIFY2(m_questions.first().contains(QStringLiteral("bu hesapla")),
+             qPrintable(m_questions.first()));
+    if (yes && accountWritable) {
+        QCOMPARE(m_flag, QStringLiteral("True"));
+        QCOMPARE(m_notices, QStringList{AccountMessage});
+        QCOMPARE(m_errors, QStringList());
+        // The folder did not exist yet.
+        QCOMPARE(desktopFileProblems(accountEntry()), QString());
+        const auto keys = desktopFileKeys(accountEntry());
+        QCOMPARE(keys.value(QStringLiteral("Exec")),
+                 QLatin1Char('"') + m_program + QLatin1Char('"'));
+        QCOMPARE(keys.value(QStringLiteral("Categories")),
+                 QStringLiteral("AudioVideo;Audio;Education;"));
+        QVERIFY(m_autostart->isOn(m_flag));
+        return;
+    }
+    QCOMPARE(m_flag, QStringLiteral("False"));
+    QCOMPARE(m_stored, (QStringList{QStringLiteral("True"), QStringLiteral("False")}));
+    QCOMPARE(m_notices, QStringList());
+    QVERIFY(!QFile::exists(accountEntry()));
+    QVERIFY(!m_autostart->isOn(m_flag));
+    if (!yes) {
+        // The question already said why; no is an answer, not a fault.
+        QCOMPARE(m_errors, QStringList());
+        return;
+    }
+    QCOMPARE(m_errors.size(), 1);
+    QVERIFY2(m_errors.first().contains(accountEntry()), qPrintable(m_errors.first()));
+}
+
+void TestAutostart::turningOffRemovesEveryEntry_data()
+{
+    QTest::addColumn<bool>("machineWide");
+    QTest::addColumn<bool>("account");
+    QTest::newRow("machine-wide") << true << false;
+    QTest::newRow("this account's") << false << true;
+    QTest::newRow("both") << true << true;
+}
+
+void TestAutostart::turningOffRemovesEveryEntry()
+{
+    QFETCH(bool, machineWide);
+    QFETCH(bool, account);
+    QCOMPARE(m_autostart->addStartupEntry(QStringLiteral("Velorin")), QString());
+    QCOMPARE(m_autostart->addUserStartupEntry(QStringLiteral("Velorin")), QString());
+    if (!machineWide)
+        QVERIFY(QFile::remove(entry()));
+    if (!account)
+        QVERIFY(QFile::remove(accountEntry()));
+    m_flag = QStringLiteral("True");
+    QVERIFY(m_autostart->isOn(m_flag));
+
+    QVERIFY(!m_autostart->toggleAutostart());
+
+    QCOMPARE(m_flag, QStringLiteral("False"));
+    QVERIFY(!QFile::exists(entry()));
+    QVERIFY(!QFile::exists(accountEntry()));
+    QCOMPARE(m_notices, QStringList{OffMessage});
+    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(m_questions, QStringList());
+    QVERIFY(!m_autostart->isOn(m_flag));
+}
+
+void TestAutostart::entryThatCannotBeRemovedKeepsTheSettingOn()
+{
+    // A folder in the entry's place cannot be removed as a file, as the
+    // machine-wide entry cannot be by a user.
+    QVERIFY(blockMachineWide());
+    QVERIFY(QFile(entry() + QStringLiteral("/icinde")).open(QIODevice::WriteOnly));
+    m_flag = QStringLiteral("True");
+    QVERIFY(m_autostart->isOn(m_flag));
+
+    QVERIFY(m_autostart->toggleAutostart());
+
+    QCOMPARE(m_flag, QStringLiteral("True"));
+    QCOMPARE(m_notices, QStringList());
+    QCOMPARE(m_errors.size(), 1);
+    QVERIFY2(m_errors.first().contains(entry()), qPrintable(m_errors.first()));
 }
 
 QTEST_GUILESS_MAIN(TestAutostart)

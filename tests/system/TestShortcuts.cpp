@@ -29,6 +29,7 @@ private slots:
     void runningTwiceRewritesTheSameFiles();
     void launcherIsNamedAfterTheExecutable_data();
     void launcherIsNamedAfterTheExecutable();
+    void iconBesideTheProgramOrFromTheTheme();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -56,6 +57,9 @@ void TestShortcuts::init()
     QVERIFY(m_dir->isValid());
     m_folders = std::make_unique<FakeDesktopFolders>(m_dir->filePath(QStringLiteral("home")));
     m_programFolder = m_dir->filePath(QStringLiteral("Okul Zili 2"));
+    // The program's folder as shipped: the icon lies beside the executable.
+    QVERIFY(QDir().mkpath(m_programFolder));
+    QVERIFY(QFile(m_programFolder + QStringLiteral("/velorin.svg")).open(QIODevice::WriteOnly));
     m_notices.clear();
     m_errors.clear();
 }
@@ -79,7 +83,10 @@ void TestShortcuts::addsDesktopAndStartMenuLaunchers()
         QCOMPARE(desktopFileProblems(launcher), QString());
         const auto keys = desktopFileKeys(launcher);
         QCOMPARE(keys.value(QStringLiteral("Name")), QStringLiteral("Velorin"));
-        QCOMPARE(keys.value(QStringLiteral("Comment")), QStringLiteral("Description"));
+        QCOMPARE(keys.value(QStringLiteral("Comment")), QStringLiteral("Okul zili programı"));
+        // Filed in the menus under sound and under education.
+        QCOMPARE(keys.value(QStringLiteral("Categories")),
+                 QStringLiteral("AudioVideo;Audio;Education;"));
         QCOMPARE(keys.value(QStringLiteral("Exec")),
                  QLatin1Char('"') + m_programFolder + QStringLiteral("/velorin\""));
         QCOMPARE(keys.value(QStringLiteral("Path")), m_programFolder);
@@ -179,6 +186,18 @@ void TestShortcuts::launcherIsNamedAfterTheExecutable()
     QFETCH(QString, launcher);
     const QString written = shortcuts(executable)->createShortcut(m_folders->programs);
     QCOMPARE(written, m_folders->programs + QLatin1Char('/') + launcher);
+    QCOMPARE(desktopFileProblems(written), QString());
+}
+
+void TestShortcuts::iconBesideTheProgramOrFromTheTheme()
+{
+    // Installed as a package the program has no icon beside it; the icon
+    // theme has it under the program's name.
+    QVERIFY(QFile::remove(m_programFolder + QStringLiteral("/velorin.svg")));
+
+    const QString written = shortcuts()->createShortcut(m_folders->programs);
+
+    QCOMPARE(desktopFileKeys(written).value(QStringLiteral("Icon")), QStringLiteral("velorin"));
     QCOMPARE(desktopFileProblems(written), QString());
 }
 

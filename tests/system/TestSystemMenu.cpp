@@ -26,6 +26,7 @@ private slots:
     void autostartFollowsTheFlag()
     {
         QVERIFY(f->folder.sql("UPDATE calmasuresi SET acilis = 'True';"));
+        QVERIFY(QFile(folders->autostart + "/Velorin.desktop").open(QIODevice::WriteOnly));
         start();
         const Control &entry = f->shell->pages().menus().autostartMenuAction;
         QVERIFY(f->controls().isChecked(entry));
@@ -42,13 +43,40 @@ private slots:
         QCOMPARE(f->messages.notices.last(), QString("Velorin bilgisayar açılışında çalışacak. "));
 
         // Without the rights to write the entry the mark and the flag go back off.
-        QFile::remove(folders->autostart + "/Velorin.desktop");
         f->controls().userToggle(entry); // off again
         folders->autostart = f->folder.file("yok/autostart");
+        folders->userAutostart.clear();
         f->controls().userToggle(entry);
         QVERIFY(!f->controls().isChecked(entry));
         QCOMPARE(f->storedSetting("acilis"), QString("False"));
         QCOMPARE(f->messages.errors.size(), 1);
+    }
+
+    void markMeansAnEntryExists()
+    {
+        // The flag alone, as from another account, starts nothing here.
+        QVERIFY(f->folder.sql("UPDATE calmasuresi SET acilis = 'True';"));
+        start();
+        const Control &entry = f->shell->pages().menus().autostartMenuAction;
+        QVERIFY(!f->controls().isChecked(entry));
+
+        // Only root may write the machine-wide entry; this account takes one.
+        folders->autostart = f->folder.file("yok/autostart");
+        f->messages.answers << true;
+        f->controls().userToggle(entry);
+        QVERIFY(f->controls().isChecked(entry));
+        QCOMPARE(f->messages.questions.size(), 1);
+        QVERIFY(QFile::exists(folders->userAutostart + "/Velorin.desktop"));
+        QCOMPARE(f->storedSetting("acilis"), QString("True"));
+        QCOMPARE(f->messages.notices.last(),
+                 QString("Velorin bu hesapla oturum açıldığında çalışacak. "));
+
+        // Turning it off removes this account's entry.
+        f->controls().userToggle(entry);
+        QVERIFY(!f->controls().isChecked(entry));
+        QVERIFY(!QFile::exists(folders->userAutostart + "/Velorin.desktop"));
+        QCOMPARE(f->storedSetting("acilis"), QString("False"));
+        QCOMPARE(f->messages.errors, QStringList());
     }
 
     void shortcutsAndAbout()

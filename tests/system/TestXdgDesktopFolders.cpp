@@ -20,6 +20,7 @@ private slots:
     void autostartIsTheGeneralConfigFolder_data();
     void autostartIsTheGeneralConfigFolder();
     void programsFolderFollowsDataHome();
+    void userAutostartFollowsConfigHome();
     void desktopFolderOnlyWhenItIsThere_data();
     void desktopFolderOnlyWhenItIsThere();
 
@@ -90,6 +91,19 @@ void TestXdgDesktopFolders::programsFolderFollowsDataHome()
     setEnv("XDG_DATA_HOME", m_home->filePath(QStringLiteral("data")));
     QCOMPARE(XdgDesktopFolders().programsFolder(),
              m_home->filePath(QStringLiteral("data/applications")));
+}
+
+void TestXdgDesktopFolders::userAutostartFollowsConfigHome()
+{
+    // Not made here either: the entry's writer makes it.
+    QCOMPARE(XdgDesktopFolders().userAutostartFolder(),
+             m_home->filePath(QStringLiteral(".config/autostart")));
+    setEnv("XDG_CONFIG_HOME", m_home->filePath(QStringLiteral("ayarlar")));
+    QCOMPARE(XdgDesktopFolders().userAutostartFolder(),
+             m_home->filePath(QStringLiteral("ayarlar/autostart")));
+    setEnv("XDG_CONFIG_HOME", QString());
+    QCOMPARE(XdgDesktopFolders().userAutostartFolder(),
+             m_home->filePath(QStringLiteral(".config/autostart")));
 }
 
 void TestXdgDesktopFolders::desktopFolderOnlyWhenItIsThere_data()

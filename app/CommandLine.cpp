@@ -1,0 +1,115 @@
+#include "app/CommandLine.h"
+
+#include "app/VelorinMain.h"
+#include "system/About.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTranslator>
+
+#include <cstdio>
+
+namespace {
+
+// Programs that read the exit code tell a wrong call from a failure by it.
+constexpr int UsageError = 2;
+
+void print(FILE *stream, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+bool platformAvailable(const QString &platform, const QProcessEnvironment &environment)
+{
+    // "xcb:option=value": the name is before the first colon.
+    const QString name = platform.section(QLatin1Char(':'), 0, 0).trimmed();
+    if (name == QStringLiteral("xcb"))
+        return !environment.value(QStringLiteral("DISPLAY")).isEmpty();
+    if (name.startsWith(QStringLiteral("wayland")))
+        return !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
+    // offscreen, minimal, vnc, eglfs, linuxfb: no desktop session to look for.
+    return !name.isEmpty();
+}
+
+} // namespace
+
+CommandLineAnswer answerCommandLine(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Okul zili programı: haftalık ders programına göre zilleri, anonsları ve teneffüs "
+        "müziğini kendiliğinden çalar."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Bu yardımı gösterir."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Sürüm bilgisini gösterir."));
+    parser.addOption(help);
+    parser.addOption(version);
+
+    CommandLineAnswer answer;
+    if (!parser.parse(arguments)) {
+        answer.exitCode = UsageError;
+        answer.error = parser.errorText() + QStringLiteral("\nYardım için: velorin --help\n");
+        return answer;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        answer.exitCode = UsageError;
+        answer.error = QStringLiteral("Beklenmeyen bağımsız değişken: %1\n"
+                                      "Yardım için: velorin --help\n")
+                           .arg(parser.positionalArguments().first());
+        return answer;
+    }
+    if (parser.isSet(help))
+        answer.output = parser.helpText();
+    else if (parser.isSet(version))
+        answer.output = QStringLiteral("Velorin %1\n").arg(programVersion());
+    else
+        answer.start = true; // only "--"
+    return answer;
+}
+
+bool displayAvailable(const QProcessEnvironment &environment)
+{
+    const QString chosen = environment.value(QStringLiteral("QT_QPA_PLATFORM"));
+    if (!chosen.trimmed().isEmpty()) {
+        // "wayland;xcb": Qt tries each in turn.
+        for (const QString &platform : chosen.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            if (platformAvailable(platform, environment))
+                return true;
+        return false;
+    }
+    return !environment.value(QStringLiteral("DISPLAY")).isEmpty() ||
+           !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
+}
+
+QString noDisplayMessage()
+{
+    return QStringLiteral("Velorin: ekran bulunamadı (DISPLAY ya da WAYLAND_DISPLAY tanımlı "
+                          "değil). Program bir masaüstü oturumunda çalışır.\n");
+}
+
+int runCommandLine(int argc, char **argv)
+{
+    if (argc > 1) {
+        // A plain application object needs no display; it gives the parser
+        // the program's name and Qt's Turkish texts, and is gone before the
+        // program would start.
+        QCoreApplication app(argc, argv);
+        QTranslator qtTexts;
+        installQtTranslations(qtTexts);
+        const CommandLineAnswer answer = answerCommandLine(QCoreApplication::arguments());
+        print(stdout, answer.output);
+        print(stderr, answer.error);
+        if (!answer.start)
+            return answer.exitCode;
+    }
+    if (!displayAvailable(QProcessEnvironment::systemEnvironment())) {
+        print(stderr, noDisplayMessage());
+        return 1;
+    }
+    return -1;
+}
