@@ -49,6 +49,25 @@ CommandLineAnswer answerCommandLine(const QStringList &arguments)
                                      QStringLiteral("Sürüm bilgisini gösterir."));
     parser.addOption(help);
     parser.addOption(version);
+    // Qt's own options are Qt's business: a desktop's session manager starts
+    // a program it restores with -session, and -platform or -display choose
+    // where the window goes. Qt takes them off the command line itself.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const auto qtOption = [](const char *name, bool takesValue) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(),
+                                  takesValue ? QStringLiteral("value") : QString());
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        return option;
+    };
+    const QCommandLineOption platform = qtOption("platform", true);
+    const QCommandLineOption display = qtOption("display", true);
+    parser.addOption(platform);
+    parser.addOption(display);
+    for (const char *name :
+         {"session", "platformtheme", "platformpluginpath", "plugin", "style", "stylesheet", "name",
+          "qwindowgeometry", "qwindowtitle", "qwindowicon"})
+        parser.addOption(qtOption(name, true));
+    parser.addOption(qtOption("reverse", false));
 
     CommandLineAnswer answer;
     if (!parser.parse(arguments)) {
@@ -68,7 +87,9 @@ CommandLineAnswer answerCommandLine(const QStringList &arguments)
     else if (parser.isSet(version))
         answer.output = QStringLiteral("Velorin %1\n").arg(programVersion());
     else
-        answer.start = true; // only "--"
+        answer.start = true; // only "--" or Qt's own options
+    answer.platform = parser.value(platform);
+    answer.display = parser.value(display);
     return answer;
 }
 
@@ -94,6 +115,7 @@ QString noDisplayMessage()
 
 int runCommandLine(int argc, char **argv)
 {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (argc > 1) {
         // A plain application object needs no display; it gives the parser
         // the program's name and Qt's Turkish texts, and is gone before the
@@ -106,8 +128,13 @@ int runCommandLine(int argc, char **argv)
         print(stderr, answer.error);
         if (!answer.start)
             return answer.exitCode;
+        // What the command line chooses counts as the environment would.
+        if (!answer.platform.isEmpty())
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), answer.platform);
+        if (!answer.display.isEmpty())
+            environment.insert(QStringLiteral("DISPLAY"), answer.display);
     }
-    if (!displayAvailable(QProcessEnvironment::systemEnvironment())) {
+    if (!displayAvailable(environment)) {
         print(stderr, noDisplayMessage());
         return 1;
     }

@@ -11,9 +11,13 @@ struct CommandLineAnswer
     int exitCode = 0;
     QString output; // for standard output
     QString error;  // for standard error
+    // Qt's own choices given on the command line, for the display check.
+    QString platform;
+    QString display;
 };
 
-// The program takes no arguments but --help and --version. arguments: the
+// The program takes no arguments but --help and --version, and Qt's own
+// window-system options, which it leaves to Qt. arguments: the
 // whole command line, the program's name first. Needs an application object
 // (any kind) for the program's name and Qt's Turkish texts.
 CommandLineAnswer answerCommandLine(const QStringList &arguments);

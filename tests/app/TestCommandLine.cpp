@@ -95,6 +95,16 @@ void TestCommandLine::answersWithoutDisplay_data()
         << QStringList() << "xcb" << 1 << QStringList() << QStringList{noDisplay};
     QTest::newRow("wayland chosen, no WAYLAND_DISPLAY")
         << QStringList() << "wayland" << 1 << QStringList() << QStringList{noDisplay};
+
+    // Qt's own options are not refused: a session manager restores a program
+    // with -session. Without a display the program still says so.
+    QTest::newRow("restored by a session manager") << QStringList{"-session", "10d2b3a4c5"} << ""
+                                                   << 1 << QStringList() << QStringList{noDisplay};
+    QTest::newRow("xcb chosen by -platform, no DISPLAY")
+        << QStringList{"-platform", "xcb"} << "offscreen" << 1 << QStringList()
+        << QStringList{noDisplay};
+    QTest::newRow("-platform with --version") << QStringList{"-platform", "xcb", "--version"} << ""
+                                              << 0 << QStringList{version} << QStringList();
 }
 
 void TestCommandLine::answersWithoutDisplay()
