@@ -134,6 +134,9 @@ private:
     void prepareWanted();
     // Between wishes: reads the position, tries a lost output again.
     void tend();
+    // A sound whose time went by while its output was away is over: true
+    // when so, and the sound then stands at its end.
+    bool endIfTimeWentBy();
     // Starts the sound; after a lost output, from where it would be by now.
     void startPlaying(bool fromWallTime);
     void retryOpen();
@@ -417,15 +420,10 @@ void Worker::startPlaying(bool fromWallTime)
         s.playing = true;
         fromWallTime = true;
     }
+    if (endIfTimeWentBy())
+        return;
     const qint64 reckonedAt = steadyMs();
     const qint64 from = wouldBeAt();
-    if (s.opened && from >= s.length) {
-        // Its time went by while the output was away: it is over.
-        s.position = s.length;
-        s.positionReadAt = reckonedAt;
-        s.playing = false;
-        return;
-    }
     m_heard = false;
     Outcome outcome = call([&] {
         if (fromWallTime)
@@ -506,22 +504,27 @@ void Worker::prepareWanted()
     call([&] { m_inner->prepare(path); });
 }
 
+bool Worker::endIfTimeWentBy()
+{
+    if (!s.opened || wouldBeAt() < s.length)
+        return false;
+    s.position = s.length;
+    s.positionReadAt = steadyMs();
+    s.playing = false;
+    return true;
+}
+
 void Worker::tend()
 {
     const qint64 now = steadyMs();
     if (m_away && s.playing) {
-        const qint64 at = wouldBeAt();
-        if (s.opened && at >= s.length) {
-            s.position = s.length;
-            s.positionReadAt = now;
-            s.playing = false;
+        if (endIfTimeWentBy())
             return;
-        }
         if (now >= m_retryAt)
             return startPlaying(true);
         qint64 wait = m_retryAt - now;
         if (s.opened)
-            wait = qMin(wait, s.length - at);
+            wait = qMin(wait, s.length - wouldBeAt());
         s.wake.wait_for(m_lock, std::chrono::milliseconds(qMax<qint64>(1, wait)));
         return;
     }

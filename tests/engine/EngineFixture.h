@@ -173,6 +173,19 @@ struct EngineFixture
         }
         return out;
     }
+    // Files the player opened since t0, as "<ms after t0> <file name>". A bell
+    // of a minute is opened ArmLeadMs before it, to start on its boundary.
+    static QStringList opensSince(const FakeMediaPlayer &player, const QDateTime &t0)
+    {
+        QStringList out;
+        for (const auto &e : player.log) {
+            if (e.what == QLatin1String("open") && e.when >= t0)
+                out << QStringLiteral("%1 %2")
+                           .arg(t0.msecsTo(e.when))
+                           .arg(QFileInfo(e.file).fileName());
+        }
+        return out;
+    }
     // The player's events as "<ms after t0> <what> <file name>".
     static QStringList events(const FakeMediaPlayer &player, const QDateTime &t0)
     {

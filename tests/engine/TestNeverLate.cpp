@@ -109,18 +109,10 @@ private slots:
     }
 
 private:
-    // Bell files opened since t0, as "<ms after t0> <file name>". A bell of a
-    // minute is opened ArmLeadMs before it, to start on its boundary.
+    // Bell files opened since t0.
     QStringList opens(const QDateTime &t0) const
     {
-        QStringList out;
-        for (const auto &e : f->bellPlayer.log) {
-            if (e.what == QLatin1String("open") && e.when >= t0)
-                out << QStringLiteral("%1 %2")
-                           .arg(t0.msecsTo(e.when))
-                           .arg(QFileInfo(e.file).fileName());
-        }
-        return out;
+        return EngineFixture::opensSince(f->bellPlayer, t0);
     }
 
     std::unique_ptr<EngineFixture> f;

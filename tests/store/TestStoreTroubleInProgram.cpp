@@ -66,17 +66,10 @@ private slots:
 
 private:
     QString file() const { return f->folder.file("gunsaat.mdb"); }
-    // Bell files opened since t0, as "<ms after t0> <file name>".
+    // Bell files opened since t0.
     QStringList opens(const QDateTime &t0) const
     {
-        QStringList out;
-        for (const auto &e : f->bellPlayer.log) {
-            if (e.what == QLatin1String("open") && e.when >= t0)
-                out << QStringLiteral("%1 %2")
-                           .arg(t0.msecsTo(e.when))
-                           .arg(QFileInfo(e.file).fileName());
-        }
-        return out;
+        return EngineFixture::opensSince(f->bellPlayer, t0);
     }
 
     std::unique_ptr<EngineFixture> f;
