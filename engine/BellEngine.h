@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Bell.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -53,15 +55,8 @@ class BellEngine : public QObject
 {
     Q_OBJECT
 public:
-    enum class Bell
-    {
-        Student,
-        Teacher,
-        Exit,
-        Assembly
-    };
-    // The bells with a row of their own on the bell-test panel.
-    static constexpr std::array<Bell, 3> RingingBells{Bell::Student, Bell::Teacher, Bell::Exit};
+    using Bell = ::Bell;
+    static constexpr auto RingingBells = ::RingingBells;
     // From this second of a minute on, the coming minute's bell is prepared.
     static constexpr int PrepareFromSecond = 55;
     // How long before the boundary the bell's sound is handed to the player:

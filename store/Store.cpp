@@ -1,5 +1,7 @@
 #include "store/Store.h"
 
+#include "store/SettingsColumns.h"
+
 #include "core/Errors.h"
 #include "core/IClock.h"
 #include "core/IMessages.h"
@@ -335,6 +337,42 @@ QString Store::title() const
 {
     ensureOpen();
     return m_titleRow->value(QStringLiteral("baslik"));
+}
+
+Settings Store::settings() const
+{
+    ensureOpen();
+    return settingsFrom([this](const QString &column) { return m_settingsRow->value(column); });
+}
+
+namespace {
+
+// The columns of the fields that differ from the row's. A field that reads
+// the same is left as stored (a flag stored as "yes" stays "yes").
+QList<QPair<QString, QString>> changedColumns(const Dataset &row, const Settings &settings)
+{
+    const auto now =
+        settingsColumns(settingsFrom([&row](const QString &column) { return row.value(column); }));
+    const auto wanted = settingsColumns(settings);
+    QList<QPair<QString, QString>> changes;
+    for (qsizetype i = 0; i < wanted.size(); ++i)
+        if (wanted[i].second != now[i].second)
+            changes.append(wanted[i]);
+    return changes;
+}
+
+} // namespace
+
+void Store::save(const Settings &settings)
+{
+    ensureOpen();
+    saveSettings(changedColumns(*m_settingsRow, settings));
+}
+
+void Store::saveNowOrLater(const Settings &settings)
+{
+    ensureOpen();
+    saveSettingsNowOrLater(changedColumns(*m_settingsRow, settings));
 }
 
 QString Store::setting(const QString &column) const

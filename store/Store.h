@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/Dataset.h"
+#include "store/Settings.h"
 
 #include <QPair>
 #include <QString>
@@ -89,6 +90,14 @@ public:
     void saveSettingNowOrLater(const QString &column, const QString &text);
     // Whether settings saved that way still wait to be written.
     bool hasUnwrittenSettings() const { return m_settingsUnwritten; }
+    // The settings row as a typed value; throws StoreError when the store is
+    // not open. A flag reads as on only when stored as "True".
+    Settings settings() const;
+    // Writes the fields of settings that differ from the row, as
+    // saveSettings(changes) and saveSettingsNowOrLater(changes) do.
+    void save(const Settings &settings);
+    void saveNowOrLater(const Settings &settings);
+
     // The text of a settings column; throws StoreError when the store is not open.
     QString setting(const QString &column) const;
 

@@ -22,6 +22,8 @@ private slots:
     void readsReturnStoredText();
     void saveSettingsWritesPendingChangesToo();
     void failedWriteKeepsChangesPending();
+    void typedSettingsRoundTripThroughTheirOwnColumns();
+    void typedSaveWritesOnlyWhatChanged();
     void selectDayRowMatchesExactly_data();
     void selectDayRowMatchesExactly();
     void deletedDayGivesEmptySlots();
@@ -217,6 +219,61 @@ void TestStore::unknownColumnIsAnError()
 {
     QVERIFY_THROWS_EXCEPTION(StoreError, m_store->setting("nosuchcolumn"));
     QVERIFY_THROWS_EXCEPTION(StoreError, m_store->saveSetting("gunler", "x"));
+}
+
+void TestStore::typedSettingsRoundTripThroughTheirOwnColumns()
+{
+    Settings s = m_store->settings();
+    QCOMPARE(s.bell(Bell::Exit).seconds, QString("15"));
+    QCOMPARE(s.mainVolume, QString("95"));
+    QVERIFY(!s.musicInBreaks);
+    // Every field a value of its own, so that two fields sharing a column show.
+    const QStringList numbers{"11", "12", "13"};
+    for (int b = 0; b < 3; ++b) {
+        s.bells[b].file = QString("/z/%1.mp3").arg(b);
+        s.bells[b].seconds = numbers[b];
+        s.bells[b].volume = QString::number(41 + b);
+    }
+    s.anthemFile = "/z/marş.mp3";
+    s.breakVolume = "33";
+    s.rememberedEntry = "7";
+    s.mainVolume = "66";
+    s.musicInBreaks = true;
+    s.musicAfter(2) = true;
+    s.musicAfter(11) = true;
+    s.autostart = true;
+    s.startHidden = true;
+    s.weekendLessons = true;
+    m_store->save(s);
+
+    auto store = reopen();
+    QCOMPARE(store->settings(), s);
+    QCOMPARE(store->settings().bell(Bell::Assembly).file, QString("/z/0.mp3"));
+    const QList<QPair<QString, QString>> stored{
+        {"ogrzili", "/z/0.mp3"},    {"ogretzili", "/z/1.mp3"}, {"derscikzili", "/z/2.mp3"},
+        {"ogrgiris", "11"},         {"ogretgiris", "12"},      {"derscikis", "13"},
+        {"ogrgirses", "41"},        {"ogretgirses", "42"},     {"derscikisses", "43"},
+        {"istmars", "/z/marş.mp3"}, {"tmuzikses", "33"},       {"marsses", "7"},
+        {"anases", "66"},           {"muzikcalsin", "True"},   {"ten1", "False"},
+        {"ten2", "True"},           {"ten11", "True"},         {"acilis", "True"},
+        {"systray", "True"},        {"cpders", "True"}};
+    for (const auto &c : stored)
+        QCOMPARE(store->setting(c.first), c.second);
+}
+
+void TestStore::typedSaveWritesOnlyWhatChanged()
+{
+    // A flag stored in another spelling reads as off and stays as it is when
+    // some other field is saved.
+    QVERIFY(m_folder->sql("UPDATE calmasuresi SET ten5 = 'yes';"));
+    auto store = reopen();
+    Settings s = store->settings();
+    QVERIFY(!s.musicAfter(5));
+    s.breakVolume = "20";
+    store->save(s);
+    store = reopen();
+    QCOMPARE(store->setting("ten5"), QString("yes"));
+    QCOMPARE(store->setting("tmuzikses"), QString("20"));
 }
 
 QTEST_GUILESS_MAIN(TestStore)
