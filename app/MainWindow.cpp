@@ -110,7 +110,9 @@ void MainWindow::buildRegions()
                          QStringLiteral("bellSoundsStripLabel"),
                          close.bellSoundsStripCloseButton.name(), QSize(614, 370), client);
     bellSound->move(13, 128);
-    new BellSoundsPage(m_shell.bellSounds(), close.bellSoundsCloseButton, bellSound);
+    auto *bellSoundsPage = new BellSoundsPage(m_shell.bellSounds(), bellSound);
+    connect(bellSoundsPage, &BellSoundsPage::closeRequested, &m_shell.pages(),
+            &PageNavigator::closeBellSoundsPage);
     auto *schedule = new StripPage(pages.timetablePage().name(), QStringLiteral("DERS SAATLERİ"),
                                    close.timetableStripCloseButton.name(), QSize(614, 370), client);
     schedule->move(13, 128);

@@ -69,7 +69,6 @@ void PageNavigator::declareControls()
     b.timetableStripCloseButton = c.declare(QStringLiteral("timetableStripCloseButton"));
     b.timetableBackButton = c.declare(QStringLiteral("timetableBackButton"));
     b.bellSoundsStripCloseButton = c.declare(QStringLiteral("bellSoundsStripCloseButton"));
-    b.bellSoundsCloseButton = c.declare(QStringLiteral("bellSoundsCloseButton"));
     b.breakMusicStripCloseButton = c.declare(QStringLiteral("breakMusicStripCloseButton"));
     b.breakMusicCloseButton = c.declare(QStringLiteral("breakMusicCloseButton"));
     b.breakMusicStopAndCloseButton = c.declare(QStringLiteral("breakMusicStopAndCloseButton"));
@@ -97,7 +96,6 @@ void PageNavigator::connectCommands()
     on(b.timetableStripCloseButton, &PageNavigator::closeTimetablePage);
     on(b.timetableBackButton, &PageNavigator::closeTimetablePage);
     on(b.bellSoundsStripCloseButton, &PageNavigator::closeBellSoundsPage);
-    on(b.bellSoundsCloseButton, &PageNavigator::closeBellSoundsPage);
     on(b.breakMusicStripCloseButton, &PageNavigator::closeBreakMusicPage);
     on(b.breakMusicCloseButton, &PageNavigator::closeBreakMusicPage);
     on(b.breakMusicStopAndCloseButton, &PageNavigator::stopBreakMusicAndClosePage);

@@ -94,7 +94,6 @@ public:
         Control timetableStripCloseButton;
         Control timetableBackButton;
         Control bellSoundsStripCloseButton;
-        Control bellSoundsCloseButton;
         Control breakMusicStripCloseButton;
         Control breakMusicCloseButton;
         Control breakMusicStopAndCloseButton;

@@ -51,8 +51,16 @@ Shell::Shell(const Platform &platform, QObject *parent)
                                                     *m_breakMusic, *m_breakSchedule);
     // The bell sound settings: files, durations and volumes of the bells,
     // and the anthem file.
-    m_bellSounds = std::make_unique<BellSounds>(m_controls, m_store, *m_bellEngine, *m_bellTest,
-                                                platform.fileDialogs);
+    m_bellSounds =
+        std::make_unique<BellSounds>(m_store, platform.fileDialogs, platform.messages);
+    connect(m_bellSounds.get(), &BellSounds::volumeChanged, m_bellEngine.get(),
+            &BellEngine::setBellVolume);
+    connect(m_bellSounds.get(), &BellSounds::assemblyVolumeTextChanged, m_bellEngine.get(),
+            &BellEngine::setAssemblyVolumeText);
+    connect(m_bellEngine.get(), &BellEngine::bellVolumeChosen, m_bellSounds.get(),
+            &BellSounds::followChosenVolume);
+    connect(m_bellSounds.get(), &BellSounds::bellSoundSaved, m_bellTest.get(),
+            &BellTestControls::showInfoLine);
 
     m_pages = std::make_unique<PageNavigator>(m_controls, m_store, platform.messages, *m_breakMusic,
                                               *m_bellTest);

@@ -1,155 +1,53 @@
 #include "sounds/BellSounds.h"
 
 #include "core/Errors.h"
+#include "core/Guard.h"
 #include "core/IFileDialogs.h"
 #include "core/StartupLoad.h"
-#include "engine/BellTestControls.h"
 #include "music/SoundFileFilters.h"
 #include "store/Store.h"
 
-#include <QFileInfo>
-
 namespace {
 
-const QString AnthemColumn = QStringLiteral("istmars");
-
-ControlState withText(const QString &text)
+size_t indexOf(Bell bell)
 {
-    ControlState s;
-    s.text = text;
-    return s;
-}
-
-QString fileName(const QString &path)
-{
-    return QFileInfo(path).fileName();
-}
-
-// A column's text as last written, without the change pending in the row.
-QString writtenValue(const Dataset &row, const QString &column)
-{
-    const Dataset::Row *current = row.currentRow();
-    if (!current)
-        return {};
-    for (int i = 0; i < row.columns().size(); ++i) {
-        if (row.columns().at(i).compare(column, Qt::CaseInsensitive) == 0)
-            return current->values.value(i);
-    }
-    return {};
+    return size_t(ownSettingsOf(bell));
 }
 
 } // namespace
 
-BellSounds::BellSounds(ControlModel &controls, Store &store, BellEngine &engine,
-                       BellTestControls &bellTest, IFileDialogs &fileDialogs, QObject *parent)
-    : QObject(parent), m_controls(controls), m_store(store), m_engine(engine), m_bellTest(bellTest),
-      m_fileDialogs(fileDialogs)
+BellSounds::BellSounds(Store &store, IFileDialogs &fileDialogs, IMessages &messages,
+                       QObject *parent)
+    : QObject(parent), m_store(store), m_fileDialogs(fileDialogs), m_messages(messages)
 {
-    m_studentBand = declareBand(QStringLiteral("student"));
-    m_teacherBand = declareBand(QStringLiteral("teacher"));
-    m_exitBand = declareBand(QStringLiteral("exit"));
-    m_anthemFileEdit = controls.declare(QStringLiteral("anthemFileEdit"));
-    m_anthemFileButton =
-        controls.declare(QStringLiteral("anthemFileButton"), withText(QStringLiteral("Aç")));
-
-    // The assembly bell rings at the student box's number, whatever it holds.
-    controls.onTextChanged(m_studentBand.volumeEdit, [this] {
-        m_engine.setAssemblyVolumeText(m_controls.text(m_studentBand.volumeEdit));
-    });
-    for (Bell bell : BellEngine::RingingBells)
-        connectBand(bell);
-    controls.onClick(m_anthemFileButton, [this] { chooseAnthemFile(); });
-
-    connect(&engine, &BellEngine::bellVolumeChosen, this, &BellSounds::followChosenVolume);
-}
-
-BellSounds::Band BellSounds::declareBand(const QString &bell)
-{
-    const auto name = [&bell](const char *control) { return bell + QLatin1String(control); };
-    return {m_controls.declare(name("BellFileEdit")),
-            m_controls.declare(name("BellFileButton"), withText(QStringLiteral("Müzik Seç"))),
-            m_controls.declare(name("BellDurationEdit")),
-            m_controls.declare(name("BellVolumeScrollBar")),
-            m_controls.declare(name("BellVolumeEdit")),
-            m_controls.declare(name("BellSaveButton"), withText(QStringLiteral("Kaydet")))};
-}
-
-void BellSounds::connectBand(Bell bell)
-{
-    const Band &b = band(bell);
-    switch (bell) {
-    case Bell::Student:
-        m_controls.onClick(b.fileButton, [this] { chooseStudentBellFile(); });
-        m_controls.onClick(b.saveButton, [this] { saveStudentBellSound(); });
-        m_controls.onUserValue(b.volumeScrollBar, [this] { showStudentBellVolume(); });
-        m_controls.onTextChanged(b.volumeEdit, [this] { storeStudentBellVolume(); });
-        break;
-    case Bell::Teacher:
-        m_controls.onClick(b.fileButton, [this] { chooseTeacherBellFile(); });
-        m_controls.onClick(b.saveButton, [this] { saveTeacherBellSound(); });
-        m_controls.onUserValue(b.volumeScrollBar, [this] { showTeacherBellVolume(); });
-        m_controls.onTextChanged(b.volumeEdit, [this] { storeTeacherBellVolume(); });
-        break;
-    case Bell::Exit:
-        m_controls.onClick(b.fileButton, [this] { chooseExitBellFile(); });
-        m_controls.onClick(b.saveButton, [this] { saveExitBellSound(); });
-        m_controls.onUserValue(b.volumeScrollBar, [this] { showExitBellVolume(); });
-        m_controls.onTextChanged(b.volumeEdit, [this] { storeExitBellVolume(); });
-        break;
-    case Bell::Assembly:
-        return;
-    }
-    m_controls.onTextChanged(b.durationEdit, [this, bell] { followTypedDuration(bell); });
-}
-
-const BellSounds::Band &BellSounds::band(Bell bell) const
-{
-    switch (bell) {
-    case Bell::Teacher:
-        return m_teacherBand;
-    case Bell::Exit:
-        return m_exitBand;
-    case Bell::Student:
-    case Bell::Assembly:
-        break;
-    }
-    return m_studentBand;
-}
-
-QString BellSounds::volumeColumn(Bell bell)
-{
-    switch (bell) {
-    case Bell::Teacher:
-        return QStringLiteral("ogretgirses");
-    case Bell::Exit:
-        return QStringLiteral("derscikisses");
-    case Bell::Student:
-    case Bell::Assembly:
-        break;
-    }
-    return QStringLiteral("ogrgirses");
 }
 
 void BellSounds::registerStartupSteps(StartupLoad &load)
 {
     int i = 0;
-    for (Bell bell : BellEngine::RingingBells) {
+    for (Bell bell : RingingBells) {
         ++i;
-        load.addStep(10 + 0.1 * i, QStringLiteral("bell volume %1").arg(i), [this, bell] {
-            m_controls.setText(band(bell).volumeEdit, m_store.setting(volumeColumn(bell)));
-        });
+        load.addStep(10 + 0.1 * i, QStringLiteral("bell volume %1").arg(i),
+                     [this, bell] { loadVolume(bell); });
     }
-    load.addStep(14, QStringLiteral("bell and anthem file names"), [this] { showFileNames(); });
+    load.addStep(14, QStringLiteral("bell and anthem file names"), [this] { loadFiles(); });
 }
 
-void BellSounds::showFileNames()
+void BellSounds::loadVolume(Bell bell)
 {
-    for (Bell bell : BellEngine::RingingBells) {
-        const Band &b = band(bell);
-        m_controls.setText(b.fileEdit, fileName(m_store.setting(BellEngine::fileColumn(bell))));
-        m_controls.setText(b.durationEdit, m_store.setting(BellEngine::durationColumn(bell)));
+    takeVolumeText(bell, m_store.settings().bell(bell).volume);
+}
+
+void BellSounds::loadFiles()
+{
+    const Settings stored = m_store.settings();
+    for (Bell bell : RingingBells) {
+        soundOf(bell).file = stored.bell(bell).file;
+        emit fileChanged(bell, stored.bell(bell).file);
+        takeDurationText(bell, stored.bell(bell).seconds);
     }
-    m_controls.setText(m_anthemFileEdit, fileName(m_store.setting(AnthemColumn)));
+    m_anthemFile = stored.anthemFile;
+    emit anthemFileChanged(m_anthemFile);
 }
 
 QStringList BellSounds::fileFilters()
@@ -168,7 +66,7 @@ int BellSounds::durationSeconds(const QString &text)
 QString BellSounds::badDurationMessage(Bell bell)
 {
     QString caption;
-    switch (bell) {
+    switch (ownSettingsOf(bell)) {
     case Bell::Teacher:
         caption = QStringLiteral("Öğretmen Zili");
         break;
@@ -186,153 +84,151 @@ QString BellSounds::badDurationMessage(Bell bell)
         .arg(LongestDuration);
 }
 
+const Settings::BellSound &BellSounds::sound(Bell bell) const
+{
+    return m_sounds.at(indexOf(bell));
+}
+
+Settings::BellSound &BellSounds::soundOf(Bell bell)
+{
+    return m_sounds.at(indexOf(bell));
+}
+
+int BellSounds::volume(Bell bell) const
+{
+    return m_volumes.at(indexOf(bell));
+}
+
+void BellSounds::guarded(const std::function<void()> &operation)
+{
+    runGuarded(m_messages, operation);
+}
+
 void BellSounds::chooseBellFile(Bell bell)
 {
-    const QString path = m_fileDialogs.openFile(fileFilters());
-    if (path.isEmpty())
-        return; // cancelled
-    setBellFile(bell, path);
-}
-
-void BellSounds::setBellFile(Bell bell, const QString &path)
-{
-    // Waits in the row; the information line keeps the old name until "Kaydet".
-    m_store.settingsRow().setValue(BellEngine::fileColumn(bell), path);
-    m_controls.setText(band(bell).fileEdit, fileName(path));
-}
-
-void BellSounds::chooseStudentBellFile()
-{
-    chooseBellFile(Bell::Student);
-}
-
-void BellSounds::chooseTeacherBellFile()
-{
-    chooseBellFile(Bell::Teacher);
-}
-
-void BellSounds::chooseExitBellFile()
-{
-    chooseBellFile(Bell::Exit);
+    guarded([this, bell] {
+        const QString path = m_fileDialogs.openFile(fileFilters());
+        if (path.isEmpty())
+            return; // cancelled
+        // Waits in the row; the information line keeps the old name until "Kaydet".
+        Settings settings = m_store.settings();
+        settings.bell(bell).file = path;
+        m_store.stage(settings);
+        soundOf(bell).file = path;
+        emit fileChanged(bell, path);
+    });
 }
 
 void BellSounds::chooseAnthemFile()
 {
-    const QString path = m_fileDialogs.openFile(fileFilters());
-    if (path.isEmpty())
-        return;
-    m_store.settingsRow().setValue(AnthemColumn, path);
-    m_controls.setText(m_anthemFileEdit, fileName(path));
-    m_store.saveSettings();
+    guarded([this] {
+        const QString path = m_fileDialogs.openFile(fileFilters());
+        if (path.isEmpty())
+            return;
+        Settings settings = m_store.settings();
+        settings.anthemFile = path;
+        m_anthemFile = path;
+        emit anthemFileChanged(path);
+        m_store.save(settings);
+    });
 }
 
-void BellSounds::followTypedDuration(Bell bell)
+void BellSounds::typeDuration(Bell bell, const QString &text)
 {
+    guarded([this, bell, &text] { takeDurationText(bell, text); });
+}
+
+void BellSounds::takeDurationText(Bell bell, const QString &text)
+{
+    if (soundOf(bell).seconds == text)
+        return;
+    soundOf(bell).seconds = text;
+    emit durationTextChanged(bell, text);
     // The bells read the row as it stands, and any write stores it: a text
     // they cannot use leaves the written duration in place.
-    Dataset &row = m_store.settingsRow();
-    const QString column = BellEngine::durationColumn(bell);
-    const int seconds = durationSeconds(m_controls.text(band(bell).durationEdit));
-    const QString wanted = seconds > 0 ? QString::number(seconds) : writtenValue(row, column);
-    if (row.value(column) != wanted)
-        row.setValue(column, wanted);
+    const int seconds = durationSeconds(text);
+    Settings settings = m_store.settings();
+    settings.bell(bell).seconds = seconds > 0 ? QString::number(seconds)
+                                              : m_store.writtenSettings().bell(bell).seconds;
+    m_store.stage(settings);
 }
 
 void BellSounds::saveBellSound(Bell bell)
 {
-    const int seconds = durationSeconds(m_controls.text(band(bell).durationEdit));
-    if (seconds == 0) {
-        m_controls.messages().notice(badDurationMessage(bell));
+    guarded([this, bell] {
+        const int seconds = durationSeconds(sound(bell).seconds);
+        if (seconds == 0) {
+            m_messages.notice(badDurationMessage(bell));
+            return;
+        }
+        Settings settings = m_store.settings();
+        settings.bell(bell).seconds = QString::number(seconds);
+        m_store.save(settings);
+        emit bellSoundSaved(ownSettingsOf(bell));
+    });
+}
+
+void BellSounds::moveVolume(Bell bell, int percent)
+{
+    if (percent < 0 || percent > 100)
+        return; // beyond the scroll bar's ends
+    guarded([this, bell, percent] {
+        setVolumePosition(bell, percent);
+        takeVolumeText(bell, QString::number(percent));
+    });
+}
+
+void BellSounds::typeVolume(Bell bell, const QString &text)
+{
+    guarded([this, bell, &text] { takeVolumeText(bell, text); });
+}
+
+void BellSounds::setVolumePosition(Bell bell, int percent)
+{
+    int &volume = m_volumes.at(indexOf(bell));
+    if (volume == percent)
         return;
-    }
-    m_store.saveSettings({{BellEngine::durationColumn(bell), QString::number(seconds)}});
-    m_bellTest.showInfoLine(bell);
+    volume = percent;
+    emit volumeChanged(ownSettingsOf(bell), percent);
 }
 
-void BellSounds::saveStudentBellSound()
+void BellSounds::takeVolumeText(Bell bell, const QString &text)
 {
-    saveBellSound(Bell::Student);
-}
+    bell = ownSettingsOf(bell);
+    if (soundOf(bell).volume == text)
+        return;
+    soundOf(bell).volume = text;
+    emit volumeTextChanged(bell, text);
+    // The assembly bell rings at the student's text, whatever it holds.
+    if (bell == Bell::Student)
+        emit assemblyVolumeTextChanged(text);
 
-void BellSounds::saveTeacherBellSound()
-{
-    saveBellSound(Bell::Teacher);
-}
-
-void BellSounds::saveExitBellSound()
-{
-    saveBellSound(Bell::Exit);
-}
-
-void BellSounds::showVolume(Bell bell)
-{
-    const Band &b = band(bell);
-    m_controls.setText(b.volumeEdit, QString::number(m_controls.value(b.volumeScrollBar)));
-}
-
-void BellSounds::showStudentBellVolume()
-{
-    showVolume(Bell::Student);
-}
-
-void BellSounds::showTeacherBellVolume()
-{
-    showVolume(Bell::Teacher);
-}
-
-void BellSounds::showExitBellVolume()
-{
-    showVolume(Bell::Exit);
-}
-
-void BellSounds::storeVolume(Bell bell)
-{
-    const Band &b = band(bell);
-    const QString text = m_controls.text(b.volumeEdit);
     if (text.isEmpty()) {
-        // The scroll bar goes to 0; when it moved, it writes 0 into the box,
-        // and that change stores it.
-        if (m_controls.value(b.volumeScrollBar) != 0) {
-            m_controls.setValue(b.volumeScrollBar, 0);
-            m_controls.setText(b.volumeEdit, QStringLiteral("0"));
+        // The position goes to 0; when it moved, it shows as the text "0",
+        // and that text stores it.
+        if (volume(bell) != 0) {
+            setVolumePosition(bell, 0);
+            takeVolumeText(bell, QStringLiteral("0"));
         }
         return;
     }
-    // The scroll bar limits the number; the box then shows the limited number.
-    const int volume = qBound(0, toWholeNumber(text), 100);
-    m_controls.setValue(b.volumeScrollBar, volume);
-    if (text != QString::number(volume)) {
-        m_controls.setText(b.volumeEdit, QString::number(volume)); // runs this chain again
+    // The position limits the number; the text then shows the limited number.
+    const int percent = qBound(0, toWholeNumber(text), 100);
+    setVolumePosition(bell, percent);
+    if (text != QString::number(percent)) {
+        takeVolumeText(bell, QString::number(percent));
         return;
     }
-    // The bells take the volume before the store does: a file that cannot be
-    // written (or is locked just now) must not leave them at another one.
-    m_engine.setBellVolume(bell, volume);
-    m_store.saveSettingNowOrLater(volumeColumn(bell), QString::number(volume));
-}
-
-void BellSounds::storeStudentBellVolume()
-{
-    storeVolume(Bell::Student);
-}
-
-void BellSounds::storeTeacherBellVolume()
-{
-    storeVolume(Bell::Teacher);
-}
-
-void BellSounds::storeExitBellVolume()
-{
-    storeVolume(Bell::Exit);
+    Settings settings = m_store.settings();
+    settings.bell(bell).volume = text;
+    m_store.saveNowOrLater(settings);
 }
 
 void BellSounds::followChosenVolume(Bell bell, int percent)
 {
-    // The page's scroll bar follows; a new position shows in its volume box,
-    // whose change stores the volume.
-    const Band &b = band(bell);
-    if (m_controls.value(b.volumeScrollBar) != percent) {
-        m_controls.setValue(b.volumeScrollBar, percent);
-        m_controls.setText(b.volumeEdit, QString::number(percent));
+    // A new position shows as the volume's text, which stores it.
+    if (percent >= 0 && percent <= 100 && volume(bell) != percent) {
+        setVolumePosition(bell, percent);
+        takeVolumeText(bell, QString::number(percent));
     }
 }

@@ -1,14 +1,17 @@
 #pragma once
 
-#include "core/ControlModel.h"
-#include "engine/BellEngine.h"
+#include "core/Bell.h"
+#include "store/Settings.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-class BellTestControls;
+#include <array>
+#include <functional>
+
 class IFileDialogs;
+class IMessages;
 class StartupLoad;
 class Store;
 
@@ -16,30 +19,34 @@ class Store;
 // its volume, and the anthem's file.
 //
 // A chosen bell file and a typed duration wait in the settings row until it
-// is next written, by the band's "Kaydet" or by any other change that writes
-// the row; the bells read the row as it stands. Only a whole number of
-// seconds from 1 to 3600 ever reaches the row: a bell must be able to end by
-// itself. The anthem file is stored at once.
+// is next written, by saveBellSound() or by any other change that writes the
+// row; the bells read the row as it stands. Only a whole number of seconds
+// from 1 to 3600 ever reaches the row: a bell must be able to end by itself.
+// The anthem file is stored at once.
 //
-// A volume is shown three ways (the scroll bar and the number box of the
-// bell sound page, and the bell's slider on the bell-test panel). The bells
-// take it at once; its column is written without waiting, and later when
-// the file is locked or may not be written just then.
+// A volume has a position (0..100, what the bells ring at) and the text it
+// was typed as; the text of the student bell is what the assembly bell rings
+// at. A new position is announced before it is stored, so that the bells
+// take it even when the file cannot be written; its column is written
+// without waiting, and later when the file is locked or may not be written
+// just then.
+//
+// The operations named for what the user does show an error they meet in
+// the general error box and carry on.
 class BellSounds : public QObject
 {
     Q_OBJECT
 public:
-    using Bell = BellEngine::Bell;
-
     static constexpr int LongestDuration = 3600;
 
-    BellSounds(ControlModel &controls, Store &store, BellEngine &engine, BellTestControls &bellTest,
-               IFileDialogs &fileDialogs, QObject *parent = nullptr);
+    BellSounds(Store &store, IFileDialogs &fileDialogs, IMessages &messages,
+               QObject *parent = nullptr);
 
-    // Fills the three volume boxes from the stored volumes (each change runs
-    // the box's chain, so the scroll bars and the bell sliders follow), then
-    // the file names and the durations.
+    // Takes the stored volumes as typed texts (so an out-of-range one is
+    // limited and stored back), then the file names and the durations.
     void registerStartupSteps(StartupLoad &load);
+    void loadVolume(Bell bell);
+    void loadFiles();
 
     // The filters of the page's four file dialogs.
     static QStringList fileFilters();
@@ -49,65 +56,54 @@ public:
     // The message shown when a band is saved with a duration the bells cannot use.
     static QString badDurationMessage(Bell bell);
 
-    // "Müzik Seç": the band's one-file dialog; a chosen file waits in the
-    // settings row and its name shows in the band's file box.
-    void chooseStudentBellFile();
-    void chooseTeacherBellFile();
-    void chooseExitBellFile();
+    // A bell's sound as the page shows it: the chosen file's path, the
+    // duration and the volume as typed.
+    const Settings::BellSound &sound(Bell bell) const;
+    // The volume position of a bell, 0..100.
+    int volume(Bell bell) const;
+    QString anthemFile() const { return m_anthemFile; }
+
+    // "Müzik Seç": the one-file dialog; a chosen file waits in the settings row.
+    void chooseBellFile(Bell bell);
     // "Aç" of the anthem: the chosen file is stored at once.
     void chooseAnthemFile();
-    // "Kaydet": writes the settings row and shows the band on its
-    // information line; a duration the bells cannot use stores nothing.
-    void saveStudentBellSound();
-    void saveTeacherBellSound();
-    void saveExitBellSound();
-
-    // The scroll bar moved: its position goes into the volume box.
-    void showStudentBellVolume();
-    void showTeacherBellVolume();
-    void showExitBellVolume();
-    // The volume box changed: limited to 0..100, scroll bar moved, stored,
-    // bell slider moved.
-    void storeStudentBellVolume();
-    void storeTeacherBellVolume();
-    void storeExitBellVolume();
-
-    struct Band
-    {
-        Control fileEdit;
-        Control fileButton;
-        Control durationEdit;
-        Control volumeScrollBar;
-        Control volumeEdit;
-        Control saveButton;
-    };
-    // The band of the student, teacher or exit bell.
-    const Band &band(Bell bell) const;
-    const Control &anthemFileEdit() const { return m_anthemFileEdit; }
-    const Control &anthemFileButton() const { return m_anthemFileButton; }
-
-private:
-    static QString volumeColumn(Bell bell);
-    Band declareBand(const QString &bell);
-    void connectBand(Bell bell);
-    void showFileNames();
-    void chooseBellFile(Bell bell);
-    void setBellFile(Bell bell, const QString &path);
-    void followTypedDuration(Bell bell);
+    // A typed duration; a usable one waits in the settings row.
+    void typeDuration(Bell bell, const QString &text);
+    // "Kaydet": writes the settings row; a duration the bells cannot use
+    // stores nothing and says so.
     void saveBellSound(Bell bell);
-    void showVolume(Bell bell);
-    void storeVolume(Bell bell);
-    // The user chose a volume on the bell-test panel: the page follows.
+    // The scroll bar moved to percent: the volume takes it as its text.
+    void moveVolume(Bell bell, int percent);
+    // A typed volume: empty means 0, a number is limited to 0..100, any
+    // other text is refused and the volume stays.
+    void typeVolume(Bell bell, const QString &text);
+    // The user chose a volume on the bell-test panel: the position follows
+    // and, when it moved, is stored.
     void followChosenVolume(Bell bell, int percent);
 
-    ControlModel &m_controls;
+signals:
+    void fileChanged(Bell bell, const QString &path);
+    void durationTextChanged(Bell bell, const QString &text);
+    // The position moved: the bells ring at it from now on.
+    void volumeChanged(Bell bell, int percent);
+    void volumeTextChanged(Bell bell, const QString &text);
+    // The text the assembly bell rings at (the student volume's, as typed).
+    void assemblyVolumeTextChanged(const QString &text);
+    void anthemFileChanged(const QString &path);
+    // A band was saved: the bell-test panel shows it on its information line.
+    void bellSoundSaved(Bell bell);
+
+private:
+    Settings::BellSound &soundOf(Bell bell);
+    void takeDurationText(Bell bell, const QString &text);
+    void takeVolumeText(Bell bell, const QString &text);
+    void setVolumePosition(Bell bell, int percent);
+    void guarded(const std::function<void()> &operation);
+
     Store &m_store;
-    BellEngine &m_engine;
-    BellTestControls &m_bellTest;
     IFileDialogs &m_fileDialogs;
-    Band m_studentBand;
-    Band m_teacherBand;
-    Band m_exitBand;
-    Control m_anthemFileEdit;
-    Control m_anthemFileButton;
+    IMessages &m_messages;
+    std::array<Settings::BellSound, RingingBells.size()> m_sounds;
+    std::array<int, RingingBells.size()> m_volumes{};
+    QString m_anthemFile;
 };

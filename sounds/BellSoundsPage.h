@@ -1,25 +1,50 @@
 #pragma once
 
+#include "core/Bell.h"
+
 #include <QWidget>
 
+#include <array>
+
 class BellSounds;
-class Control;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
 
 // The contents of the bell sound page: one band per bell (file name and
 // "Müzik Seç", duration, volume scroll bar and number box, "Kaydet"), the
-// anthem's file with "Aç", and "Sayfayı Kapat". Only layout: the widgets
-// carry the names of the controls they show, and the control binder drives
-// them. Laid right of the page's caption strip, in the page's coordinates.
+// anthem's file with "Aç", and "Sayfayı Kapat". Shows what BellSounds holds
+// and hands what the user does to it. Laid right of the page's caption
+// strip, at the page's fixed design positions.
 class BellSoundsPage : public QWidget
 {
     Q_OBJECT
 public:
-    // closeButton: the page's "Sayfayı Kapat", which the page navigator owns.
-    BellSoundsPage(const BellSounds &sounds, const Control &closeButton, QWidget *page);
+    BellSoundsPage(BellSounds &sounds, QWidget *page);
+
+signals:
+    // "Sayfayı Kapat" was pressed.
+    void closeRequested();
 
 private:
-    void addBand(int top, const QString &title, const QColor &colour, int bell,
-                 const BellSounds &sounds);
+    struct Band
+    {
+        QLineEdit *fileEdit = nullptr;
+        QLineEdit *durationEdit = nullptr;
+        QScrollBar *volumeScrollBar = nullptr;
+        QLineEdit *volumeEdit = nullptr;
+    };
+
+    void addBand(Bell bell, int top);
+    Band &band(Bell bell);
+    void showFile(Bell bell, const QString &path);
+    void showDuration(Bell bell, const QString &text);
+    void showVolume(Bell bell, int percent);
+    void showVolumeText(Bell bell, const QString &text);
     // Places a widget at page coordinates.
     void place(QWidget *widget, int x, int y, int width, int height);
+
+    BellSounds &m_sounds;
+    std::array<Band, RingingBells.size()> m_bands;
+    QLineEdit *m_anthemFileEdit = nullptr;
 };

@@ -375,6 +375,28 @@ void Store::saveNowOrLater(const Settings &settings)
     saveSettingsNowOrLater(changedColumns(*m_settingsRow, settings));
 }
 
+void Store::stage(const Settings &settings)
+{
+    ensureOpen();
+    for (const auto &c : changedColumns(*m_settingsRow, settings))
+        m_settingsRow->setValue(c.first, c.second);
+}
+
+Settings Store::writtenSettings() const
+{
+    ensureOpen();
+    const Dataset &row = *m_settingsRow;
+    const Dataset::Row *current = row.currentRow();
+    return settingsFrom([&row, current](const QString &column) {
+        if (!current)
+            return QString();
+        for (qsizetype i = 0; i < row.columns().size(); ++i)
+            if (row.columns().at(i).compare(column, Qt::CaseInsensitive) == 0)
+                return current->values.value(i);
+        return QString();
+    });
+}
+
 QString Store::setting(const QString &column) const
 {
     ensureOpen();

@@ -97,6 +97,12 @@ public:
     // saveSettings(changes) and saveSettingsNowOrLater(changes) do.
     void save(const Settings &settings);
     void saveNowOrLater(const Settings &settings);
+    // Sets the fields of settings that differ from the row without writing
+    // them: they are in force at once and go with the row's next write.
+    void stage(const Settings &settings);
+    // The settings row as last written or read, without the changes pending
+    // in it; throws StoreError when the store is not open.
+    Settings writtenSettings() const;
 
     // The text of a settings column; throws StoreError when the store is not open.
     QString setting(const QString &column) const;
