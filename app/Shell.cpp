@@ -51,8 +51,7 @@ Shell::Shell(const Platform &platform, QObject *parent)
                                                     *m_breakMusic, *m_breakSchedule);
     // The bell sound settings: files, durations and volumes of the bells,
     // and the anthem file.
-    m_bellSounds =
-        std::make_unique<BellSounds>(m_store, platform.fileDialogs, platform.messages);
+    m_bellSounds = std::make_unique<BellSounds>(m_store, platform.fileDialogs, platform.messages);
     connect(m_bellSounds.get(), &BellSounds::volumeChanged, m_bellEngine.get(),
             &BellEngine::setBellVolume);
     connect(m_bellSounds.get(), &BellSounds::assemblyVolumeTextChanged, m_bellEngine.get(),

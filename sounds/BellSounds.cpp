@@ -148,8 +148,8 @@ void BellSounds::takeDurationText(Bell bell, const QString &text)
     // they cannot use leaves the written duration in place.
     const int seconds = durationSeconds(text);
     Settings settings = m_store.settings();
-    settings.bell(bell).seconds = seconds > 0 ? QString::number(seconds)
-                                              : m_store.writtenSettings().bell(bell).seconds;
+    settings.bell(bell).seconds =
+        seconds > 0 ? QString::number(seconds) : m_store.writtenSettings().bell(bell).seconds;
     m_store.stage(settings);
 }
 

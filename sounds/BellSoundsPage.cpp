@@ -113,8 +113,7 @@ void showText(QLineEdit *edit, const QString &text)
 
 } // namespace
 
-BellSoundsPage::BellSoundsPage(BellSounds &sounds, QWidget *page)
-    : QWidget(page), m_sounds(sounds)
+BellSoundsPage::BellSoundsPage(BellSounds &sounds, QWidget *page) : QWidget(page), m_sounds(sounds)
 {
     setObjectName(QStringLiteral("bellSoundsPageContents"));
     setGeometry(StripRight, 0, PageSize.width() - StripRight, PageSize.height());
@@ -214,12 +213,10 @@ void BellSoundsPage::addBand(Bell bell, int top)
     b.volumeEdit->setText(sound.volume);
 
     BellSounds *sounds = &m_sounds;
-    connect(fileButton, &QPushButton::clicked, sounds, [sounds, bell] {
-        sounds->chooseBellFile(bell);
-    });
-    connect(saveButton, &QPushButton::clicked, sounds, [sounds, bell] {
-        sounds->saveBellSound(bell);
-    });
+    connect(fileButton, &QPushButton::clicked, sounds,
+            [sounds, bell] { sounds->chooseBellFile(bell); });
+    connect(saveButton, &QPushButton::clicked, sounds,
+            [sounds, bell] { sounds->saveBellSound(bell); });
     connect(b.durationEdit, &QLineEdit::textEdited, sounds,
             [sounds, bell](const QString &text) { sounds->typeDuration(bell, text); });
     connect(b.volumeEdit, &QLineEdit::textEdited, sounds,

@@ -104,8 +104,6 @@ private slots:
         QTest::newRow("ANASAYFAYA DÖN") << "timetableBackButton" << allOpen << "hide timetablePage";
         QTest::newRow("bell sound caption close")
             << "bellSoundsStripCloseButton" << allOpen << "hide bellSoundsPage";
-        QTest::newRow("bell sound Sayfayı Kapat")
-            << "bellSoundsCloseButton" << allOpen << "hide bellSoundsPage";
         QTest::newRow("break-music caption close")
             << "breakMusicStripCloseButton" << allOpen << "hide breakMusicPage";
         QTest::newRow("break-music Sayfayı Kapat")

@@ -264,6 +264,18 @@ private slots:
         QVERIFY(schedule->isHidden());
     }
 
+    void bellSoundsPageClosesByItsOwnButton()
+    {
+        find<QAction>("titleMenuAction")->trigger();
+        find<QAction>("bellSoundsMenuAction")->trigger();
+        QVERIFY(find("bellSoundsPage")->isVisible());
+        find<QAbstractButton>("bellSoundsCloseButton")->click();
+        QVERIFY(find("bellSoundsPage")->isHidden());
+        // Only that page goes.
+        QVERIFY(find("titlePage")->isVisible());
+        QVERIFY(find("bellTestPanel")->isVisible());
+    }
+
     void captionPanelClosesAndDragsWithinTheWindow()
     {
         find<QAction>("breakMusicMenuAction")->trigger();

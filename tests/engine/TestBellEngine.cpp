@@ -4,6 +4,8 @@
 
 #include "EngineFixture.h"
 
+#include "sounds/BellSounds.h"
+
 #include <QTest>
 
 namespace {
@@ -242,7 +244,7 @@ void TestBellEngine::bellByHand()
     f->start();
     // The assembly bell takes its volume from the student box, the student
     // bell from its slider; the user may have moved the slider since.
-    f->controls().setText(f->controls().control("studentBellVolumeEdit"), "65");
+    f->shell->bellSounds().typeVolume(BellEngine::Bell::Student, "65");
     f->engine().setBellVolume(BellEngine::Bell::Student, 70);
     f->clock.advance(2200);                                               // into the minute 10:40
     f->controls().userClick(f->controls().control("playlistPlayButton")); // break music plays
@@ -458,7 +460,7 @@ void TestBellEngine::assemblyWithoutVolumeFailsAtItsVolumeStep()
                           "WHERE gunler = 'Pazartesi';"));
     QVERIFY(f->folder.sql("UPDATE calmasuresi SET ogrgirses = '';"));
     f->start();
-    QCOMPARE(f->controls().text(f->controls().control("studentBellVolumeEdit")), QString());
+    QCOMPARE(f->shell->bellSounds().sound(BellEngine::Bell::Student).volume, QString());
     f->clock.advanceTo(at(QTime(10, 40, 0, 500)));
     QCOMPARE(f->messages.errors, QStringList{"'' is not a valid integer value"});
     QVERIFY(f->bellPlayer.log.isEmpty());
@@ -513,32 +515,28 @@ void TestBellEngine::durationNotAWholeNumberIsShownOnce()
 void TestBellEngine::volumeSliders_data()
 {
     QTest::addColumn<QString>("slider");
-    QTest::addColumn<QString>("scrollBar");
-    QTest::addColumn<QString>("box");
-    QTest::newRow("student") << "studentBellVolumeSlider"
-                             << "studentBellVolumeScrollBar"
-                             << "studentBellVolumeEdit";
-    QTest::newRow("teacher") << "teacherBellVolumeSlider"
-                             << "teacherBellVolumeScrollBar"
-                             << "teacherBellVolumeEdit";
-    QTest::newRow("exit") << "exitBellVolumeSlider"
-                          << "exitBellVolumeScrollBar"
-                          << "exitBellVolumeEdit";
+    QTest::addColumn<int>("bell");
+    QTest::newRow("student") << "studentBellVolumeSlider" << int(BellEngine::Bell::Student);
+    QTest::newRow("teacher") << "teacherBellVolumeSlider" << int(BellEngine::Bell::Teacher);
+    QTest::newRow("exit") << "exitBellVolumeSlider" << int(BellEngine::Bell::Exit);
 }
 
 void TestBellEngine::volumeSliders()
 {
     QFETCH(QString, slider);
-    QFETCH(QString, scrollBar);
-    QFETCH(QString, box);
+    QFETCH(int, bell);
     f->start();
-    QStringList stored; // what the bell sound page's box handler would store
-    f->controls().onTextChanged(f->controls().control(box),
-                                [&] { stored << f->controls().text(f->controls().control(box)); });
+    const BellSounds &sounds = f->shell->bellSounds();
+    QStringList stored; // the volume texts the bell sound settings took
+    connect(&sounds, &BellSounds::volumeTextChanged, this,
+            [&](BellEngine::Bell changed, const QString &text) {
+                if (int(changed) == bell)
+                    stored << text;
+            });
 
     f->controls().userSetValue(f->controls().control(slider), 37);
     QCOMPARE(f->mixer.left, levelOf(37));
-    QCOMPARE(f->controls().value(f->controls().control(scrollBar)), 37);
+    QCOMPARE(sounds.volume(BellEngine::Bell(bell)), 37);
     QCOMPARE(stored, QStringList{"37"});
 
     // While its bell plays the slider changes the loudness at once.

@@ -5,6 +5,7 @@
 
 #include "app/ControlBinder.h"
 #include "engine/BellTestPanel.h"
+#include "sounds/BellSounds.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -166,7 +167,7 @@ void TestBellTestPanel::slidersAndSwitch()
 
     find<QSlider>("studentBellVolumeSlider")->setValue(33); // as a drag does
     QCOMPARE(f->mixer.left, levelOf(33));
-    QCOMPARE(f->controls().value(f->controls().control("studentBellVolumeScrollBar")), 33);
+    QCOMPARE(f->shell->bellSounds().volume(Bell::Student), 33);
 
     find<QSlider>("breakMusicVolumeSlider")->setValue(70);
     QCOMPARE(f->mixer.left, levelOf(70));

@@ -352,24 +352,32 @@ void TestHostileInput::volumeBoxesRefuseWhatIsNoNumber()
     QFETCH(QString, text);
     f->start();
     const Snapshot before = Snapshot::of(database());
-    const Bell bells[] = {Bell::Student, Bell::Teacher, Bell::Exit};
-    const Control &edit = box < 3 ? f->shell->bellSounds().band(bells[box]).volumeEdit
-                                  : f->shell->breakMusic().playlistVolumeEdit();
-    const Control &slider = box < 3 ? f->shell->bellSounds().band(bells[box]).volumeScrollBar
-                                    : f->shell->breakMusic().playlistVolumeSlider();
-    const int volume = f->controls().value(slider);
+    BellSounds &sounds = f->shell->bellSounds();
+    const Bell bell = RingingBells[qMin(box, 2)];
+    const Control &edit = f->shell->breakMusic().playlistVolumeEdit();
+    const Control &slider = f->shell->breakMusic().playlistVolumeSlider();
+    const auto type = [&](const QString &typed) {
+        if (box < 3)
+            sounds.typeVolume(bell, typed);
+        else
+            f->controls().userSetText(edit, typed);
+    };
+    const auto volumeNow = [&] {
+        return box < 3 ? sounds.volume(bell) : f->controls().value(slider);
+    };
+    const int volume = volumeNow();
 
-    f->controls().userSetText(edit, text);
+    type(text);
 
     // Refused with a message that names what was typed; nothing stored,
     // the volume as it was.
     QCOMPARE(f->messages.errors.size(), 1);
     QVERIFY(f->messages.errors.first().contains("not a valid integer value"));
-    QCOMPARE(f->controls().value(slider), volume);
+    QCOMPARE(volumeNow(), volume);
     checkUnchanged(before);
     // A number typed next is taken as usual.
-    f->controls().userSetText(edit, "42");
-    QCOMPARE(f->controls().value(slider), 42);
+    type("42");
+    QCOMPARE(volumeNow(), 42);
     QCOMPARE(f->messages.errors.size(), 1);
 }
 
@@ -377,18 +385,18 @@ void TestHostileInput::durationBoxesRefuseWhatIsNoDuration()
 {
     QFETCH(QString, text);
     f->start();
+    BellSounds &sounds = f->shell->bellSounds();
     for (Bell bell : {Bell::Student, Bell::Teacher, Bell::Exit}) {
-        const BellSounds::Band &band = f->shell->bellSounds().band(bell);
         const Snapshot before = Snapshot::of(database());
-        f->controls().userSetText(band.durationEdit, text);
-        f->controls().userClick(band.saveButton);
+        sounds.typeDuration(bell, text);
+        sounds.saveBellSound(bell);
         QCOMPARE(f->messages.notices.size(), 1);
         QCOMPARE(f->messages.notices.takeFirst(), BellSounds::badDurationMessage(bell));
         checkUnchanged(before);
 
         // Another write of the settings row does not take the text along.
         Snapshot expected = before;
-        f->controls().userSetText(band.volumeEdit, "33");
+        sounds.typeVolume(bell, "33");
         const char *volumeColumn[] = {"ogrgirses", "ogretgirses", "derscikisses"};
         expected.cell("calmasuresi", QString(),
                       volumeColumn[int(bell == Bell::Teacher) + 2 * int(bell == Bell::Exit)]) =

@@ -1,7 +1,7 @@
-// The bell sound page's files and durations: a chosen bell file waits in the
-// settings row until the next write, "Kaydet" stores a band and shows it on
-// the bell-test panel, only usable durations are ever stored, and the anthem
-// file is stored at once.
+// The bell sound files and durations in the whole program: a chosen bell
+// file waits in the settings row until the next write, "Kaydet" stores a
+// band and shows it on the bell-test panel, only usable durations are ever
+// stored, and the anthem file is stored at once.
 
 #include "../engine/EngineFixture.h"
 #include "../store/StoreTrouble.h"
@@ -11,8 +11,7 @@
 
 #include <QTest>
 
-using Bell = BellEngine::Bell;
-Q_DECLARE_METATYPE(BellEngine::Bell)
+Q_DECLARE_METATYPE(Bell)
 
 class TestBellSoundSettings : public QObject
 {
@@ -33,8 +32,19 @@ private slots:
     void saveDuringALockIsRefusedAtOnceAndKeptForTheNextSave();
 
 private:
-    QString text(const QString &control) { return c().text(c().control(control)); }
-    ControlModel &c() { return f->controls(); }
+    BellSounds &sounds() { return f->shell->bellSounds(); }
+    // The band's summary on the bell-test panel.
+    QString infoLine(Bell bell)
+    {
+        return f->controls().text(f->shell->bellTest().row(bell).infoLabel);
+    }
+    // A bell's sound as the file holds it.
+    Settings::BellSound storedSound(Bell bell) const
+    {
+        Store other(f->folder.path());
+        other.openStore();
+        return other.settings().bell(bell);
+    }
     std::unique_ptr<EngineFixture> f;
 };
 
@@ -54,14 +64,14 @@ void TestBellSoundSettings::startupShowsFilesAndDurations()
     QVERIFY(f->folder.sql("UPDATE calmasuresi SET istmars = '/okul/marş/İstiklal Marşı.mp3', "
                           "derscikis = 'abc';"));
     f->start();
-    QCOMPARE(text("studentBellFileEdit"), "zil-ogrenci.mp3");
-    QCOMPARE(text("teacherBellFileEdit"), "zil-ogretmen.mp3");
-    QCOMPARE(text("exitBellFileEdit"), "zil-cikis.mp3");
-    QCOMPARE(text("anthemFileEdit"), "İstiklal Marşı.mp3");
-    QCOMPARE(text("studentBellDurationEdit"), "10");
-    QCOMPARE(text("teacherBellDurationEdit"), "10");
-    QCOMPARE(text("exitBellDurationEdit"), "abc"); // shown as stored
-    QCOMPARE(text("studentBellInfoLabel"), "zil-ogrenci.mp3     10 sn ");
+    QCOMPARE(sounds().sound(Bell::Student).file, f->sound("zil-ogrenci.mp3"));
+    QCOMPARE(sounds().sound(Bell::Teacher).file, f->sound("zil-ogretmen.mp3"));
+    QCOMPARE(sounds().sound(Bell::Exit).file, f->sound("zil-cikis.mp3"));
+    QCOMPARE(sounds().anthemFile(), "/okul/marş/İstiklal Marşı.mp3");
+    QCOMPARE(sounds().sound(Bell::Student).seconds, "10");
+    QCOMPARE(sounds().sound(Bell::Teacher).seconds, "10");
+    QCOMPARE(sounds().sound(Bell::Exit).seconds, "abc"); // shown as stored
+    QCOMPARE(infoLine(Bell::Student), "zil-ogrenci.mp3     10 sn ");
     // Showing the stored row leaves nothing waiting in it.
     QVERIFY(!f->store().settingsRow().hasPendingChanges());
     QVERIFY(f->messages.errors.isEmpty());
@@ -73,102 +83,93 @@ void TestBellSoundSettings::chosenFileWaitsForTheNextWrite()
     const QString chosen = "/okul/sesler/okul zili.mp3";
     const QString old = f->storedSetting("ogrzili");
     f->dialogs.nextFiles = {{chosen}};
-    c().userClick(c().control("studentBellFileButton"));
+    sounds().chooseBellFile(Bell::Student);
     QCOMPARE(f->dialogs.shownFilters,
              (QList<QStringList>{{"Ses Dosyası (*.wav *.snd *.au *.aif *.aifc *.aiff *.wma *.mp2 "
                                   "*.mp3 *.adts *.adt *.aac *.m4a *.ogg *.oga *.opus *.flac)",
                                   "Tüm Dosyalar (*)"}}));
-    QCOMPARE(text("studentBellFileEdit"), "okul zili.mp3");
+    QCOMPARE(sounds().sound(Bell::Student).file, chosen);
     QCOMPARE(f->storedSetting("ogrzili"), old);
 
     // The next bell already rings the chosen file.
     f->bellPlayer.addFile(chosen, 3000);
-    c().userClick(c().control("studentBellPlayButton"));
+    f->engine().startStudentBell();
     QCOMPARE(EngineFixture::opens(f->bellPlayer).last(), "okul zili.mp3");
-    c().userClick(c().control("studentBellStopButton"));
+    f->engine().stopStudentBell();
 
     // The page is closed without "Kaydet"; the teacher's slider on the main
     // page writes the row, and the chosen file goes with it.
-    c().userClick(c().control("bellSoundsCloseButton"));
-    c().userSetValue(c().control("teacherBellVolumeSlider"), 42);
+    f->shell->pages().closeBellSoundsPage();
+    f->engine().applyTeacherBellVolume(42);
     QCOMPARE(f->storedSetting("ogretgirses"), "42");
     QCOMPARE(f->storedSetting("ogrzili"), chosen);
-    QCOMPARE(text("studentBellInfoLabel"), "zil-ogrenci.mp3     10 sn ");
+    QCOMPARE(infoLine(Bell::Student), "zil-ogrenci.mp3     10 sn ");
 
-    c().userClick(c().control("studentBellSaveButton"));
-    QCOMPARE(text("studentBellInfoLabel"), "okul zili.mp3     10 sn ");
+    sounds().saveBellSound(Bell::Student);
+    QCOMPARE(infoLine(Bell::Student), "okul zili.mp3     10 sn ");
     QVERIFY(f->messages.errors.isEmpty());
 }
 
 void TestBellSoundSettings::cancelledDialogsChangeNothing_data()
 {
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("box");
-    QTest::newRow("student") << "studentBellFileButton"
-                             << "studentBellFileEdit";
-    QTest::newRow("teacher") << "teacherBellFileButton"
-                             << "teacherBellFileEdit";
-    QTest::newRow("exit") << "exitBellFileButton"
-                          << "exitBellFileEdit";
-    QTest::newRow("anthem") << "anthemFileButton"
-                            << "anthemFileEdit";
+    QTest::addColumn<Bell>("bell");
+    QTest::addColumn<bool>("anthem"); // the anthem's dialog instead of the bell's
+    QTest::newRow("student") << Bell::Student << false;
+    QTest::newRow("teacher") << Bell::Teacher << false;
+    QTest::newRow("exit") << Bell::Exit << false;
+    QTest::newRow("anthem") << Bell::Student << true;
 }
 
 void TestBellSoundSettings::cancelledDialogsChangeNothing()
 {
-    QFETCH(QString, button);
-    QFETCH(QString, box);
+    QFETCH(Bell, bell);
+    QFETCH(bool, anthem);
     f->start();
-    const QString shown = text(box);
+    const Settings::BellSound shown = sounds().sound(bell);
+    const QString shownAnthem = sounds().anthemFile();
     f->dialogs.nextFiles = {{}};
-    c().userClick(c().control(button));
+    if (anthem)
+        sounds().chooseAnthemFile();
+    else
+        sounds().chooseBellFile(bell);
     QCOMPARE(f->dialogs.shownFilters.size(), 1);
     QCOMPARE(f->dialogs.shownFilters.first(), BellSounds::fileFilters());
-    QCOMPARE(text(box), shown);
+    QCOMPARE(sounds().sound(bell), shown);
+    QCOMPARE(sounds().anthemFile(), shownAnthem);
     QVERIFY(!f->store().settingsRow().hasPendingChanges());
 }
 
 void TestBellSoundSettings::saveBand_data()
 {
     QTest::addColumn<Bell>("bell");
-    QTest::addColumn<QString>("prefix");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored"); // empty: not a usable duration
     QTest::addColumn<QString>("bandName");
-    QTest::newRow("student 10") << Bell::Student << "student"
-                                << "10"
+    QTest::newRow("student 10") << Bell::Student << "10"
                                 << "10"
                                 << "";
-    QTest::newRow("teacher 1") << Bell::Teacher << "teacher"
-                               << "1"
+    QTest::newRow("teacher 1") << Bell::Teacher << "1"
                                << "1"
                                << "";
-    QTest::newRow("exit 3600, blanks around") << Bell::Exit << "exit"
-                                              << " 3600 "
+    QTest::newRow("exit 3600, blanks around") << Bell::Exit << " 3600 "
                                               << "3600"
                                               << "";
-    QTest::newRow("student 0") << Bell::Student << "student"
-                               << "0"
+    QTest::newRow("student 0") << Bell::Student << "0"
                                << ""
                                << "Öğrenci Zili";
-    QTest::newRow("teacher 3601") << Bell::Teacher << "teacher"
-                                  << "3601"
+    QTest::newRow("teacher 3601") << Bell::Teacher << "3601"
                                   << ""
                                   << "Öğretmen Zili";
-    QTest::newRow("exit abc") << Bell::Exit << "exit"
-                              << "abc"
+    QTest::newRow("exit abc") << Bell::Exit << "abc"
                               << ""
                               << "Çıkış Zili";
-    QTest::newRow("exit emptied") << Bell::Exit << "exit"
-                                  << ""
+    QTest::newRow("exit emptied") << Bell::Exit << ""
                                   << ""
                                   << "Çıkış Zili";
-    QTest::newRow("student negative") << Bell::Student << "student"
-                                      << "-5"
+    QTest::newRow("student negative") << Bell::Student << "-5"
                                       << ""
                                       << "Öğrenci Zili";
-    QTest::newRow("teacher fraction") << Bell::Teacher << "teacher"
-                                      << "2.5"
+    QTest::newRow("teacher fraction") << Bell::Teacher << "2.5"
                                       << ""
                                       << "Öğretmen Zili";
 }
@@ -176,36 +177,33 @@ void TestBellSoundSettings::saveBand_data()
 void TestBellSoundSettings::saveBand()
 {
     QFETCH(Bell, bell);
-    QFETCH(QString, prefix);
     QFETCH(QString, typed);
     QFETCH(QString, stored);
     QFETCH(QString, bandName);
     f->start();
-    const QString fileColumn = BellEngine::fileColumn(bell);
-    const QString durationColumn = BellEngine::durationColumn(bell);
-    const QString oldFile = f->storedSetting(fileColumn);
-    const QString oldDuration = f->storedSetting(durationColumn);
-    const QString oldInfo = text(prefix + "BellInfoLabel");
+    const Settings::BellSound oldSound = storedSound(bell);
+    const QString oldInfo = infoLine(bell);
 
     f->dialogs.nextFiles = {{"/okul/sesler/yeni.mp3"}};
-    c().userClick(c().control(prefix + "BellFileButton"));
-    c().userSetText(c().control(prefix + "BellDurationEdit"), typed);
-    c().userClick(c().control(prefix + "BellSaveButton"));
+    sounds().chooseBellFile(bell);
+    sounds().typeDuration(bell, typed);
+    sounds().saveBellSound(bell);
 
+    const Settings::BellSound written = storedSound(bell);
     if (!stored.isEmpty()) {
         QCOMPARE(f->messages.notices, QStringList());
-        QCOMPARE(f->storedSetting(fileColumn), "/okul/sesler/yeni.mp3");
-        QCOMPARE(f->storedSetting(durationColumn), stored);
-        QCOMPARE(text(prefix + "BellInfoLabel"), "yeni.mp3     " + stored + " sn ");
+        QCOMPARE(written.file, "/okul/sesler/yeni.mp3");
+        QCOMPARE(written.seconds, stored);
+        QCOMPARE(infoLine(bell), "yeni.mp3     " + stored + " sn ");
     } else {
         // A clear message naming the band, and nothing of the band stored.
         QCOMPARE(f->messages.notices, QStringList{BellSounds::badDurationMessage(bell)});
         QVERIFY(f->messages.notices.first().startsWith(bandName + " kaydedilmedi."));
         QVERIFY(f->messages.notices.first().contains("3600"));
-        QCOMPARE(f->storedSetting(fileColumn), oldFile);
-        QCOMPARE(f->storedSetting(durationColumn), oldDuration);
-        QCOMPARE(text(prefix + "BellInfoLabel"), oldInfo);
-        QCOMPARE(text(prefix + "BellDurationEdit"), typed); // left for the user to correct
+        QCOMPARE(written.file, oldSound.file);
+        QCOMPARE(written.seconds, oldSound.seconds);
+        QCOMPARE(infoLine(bell), oldInfo);
+        QCOMPARE(sounds().sound(bell).seconds, typed); // left for the user to correct
     }
     QVERIFY(f->messages.errors.isEmpty());
 }
@@ -214,22 +212,21 @@ void TestBellSoundSettings::unusableDurationNeverReachesTheRow()
 {
     // The bells read the row as it stands, and any write stores it.
     f->start();
-    const Control duration = c().control("studentBellDurationEdit");
-    c().userSetText(duration, "12");
+    sounds().typeDuration(Bell::Student, "12");
     QCOMPARE(f->store().setting("ogrgiris"), "12"); // waiting, used by the next bell
     QCOMPARE(f->storedSetting("ogrgiris"), "10");
 
     // Deleting the digits, then typing what no bell can use.
     for (const char *typed : {"1", "", "abc", "0"})
-        c().userSetText(duration, QString::fromUtf8(typed));
-    QCOMPARE(f->store().setting("ogrgiris"), "10");            // back to what is stored
-    c().userSetValue(c().control("exitBellVolumeSlider"), 30); // writes the row
+        sounds().typeDuration(Bell::Student, QString::fromUtf8(typed));
+    QCOMPARE(f->store().setting("ogrgiris"), "10"); // back to what is stored
+    f->engine().applyExitBellVolume(30);            // writes the row
     QCOMPARE(f->storedSetting("ogrgiris"), "10");
 
-    c().userSetText(duration, "25");
-    c().userSetValue(c().control("exitBellVolumeSlider"), 31);
+    sounds().typeDuration(Bell::Student, "25");
+    f->engine().applyExitBellVolume(31);
     QCOMPARE(f->storedSetting("ogrgiris"), "25");
-    QCOMPARE(text("studentBellInfoLabel"), "zil-ogrenci.mp3     10 sn "); // until "Kaydet"
+    QCOMPARE(infoLine(Bell::Student), "zil-ogrenci.mp3     10 sn "); // until "Kaydet"
     QVERIFY(f->messages.errors.isEmpty());
     QVERIFY(f->messages.notices.isEmpty());
 }
@@ -239,8 +236,8 @@ void TestBellSoundSettings::anthemFileIsStoredAtOnce()
     f->start();
     const QString chosen = "/okul/marş/İstiklal Marşı.mp3";
     f->dialogs.nextFiles = {{chosen}};
-    c().userClick(c().control("anthemFileButton"));
-    QCOMPARE(text("anthemFileEdit"), "İstiklal Marşı.mp3");
+    sounds().chooseAnthemFile();
+    QCOMPARE(sounds().anthemFile(), chosen);
     QCOMPARE(f->storedSetting("istmars"), chosen);
     QVERIFY(!f->store().settingsRow().hasPendingChanges());
 }
@@ -253,21 +250,21 @@ void TestBellSoundSettings::saveDuringALockIsRefusedAtOnceAndKeptForTheNextSave(
     f->start();
     HeldLock lock(f->folder.file("gunsaat.mdb"), HeldLock::Reserved);
     QVERIFY2(lock.error().isEmpty(), qPrintable(lock.error()));
-    c().userSetText(c().control("studentBellDurationEdit"), "12");
-    c().userClick(c().control("studentBellSaveButton"));
+    sounds().typeDuration(Bell::Student, "12");
+    sounds().saveBellSound(Bell::Student);
     QVERIFY(lock.isHeld());
     QCOMPARE(f->messages.errors.size(), 1);
     QVERIFY2(f->messages.errors.first().startsWith("Veritabanına yazılamadı: " +
                                                    f->folder.file("gunsaat.mdb")),
              qPrintable(f->messages.errors.first()));
-    QCOMPARE(text("studentBellInfoLabel"), "zil-ogrenci.mp3     10 sn "); // not saved
+    QCOMPARE(infoLine(Bell::Student), "zil-ogrenci.mp3     10 sn "); // not saved
     QCOMPARE(f->storedSetting("ogrgiris"), "10");
     QCOMPARE(f->store().setting("ogrgiris"), "12"); // waiting in the row, as typed
 
     lock.release();
-    c().userClick(c().control("studentBellSaveButton"));
+    sounds().saveBellSound(Bell::Student);
     QCOMPARE(f->storedSetting("ogrgiris"), "12");
-    QCOMPARE(text("studentBellInfoLabel"), "zil-ogrenci.mp3     12 sn ");
+    QCOMPARE(infoLine(Bell::Student), "zil-ogrenci.mp3     12 sn ");
     QCOMPARE(f->messages.errors.size(), 1);
 }
 

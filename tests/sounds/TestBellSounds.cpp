@@ -1,7 +1,10 @@
-// A bell's volume, shown by the bell sound page's scroll bar and number box
-// and by the bell slider, stored as soon as it changes.
+// A bell's volume in the whole program: the bell sound settings hold it, the
+// bells ring at it and the bell-test panel's slider shows it; it is stored as
+// soon as it changes.
 
 #include "../engine/EngineFixture.h"
+
+#include "sounds/BellSounds.h"
 
 #include <QTest>
 
@@ -20,6 +23,7 @@ private slots:
     void bellSliderMovedByUser();
 
 private:
+    BellSounds &sounds() { return f->shell->bellSounds(); }
     std::unique_ptr<EngineFixture> f;
 };
 
@@ -38,14 +42,13 @@ void TestBellSounds::cleanup()
 void TestBellSounds::startupFillsBoxesAndSliders()
 {
     f->start();
-    ControlModel &c = f->controls();
-    QCOMPARE(c.text(c.control("studentBellVolumeEdit")), QString("70"));
-    QCOMPARE(c.value(c.control("studentBellVolumeScrollBar")), 70);
-    QCOMPARE(c.value(c.control("studentBellVolumeSlider")), 70);
-    QCOMPARE(c.value(c.control("teacherBellVolumeSlider")), 75);
+    QCOMPARE(sounds().sound(Bell::Student).volume, QString("70"));
+    QCOMPARE(sounds().volume(Bell::Student), 70);
+    QCOMPARE(f->engine().bellVolume(Bell::Student), 70);
+    QCOMPARE(f->engine().bellVolume(Bell::Teacher), 75);
     // An out-of-range stored volume is limited, shown limited and stored back.
-    QCOMPARE(c.text(c.control("exitBellVolumeEdit")), QString("100"));
-    QCOMPARE(c.value(c.control("exitBellVolumeSlider")), 100);
+    QCOMPARE(sounds().sound(Bell::Exit).volume, QString("100"));
+    QCOMPARE(f->engine().bellVolume(Bell::Exit), 100);
     QCOMPARE(f->storedSetting("derscikisses"), QString("100"));
     QVERIFY(f->messages.errors.isEmpty());
 }
@@ -83,10 +86,10 @@ void TestBellSounds::typedVolume()
     QFETCH(QString, error);
     f->start();
     const int writes = f->mixer.writes;
-    f->controls().userSetText(f->controls().control("studentBellVolumeEdit"), typed);
-    QCOMPARE(f->controls().text(f->controls().control("studentBellVolumeEdit")), box);
-    QCOMPARE(f->controls().value(f->controls().control("studentBellVolumeScrollBar")), volume);
-    QCOMPARE(f->controls().value(f->controls().control("studentBellVolumeSlider")), volume);
+    sounds().typeVolume(Bell::Student, typed);
+    QCOMPARE(sounds().sound(Bell::Student).volume, box);
+    QCOMPARE(sounds().volume(Bell::Student), volume);
+    QCOMPARE(f->engine().bellVolume(Bell::Student), volume);
     QCOMPARE(f->storedSetting("ogrgirses"), stored);
     QCOMPARE(f->messages.errors, error.isEmpty() ? QStringList() : QStringList{error});
     QCOMPARE(f->mixer.writes, writes); // typing never touches the master volume
@@ -95,9 +98,9 @@ void TestBellSounds::typedVolume()
 void TestBellSounds::scrollBarMovedByUser()
 {
     f->start();
-    f->controls().userSetValue(f->controls().control("teacherBellVolumeScrollBar"), 33);
-    QCOMPARE(f->controls().text(f->controls().control("teacherBellVolumeEdit")), QString("33"));
-    QCOMPARE(f->controls().value(f->controls().control("teacherBellVolumeSlider")), 33);
+    sounds().moveVolume(Bell::Teacher, 33);
+    QCOMPARE(sounds().sound(Bell::Teacher).volume, QString("33"));
+    QCOMPARE(f->engine().bellVolume(Bell::Teacher), 33);
     QCOMPARE(f->storedSetting("ogretgirses"), QString("33"));
 }
 
@@ -106,9 +109,9 @@ void TestBellSounds::bellSliderMovedByUser()
     // Pending changes of the settings row go out with the volume.
     f->start();
     f->store().settingsRow().setValue("ogrgiris", "7");
-    f->controls().userSetValue(f->controls().control("studentBellVolumeSlider"), 55);
-    QCOMPARE(f->controls().value(f->controls().control("studentBellVolumeScrollBar")), 55);
-    QCOMPARE(f->controls().text(f->controls().control("studentBellVolumeEdit")), QString("55"));
+    f->engine().applyStudentBellVolume(55); // as the bell-test slider does
+    QCOMPARE(sounds().volume(Bell::Student), 55);
+    QCOMPARE(sounds().sound(Bell::Student).volume, QString("55"));
     QCOMPARE(f->storedSetting("ogrgirses"), QString("55"));
     QCOMPARE(f->storedSetting("ogrgiris"), QString("7"));
     QCOMPARE(f->mixer.left, 55u * 65535 / 100);

@@ -233,8 +233,7 @@ void TestBellSoundsAlone::typedDuration_data()
                            << "";
     QTest::newRow("emptied") << ""
                              << "";
-    QTest::newRow("a NUL inside") << QStringLiteral("1") + QChar(0) + QStringLiteral("2")
-                                  << "";
+    QTest::newRow("a NUL inside") << QStringLiteral("1") + QChar(0) + QStringLiteral("2") << "";
 }
 
 void TestBellSoundsAlone::typedDuration()

@@ -7,6 +7,7 @@
 #include "StoreTrouble.h"
 
 #include "engine/ClockTick.h"
+#include "sounds/BellSounds.h"
 
 #include <QTest>
 
@@ -144,7 +145,7 @@ void TestStoreTroubleInProgram::bellsRingAtTheirStoredVolumes()
     QCOMPARE(f->messages.errors, f->messages.reports); // nothing waited for OK
 
     // A volume moved by hand rings at once, whatever the file says to it.
-    f->controls().userSetText(f->controls().control("studentBellVolumeEdit"), "50");
+    f->shell->bellSounds().typeVolume(Bell::Student, "50");
     QCOMPARE(f->engine().bellVolume(Bell::Student), 50);
     f->clock.advance(20 * Store::RetryMs);
     QCOMPARE(f->messages.reports.size(), reportsAfterAChange);
@@ -206,7 +207,7 @@ void TestStoreTroubleInProgram::changeDuringALockNeverHoldsUpTheNextBell()
     case TrackChange:
         break;
     case BellVolumeByHand:
-        f->controls().userSetText(f->controls().control("studentBellVolumeEdit"), value);
+        f->shell->bellSounds().typeVolume(Bell::Student, value);
         break;
     case PlaylistVolumeTyped:
         f->controls().userSetText(f->controls().control("playlistVolumeEdit"), value);
