@@ -55,11 +55,19 @@ private slots:
                                            "selectAllAction",
                                            // The tray menu runs its entries itself.
                                            "trayShowAction", "trayExitAction"};
+        // Pages that drive their widgets themselves.
+        const QStringList pagesOwningTheirWidgets{"bellSoundsPageContents"};
+        const auto ownedByItsPage = [&](QObject *object) {
+            for (QObject *o = object->parent(); o; o = o->parent())
+                if (pagesOwningTheirWidgets.contains(o->objectName()))
+                    return true;
+            return false;
+        };
         const ControlModel &controls = f->shell->controls();
         QStringList unknown;
         for (QObject *object : interactiveObjects()) {
             const QString name = object->objectName();
-            if (!controls.has(name) && !notYetControls.contains(name))
+            if (!controls.has(name) && !notYetControls.contains(name) && !ownedByItsPage(object))
                 unknown << name;
         }
         QCOMPARE(unknown, QStringList());
