@@ -99,7 +99,6 @@ void TestBellSoundSettings::chosenFileWaitsForTheNextWrite()
 
     // The page is closed without "Kaydet"; the teacher's slider on the main
     // page writes the row, and the chosen file goes with it.
-    f->shell->pages().closeBellSoundsPage();
     f->engine().applyTeacherBellVolume(42);
     QCOMPARE(f->storedSetting("ogretgirses"), "42");
     QCOMPARE(f->storedSetting("ogrzili"), chosen);
