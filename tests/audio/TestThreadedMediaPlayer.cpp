@@ -93,8 +93,7 @@ public:
         m_journal.add(m_id + ":play");
         m_playing = true;
         m_started.start();
-        if (m_startedHandler)
-            m_startedHandler();
+        emit started();
     }
     void stop() override
     {
@@ -127,9 +126,9 @@ public:
             m_playing = false;
             if (gone)
                 m_open = false;
-            if (m_failureHandler)
-                m_failureHandler(gone ? "dosya gitti: " + m_fileName
-                                      : "çıkış gitti: " + m_fileName);
+            emit const_cast<GatedPlayer *>(this)->failed(gone ? "dosya gitti: " + m_fileName
+                                                              : "çıkış gitti: " + m_fileName,
+                                                         gone ? Failure::File : Failure::Output);
         }
         return at;
     }
@@ -142,14 +141,6 @@ public:
     }
     bool isOpen() const override { return m_open; }
     void prepare(const QString &path) override { m_journal.add(m_id + ":prepare:" + path); }
-    void setFailureHandler(std::function<void(const QString &)> handler) override
-    {
-        m_failureHandler = std::move(handler);
-    }
-    void setStartedHandler(std::function<void()> handler) override
-    {
-        m_startedHandler = std::move(handler);
-    }
 
 private:
     Journal &m_journal;
@@ -160,8 +151,6 @@ private:
     qint64 m_length = 60000;
     mutable qint64 m_from = 0;
     QElapsedTimer m_started;
-    std::function<void(const QString &)> m_failureHandler;
-    std::function<void()> m_startedHandler;
 };
 
 constexpr int Deadline = 300;
@@ -186,8 +175,9 @@ private slots:
             Deadline);
         m_failures.clear();
         m_started = 0;
-        m_player->setFailureHandler([this](const QString &text) { m_failures << text; });
-        m_player->setStartedHandler([this] { ++m_started; });
+        connect(m_player.get(), &IMediaPlayer::failed, this,
+                [this](const QString &text) { m_failures << text; });
+        connect(m_player.get(), &IMediaPlayer::started, this, [this] { ++m_started; });
     }
 
     void cleanup()
