@@ -93,7 +93,7 @@ private:
     void requireOpen() const;
     // Takes the end of the stream and errors off the bus. An error of the
     // output drops the pipeline (the file stays open); any other error closes
-    // the file. Either is kept for the failure handler when the sound was
+    // the file. Either is kept for failed() when the sound was
     // playing (the file's always).
     void pollBus() const;
     // Asks the sound server about the stream: a stream whose server went away

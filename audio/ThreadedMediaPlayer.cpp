@@ -92,7 +92,7 @@ struct Outcome
     bool threw = false;
     bool output = false; // what it threw was OutputError
     QString text;
-    // What the inner player handed to its failure handler during the call.
+    // What the inner player said by failed() during the call.
     bool told = false;
     QString toldText;
     bool innerOpen = false; // after the call
@@ -148,7 +148,7 @@ private:
     const ThreadedMediaPlayer::Factory &m_factory;
     std::unique_ptr<IMediaPlayer> m_inner;
 
-    // Told by the inner player's handlers, during a call.
+    // Told by the inner player's signals, during a call.
     bool m_told = false;
     QString m_toldText;
     bool m_heard = false;
