@@ -121,10 +121,13 @@ void MainWindow::buildRegions()
         new NoticePanel(pages.broadcastNoticePanel().name(), m_shell.broadcastStop(), client);
     auto *ceremony = new CeremonyPanel(pages.ceremonyPanel().name(), m_shell.ceremonies(),
                                        m_shell.controls(), client);
-    auto *bellTest = new BellTestPanel(m_shell.bellTest(), m_shell.breakMusic(),
-                                       m_shell.breakSchedule(), client);
+    auto *bellTest =
+        new BellTestPanel(m_shell.bellTest(), m_shell.bellEngine(), m_shell.platform().messages,
+                          m_shell.breakMusic(), m_shell.breakSchedule(), client);
     bellTest->setObjectName(pages.bellTestPanel().name());
     bellTest->move(200, 126);
+    connect(bellTest, &BellTestPanel::goToBreakMusicRequested, &m_shell.pages(),
+            &PageNavigator::goToBreakMusicPage);
     auto *titleEditor = new StripPage(pages.titlePage().name(), QStringLiteral("BAŞLIK"),
                                       close.titleStripCloseButton.name(), QSize(428, 84), client);
     titleEditor->move(197, 13);

@@ -93,7 +93,6 @@ void PageNavigator::connectCommands()
     m_controls.onClick(m.exitMenuAction, [this] { emit exitRequested(); });
 
     const CloseButtons &b = m_closeButtons;
-    on(m_bellTest.goToBreakMusicButton(), &PageNavigator::goToBreakMusicPage);
     on(b.timetableStripCloseButton, &PageNavigator::closeTimetablePage);
     on(b.timetableBackButton, &PageNavigator::closeTimetablePage);
     on(b.bellSoundsStripCloseButton, &PageNavigator::closeBellSoundsPage);

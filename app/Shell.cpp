@@ -82,6 +82,11 @@ Shell::Shell(const Platform &platform, QObject *parent)
     connect(m_ceremonies.get(), &Ceremonies::started, m_pages.get(),
             &PageNavigator::disableMainMenu);
     connect(m_ceremonies.get(), &Ceremonies::ended, m_pages.get(), &PageNavigator::enableMainMenu);
+    // A ceremony has the bell player: the bell-test panel is locked meanwhile.
+    connect(m_ceremonies.get(), &Ceremonies::started, m_bellTest.get(),
+            &BellTestControls::lockForCeremony);
+    connect(m_ceremonies.get(), &Ceremonies::ended, m_bellTest.get(),
+            &BellTestControls::unlockAfterCeremony);
 
     // Failures that come after a player's open() or play() returned go to
     // whoever has that player now.
