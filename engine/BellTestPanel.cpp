@@ -112,7 +112,9 @@ BellTestPanel::BellTestPanel(const BellTestControls &rules, BellEngine &engine, 
         "QCheckBox { font-weight: 600; color: #24323f; spacing: 8px; }"));
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(Margin, Margin, Margin, Margin);
+    // The layout lies inside the panel's 1 px border.
+    constexpr int Inside = Margin - 1;
+    layout->setContentsMargins(Inside, Inside, Inside, Inside);
     layout->setSpacing(RowGap);
     for (Bell bell : RingingBells)
         layout->addWidget(addBellRow(bell));

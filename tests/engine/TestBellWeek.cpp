@@ -12,6 +12,7 @@
 
 namespace {
 
+using Bell = BellEngine::Bell;
 using Schema::BellKind;
 
 // A Monday; the program starts a little before eight.
@@ -226,13 +227,13 @@ void TestBellWeek::shippedTimetableRingsAllWeek()
         QCOMPARE(last->when, r.start);
         QCOMPARE(last->level, levelOf(r.volume));
     }
-    // The controls are idle again at the end of the week.
-    for (const char *play : {"studentBellPlayButton", "teacherBellPlayButton", "exitBellPlayButton",
-                             "goToBreakMusicButton"})
-        QVERIFY(f.controls().isEnabled(f.controls().control(play)));
-    for (const char *stop :
-         {"studentBellStopButton", "teacherBellStopButton", "exitBellStopButton"})
-        QVERIFY(!f.controls().isEnabled(f.controls().control(stop)));
+    // The bell-test panel is idle again at the end of the week.
+    const BellTestPanelState &panel = f.bellTest().state();
+    for (Bell bell : BellEngine::RingingBells) {
+        QVERIFY(panel.row(bell).playEnabled);
+        QVERIFY(!panel.row(bell).stopEnabled);
+    }
+    QVERIFY(panel.goToBreakMusicEnabled);
 }
 
 QTEST_GUILESS_MAIN(TestBellWeek)
