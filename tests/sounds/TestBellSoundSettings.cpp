@@ -35,6 +35,7 @@ private slots:
 private:
     QString text(const QString &control) { return c().text(c().control(control)); }
     ControlModel &c() { return f->controls(); }
+    QString infoLine(BellEngine::Bell bell) { return f->bellTest().state().row(bell).infoLine; }
     std::unique_ptr<EngineFixture> f;
 };
 
@@ -61,7 +62,7 @@ void TestBellSoundSettings::startupShowsFilesAndDurations()
     QCOMPARE(text("studentBellDurationEdit"), "10");
     QCOMPARE(text("teacherBellDurationEdit"), "10");
     QCOMPARE(text("exitBellDurationEdit"), "abc"); // shown as stored
-    QCOMPARE(text("studentBellInfoLabel"), "zil-ogrenci.mp3     10 sn ");
+    QCOMPARE(infoLine(BellEngine::Bell::Student), "zil-ogrenci.mp3     10 sn ");
     // Showing the stored row leaves nothing waiting in it.
     QVERIFY(!f->store().settingsRow().hasPendingChanges());
     QVERIFY(f->messages.errors.isEmpty());
@@ -83,20 +84,20 @@ void TestBellSoundSettings::chosenFileWaitsForTheNextWrite()
 
     // The next bell already rings the chosen file.
     f->bellPlayer.addFile(chosen, 3000);
-    c().userClick(c().control("studentBellPlayButton"));
+    f->engine().startBell(BellEngine::Bell::Student);
     QCOMPARE(EngineFixture::opens(f->bellPlayer).last(), "okul zili.mp3");
-    c().userClick(c().control("studentBellStopButton"));
+    f->engine().stopBell(BellEngine::Bell::Student);
 
     // The page is closed without "Kaydet"; the teacher's slider on the main
     // page writes the row, and the chosen file goes with it.
     c().userClick(c().control("bellSoundsCloseButton"));
-    c().userSetValue(c().control("teacherBellVolumeSlider"), 42);
+    f->engine().applyBellVolume(BellEngine::Bell::Teacher, 42);
     QCOMPARE(f->storedSetting("ogretgirses"), "42");
     QCOMPARE(f->storedSetting("ogrzili"), chosen);
-    QCOMPARE(text("studentBellInfoLabel"), "zil-ogrenci.mp3     10 sn ");
+    QCOMPARE(infoLine(BellEngine::Bell::Student), "zil-ogrenci.mp3     10 sn ");
 
     c().userClick(c().control("studentBellSaveButton"));
-    QCOMPARE(text("studentBellInfoLabel"), "okul zili.mp3     10 sn ");
+    QCOMPARE(infoLine(BellEngine::Bell::Student), "okul zili.mp3     10 sn ");
     QVERIFY(f->messages.errors.isEmpty());
 }
 
@@ -185,7 +186,7 @@ void TestBellSoundSettings::saveBand()
     const QString durationColumn = BellEngine::durationColumn(bell);
     const QString oldFile = f->storedSetting(fileColumn);
     const QString oldDuration = f->storedSetting(durationColumn);
-    const QString oldInfo = text(prefix + "BellInfoLabel");
+    const QString oldInfo = infoLine(bell);
 
     f->dialogs.nextFiles = {{"/okul/sesler/yeni.mp3"}};
     c().userClick(c().control(prefix + "BellFileButton"));
@@ -196,7 +197,7 @@ void TestBellSoundSettings::saveBand()
         QCOMPARE(f->messages.notices, QStringList());
         QCOMPARE(f->storedSetting(fileColumn), "/okul/sesler/yeni.mp3");
         QCOMPARE(f->storedSetting(durationColumn), stored);
-        QCOMPARE(text(prefix + "BellInfoLabel"), "yeni.mp3     " + stored + " sn ");
+        QCOMPARE(infoLine(bell), "yeni.mp3     " + stored + " sn ");
     } else {
         // A clear message naming the band, and nothing of the band stored.
         QCOMPARE(f->messages.notices, QStringList{BellSounds::badDurationMessage(bell)});
@@ -204,7 +205,7 @@ void TestBellSoundSettings::saveBand()
         QVERIFY(f->messages.notices.first().contains("3600"));
         QCOMPARE(f->storedSetting(fileColumn), oldFile);
         QCOMPARE(f->storedSetting(durationColumn), oldDuration);
-        QCOMPARE(text(prefix + "BellInfoLabel"), oldInfo);
+        QCOMPARE(infoLine(bell), oldInfo);
         QCOMPARE(text(prefix + "BellDurationEdit"), typed); // left for the user to correct
     }
     QVERIFY(f->messages.errors.isEmpty());
@@ -223,13 +224,13 @@ void TestBellSoundSettings::unusableDurationNeverReachesTheRow()
     for (const char *typed : {"1", "", "abc", "0"})
         c().userSetText(duration, QString::fromUtf8(typed));
     QCOMPARE(f->store().setting("ogrgiris"), "10");            // back to what is stored
-    c().userSetValue(c().control("exitBellVolumeSlider"), 30); // writes the row
+    f->engine().applyBellVolume(BellEngine::Bell::Exit, 30); // writes the row
     QCOMPARE(f->storedSetting("ogrgiris"), "10");
 
     c().userSetText(duration, "25");
-    c().userSetValue(c().control("exitBellVolumeSlider"), 31);
+    f->engine().applyBellVolume(BellEngine::Bell::Exit, 31);
     QCOMPARE(f->storedSetting("ogrgiris"), "25");
-    QCOMPARE(text("studentBellInfoLabel"), "zil-ogrenci.mp3     10 sn "); // until "Kaydet"
+    QCOMPARE(infoLine(BellEngine::Bell::Student), "zil-ogrenci.mp3     10 sn "); // until "Kaydet"
     QVERIFY(f->messages.errors.isEmpty());
     QVERIFY(f->messages.notices.isEmpty());
 }
@@ -260,14 +261,14 @@ void TestBellSoundSettings::saveDuringALockIsRefusedAtOnceAndKeptForTheNextSave(
     QVERIFY2(f->messages.errors.first().startsWith("Veritabanına yazılamadı: " +
                                                    f->folder.file("gunsaat.mdb")),
              qPrintable(f->messages.errors.first()));
-    QCOMPARE(text("studentBellInfoLabel"), "zil-ogrenci.mp3     10 sn "); // not saved
+    QCOMPARE(infoLine(BellEngine::Bell::Student), "zil-ogrenci.mp3     10 sn "); // not saved
     QCOMPARE(f->storedSetting("ogrgiris"), "10");
     QCOMPARE(f->store().setting("ogrgiris"), "12"); // waiting in the row, as typed
 
     lock.release();
     c().userClick(c().control("studentBellSaveButton"));
     QCOMPARE(f->storedSetting("ogrgiris"), "12");
-    QCOMPARE(text("studentBellInfoLabel"), "zil-ogrenci.mp3     12 sn ");
+    QCOMPARE(infoLine(BellEngine::Bell::Student), "zil-ogrenci.mp3     12 sn ");
     QCOMPARE(f->messages.errors.size(), 1);
 }
 

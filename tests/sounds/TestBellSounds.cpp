@@ -41,11 +41,11 @@ void TestBellSounds::startupFillsBoxesAndSliders()
     ControlModel &c = f->controls();
     QCOMPARE(c.text(c.control("studentBellVolumeEdit")), QString("70"));
     QCOMPARE(c.value(c.control("studentBellVolumeScrollBar")), 70);
-    QCOMPARE(c.value(c.control("studentBellVolumeSlider")), 70);
-    QCOMPARE(c.value(c.control("teacherBellVolumeSlider")), 75);
+    QCOMPARE(f->engine().bellVolume(BellEngine::Bell::Student), 70);
+    QCOMPARE(f->engine().bellVolume(BellEngine::Bell::Teacher), 75);
     // An out-of-range stored volume is limited, shown limited and stored back.
     QCOMPARE(c.text(c.control("exitBellVolumeEdit")), QString("100"));
-    QCOMPARE(c.value(c.control("exitBellVolumeSlider")), 100);
+    QCOMPARE(f->engine().bellVolume(BellEngine::Bell::Exit), 100);
     QCOMPARE(f->storedSetting("derscikisses"), QString("100"));
     QVERIFY(f->messages.errors.isEmpty());
 }
@@ -86,7 +86,7 @@ void TestBellSounds::typedVolume()
     f->controls().userSetText(f->controls().control("studentBellVolumeEdit"), typed);
     QCOMPARE(f->controls().text(f->controls().control("studentBellVolumeEdit")), box);
     QCOMPARE(f->controls().value(f->controls().control("studentBellVolumeScrollBar")), volume);
-    QCOMPARE(f->controls().value(f->controls().control("studentBellVolumeSlider")), volume);
+    QCOMPARE(f->engine().bellVolume(BellEngine::Bell::Student), volume);
     QCOMPARE(f->storedSetting("ogrgirses"), stored);
     QCOMPARE(f->messages.errors, error.isEmpty() ? QStringList() : QStringList{error});
     QCOMPARE(f->mixer.writes, writes); // typing never touches the master volume
@@ -97,7 +97,7 @@ void TestBellSounds::scrollBarMovedByUser()
     f->start();
     f->controls().userSetValue(f->controls().control("teacherBellVolumeScrollBar"), 33);
     QCOMPARE(f->controls().text(f->controls().control("teacherBellVolumeEdit")), QString("33"));
-    QCOMPARE(f->controls().value(f->controls().control("teacherBellVolumeSlider")), 33);
+    QCOMPARE(f->engine().bellVolume(BellEngine::Bell::Teacher), 33);
     QCOMPARE(f->storedSetting("ogretgirses"), QString("33"));
 }
 
@@ -106,7 +106,7 @@ void TestBellSounds::bellSliderMovedByUser()
     // Pending changes of the settings row go out with the volume.
     f->start();
     f->store().settingsRow().setValue("ogrgiris", "7");
-    f->controls().userSetValue(f->controls().control("studentBellVolumeSlider"), 55);
+    f->engine().applyBellVolume(BellEngine::Bell::Student, 55);
     QCOMPARE(f->controls().value(f->controls().control("studentBellVolumeScrollBar")), 55);
     QCOMPARE(f->controls().text(f->controls().control("studentBellVolumeEdit")), QString("55"));
     QCOMPARE(f->storedSetting("ogrgirses"), QString("55"));

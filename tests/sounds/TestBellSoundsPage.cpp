@@ -104,7 +104,7 @@ void TestBellSoundsPage::workingTheWidgets()
     find<QAbstractButton>("exitBellSaveButton")->click();
     QCOMPARE(f->storedSetting("derscikis"), "20");
     QCOMPARE(f->storedSetting("derscikzili"), "/okul/sesler/çıkış zili.mp3");
-    QCOMPARE(f->controls().text(f->controls().control("exitBellInfoLabel")),
+    QCOMPARE(f->bellTest().state().row(BellEngine::Bell::Exit).infoLine,
              "çıkış zili.mp3     20 sn ");
 
     find<QScrollBar>("studentBellVolumeScrollBar")->setValue(35); // as the user drags it
