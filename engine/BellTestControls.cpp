@@ -66,6 +66,7 @@ void BellTestControls::setOtherSlidersEnabled(BellTestPanelState &next, Bell bel
 
 void BellTestControls::showRinging(Bell bell)
 {
+    m_lockedForCeremony = false;
     BellTestPanelState next = m_state;
     if (bell == Bell::Assembly) {
         // Break music plays on under the assembly bell, and the sliders and
@@ -111,11 +112,15 @@ void BellTestControls::lockForCeremony()
     }
     m_controls.setEnabled(m_breakSchedule.breakMusicStopButton(), false);
     next.goToBreakMusicEnabled = false;
+    m_lockedForCeremony = true;
     publish(next);
 }
 
 void BellTestControls::unlockAfterCeremony()
 {
+    if (!m_lockedForCeremony)
+        return;
+    m_lockedForCeremony = false;
     // A bell that rang when the ceremony began lost its count, and with it
     // the end that would have freed the other sliders.
     BellTestPanelState next = m_state;

@@ -65,7 +65,8 @@ public slots:
     void showInfoLine(Bell bell);
     // A ceremony has the bell player: every button of the panel is locked.
     void lockForCeremony();
-    // The ceremony is over and no bell counts: the panel as when idle.
+    // The ceremony is over: the panel as when idle, unless a bell that cut
+    // the ceremony short rings now.
     void unlockAfterCeremony();
 
 signals:
@@ -82,4 +83,6 @@ private:
     BreakMusic &m_breakMusic;
     BreakSchedule &m_breakSchedule;
     BellTestPanelState m_state;
+    // Locked by a ceremony, and no bell started since.
+    bool m_lockedForCeremony = false;
 };

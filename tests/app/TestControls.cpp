@@ -55,11 +55,18 @@ private slots:
                                            "selectAllAction",
                                            // The tray menu runs its entries itself.
                                            "trayShowAction", "trayExitAction"};
+        // The bell-test panel drives its rows itself.
+        const QSet<QString> ownedByTheirPanel{"studentBellPlayButton",   "studentBellStopButton",
+                                              "studentBellVolumeSlider", "teacherBellPlayButton",
+                                              "teacherBellStopButton",   "teacherBellVolumeSlider",
+                                              "exitBellPlayButton",      "exitBellStopButton",
+                                              "exitBellVolumeSlider",    "goToBreakMusicButton"};
         const ControlModel &controls = f->shell->controls();
         QStringList unknown;
         for (QObject *object : interactiveObjects()) {
             const QString name = object->objectName();
-            if (!controls.has(name) && !notYetControls.contains(name))
+            if (!controls.has(name) && !notYetControls.contains(name) &&
+                !ownedByTheirPanel.contains(name))
                 unknown << name;
         }
         QCOMPARE(unknown, QStringList());
