@@ -163,8 +163,9 @@ struct EngineFixture
     {
         const BellTestPanelState &state = bellTest().state();
         QMap<QString, bool> enabled;
-        const QList<QPair<Bell, QString>> rows{
-            {Bell::Student, "studentBell"}, {Bell::Teacher, "teacherBell"}, {Bell::Exit, "exitBell"}};
+        const QList<QPair<Bell, QString>> rows{{Bell::Student, "studentBell"},
+                                               {Bell::Teacher, "teacherBell"},
+                                               {Bell::Exit, "exitBell"}};
         for (const auto &[bell, prefix] : rows) {
             enabled[prefix + "PlayButton"] = state.row(bell).playEnabled;
             enabled[prefix + "StopButton"] = state.row(bell).stopEnabled;

@@ -191,14 +191,16 @@ void TestBellEngine::bellByHand_data()
     QTest::addColumn<QStringList>("disabledWhile");
 
     // Bell sliders at 70, 75, 85; the student volume box reads 65.
-    QTest::newRow("student") << Bell::Student << "zil-ogrenci.mp3" << 10 << 70 << "anons1.mp3" << true
+    QTest::newRow("student") << Bell::Student << "zil-ogrenci.mp3" << 10 << 70 << "anons1.mp3"
+                             << true
                              << QStringList{"studentBellStopButton", "studentBellVolumeSlider"}
                              << QStringList{"studentBellPlayButton",   "teacherBellPlayButton",
                                             "exitBellPlayButton",      "teacherBellStopButton",
                                             "exitBellStopButton",      "breakMusicStopButton",
                                             "goToBreakMusicButton",    "breakMusicVolumeSlider",
                                             "teacherBellVolumeSlider", "exitBellVolumeSlider"};
-    QTest::newRow("teacher") << Bell::Teacher << "zil-ogretmen.mp3" << 10 << 75 << "anons2.mp3" << true
+    QTest::newRow("teacher") << Bell::Teacher << "zil-ogretmen.mp3" << 10 << 75 << "anons2.mp3"
+                             << true
                              << QStringList{"teacherBellStopButton", "teacherBellVolumeSlider"}
                              << QStringList{"studentBellPlayButton",   "teacherBellPlayButton",
                                             "exitBellPlayButton",      "studentBellStopButton",

@@ -62,8 +62,8 @@ void TestBellTestPanel::init()
     f->build();
     m_host = std::make_unique<QWidget>();
     m_host->resize(650, 572);
-    m_panel = new BellTestPanel(f->bellTest(), f->engine(), f->messages, f->music(),
-                                f->schedule(), m_host.get());
+    m_panel = new BellTestPanel(f->bellTest(), f->engine(), f->messages, f->music(), f->schedule(),
+                                m_host.get());
     m_panel->setObjectName(f->shell->pages().bellTestPanel().name());
     m_panel->move(200, 126);
     // The break-music box is still driven through the binder.

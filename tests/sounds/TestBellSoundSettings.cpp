@@ -223,7 +223,7 @@ void TestBellSoundSettings::unusableDurationNeverReachesTheRow()
     // Deleting the digits, then typing what no bell can use.
     for (const char *typed : {"1", "", "abc", "0"})
         c().userSetText(duration, QString::fromUtf8(typed));
-    QCOMPARE(f->store().setting("ogrgiris"), "10");            // back to what is stored
+    QCOMPARE(f->store().setting("ogrgiris"), "10");          // back to what is stored
     f->engine().applyBellVolume(BellEngine::Bell::Exit, 30); // writes the row
     QCOMPARE(f->storedSetting("ogrgiris"), "10");
 
