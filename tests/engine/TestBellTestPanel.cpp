@@ -64,7 +64,7 @@ void TestBellTestPanel::init()
     m_host->resize(650, 572);
     m_panel = new BellTestPanel(f->bellTest(), f->engine(), f->messages, f->music(), f->schedule(),
                                 m_host.get());
-    m_panel->setObjectName(f->shell->pages().bellTestPanel().name());
+    m_panel->setObjectName(QStringLiteral("bellTestPanel"));
     m_panel->move(200, 126);
     // The break-music box is still driven through the binder.
     m_binder = std::make_unique<ControlBinder>(f->controls(), m_host.get());
