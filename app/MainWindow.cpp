@@ -140,8 +140,9 @@ void MainWindow::buildRegions()
         new NoticePanel(QStringLiteral("broadcastNoticePanel"), m_shell.broadcastStop(), client);
     auto *ceremony = new CeremonyPanel(QStringLiteral("ceremonyPanel"), m_shell.ceremonies(),
                                        m_shell.controls(), client);
-    auto *bellTest = new BellTestPanel(m_shell.bellTest(), m_shell.breakMusic(),
-                                       m_shell.breakSchedule(), client);
+    auto *bellTest =
+        new BellTestPanel(m_shell.bellTest(), m_shell.bellEngine(), m_shell.platform().messages,
+                          m_shell.breakMusic(), m_shell.breakSchedule(), client);
     bellTest->setObjectName(QStringLiteral("bellTestPanel"));
     bellTest->move(200, 126);
     auto *titleEditor =
@@ -202,7 +203,8 @@ void MainWindow::buildRegions()
     onClick(button("breakMusicStopAndCloseButton"),
             [pages] { pages->stopBreakMusicAndClosePage(); });
     onClick(titleEditor->strip()->closeButton(), [pages] { pages->closeTitlePage(); });
-    onClick(button("goToBreakMusicButton"), [pages] { pages->goToBreakMusicPage(); });
+    connect(bellTest, &BellTestPanel::goToBreakMusicRequested, this,
+            guarded([pages] { pages->goToBreakMusicPage(); }));
 
     // Right clicks: the window's pop-up menu anywhere outside the editing
     // pages and text fields; the edit menu on the editing pages.

@@ -87,6 +87,11 @@ Shell::Shell(const Platform &platform, QObject *parent)
         m_controls, m_store, platform.timers, platform.bellPlayer, *m_masterVolume, *m_breakMusic,
         *m_bellEngine, *m_bellTest, platform.messages, platform.folder, ceremonyPanel,
         m_broadcastStop->mainVolumeSlider());
+    // A ceremony has the bell player: the bell-test panel is locked meanwhile.
+    connect(m_ceremonies.get(), &Ceremonies::started, m_bellTest.get(),
+            &BellTestControls::lockForCeremony);
+    connect(m_ceremonies.get(), &Ceremonies::ended, m_bellTest.get(),
+            &BellTestControls::unlockAfterCeremony);
 
     // Failures that come after a player's open() or play() returned go to
     // whoever has that player now.

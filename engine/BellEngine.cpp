@@ -96,25 +96,13 @@ BellEngine::BellEngine(Store &store, const ClockTick &clockTick, ITimerFactory &
     : QObject(parent), m_store(store), m_clockTick(clockTick), m_bellPlayer(bellPlayer),
       m_masterVolume(masterVolume), m_breakMusic(breakMusic), m_breakSchedule(breakSchedule),
       m_messages(messages), m_folder(folder),
-      // Each timer counts from the start of its bell, so a bell lasts its
-      // duration to the millisecond of the timer, whatever the wall clock does.
-      m_studentBellTimer(timers.createTimer(TimerKind::Interval, 1000)),
-      m_teacherBellTimer(timers.createTimer(TimerKind::Interval, 1000)),
-      m_exitBellTimer(timers.createTimer(TimerKind::Interval, 1000)),
-      m_assemblyBellTimer(timers.createTimer(TimerKind::Interval, 1000)),
+      // The count starts with its bell, so a bell lasts its duration to the
+      // millisecond of the timer, whatever the wall clock does.
+      m_bellTimer(timers.createTimer(TimerKind::Interval, 1000)),
       m_armTimer(timers.createTimer(TimerKind::SingleShot, ArmLeadMs))
 {
-    const auto guarded = [this](void (BellEngine::*count)()) {
-        return [this, count] { runReported(m_messages, [this, count] { (this->*count)(); }); };
-    };
-    connect(m_studentBellTimer.get(), &ITimer::timeout, this,
-            guarded(&BellEngine::countStudentBellSecond));
-    connect(m_teacherBellTimer.get(), &ITimer::timeout, this,
-            guarded(&BellEngine::countTeacherBellSecond));
-    connect(m_exitBellTimer.get(), &ITimer::timeout, this,
-            guarded(&BellEngine::countExitBellSecond));
-    connect(m_assemblyBellTimer.get(), &ITimer::timeout, this,
-            guarded(&BellEngine::countAssemblyBellSecond));
+    connect(m_bellTimer.get(), &ITimer::timeout, this,
+            [this] { runReported(m_messages, [this] { countSecond(); }); });
     // Working ahead reports nothing: whatever fails here fails again in the
     // dispatch, in the bell's own minute, and is reported there once.
     const auto quiet = [](const std::function<void()> &work) {
@@ -161,38 +149,20 @@ QString BellEngine::durationColumn(Bell bell)
     return QStringLiteral("ogrgiris");
 }
 
-ITimer &BellEngine::timer(Bell bell) const
-{
-    switch (bell) {
-    case Bell::Student:
-        return *m_studentBellTimer;
-    case Bell::Teacher:
-        return *m_teacherBellTimer;
-    case Bell::Exit:
-        return *m_exitBellTimer;
-    case Bell::Assembly:
-        break;
-    }
-    return *m_assemblyBellTimer;
-}
-
 bool BellEngine::isCounting(Bell bell) const
 {
-    return timer(bell).isActive();
+    return m_bellTimer->isActive() && m_lastBell == bell;
 }
 
 void BellEngine::stopBellTimers()
 {
-    for (Bell bell : {Bell::Student, Bell::Teacher, Bell::Exit, Bell::Assembly})
-        timer(bell).stop();
+    m_bellTimer->stop();
     settleSound(NotHeardWhenCeremony);
 }
 
 int BellEngine::bellVolume(Bell bell) const
 {
-    if (bell == Bell::Assembly)
-        bell = Bell::Student;
-    return m_bellVolumes.at(size_t(bell));
+    return m_bellVolumes.at(size_t(ownSettingsOf(bell)));
 }
 
 void BellEngine::setBellVolume(Bell bell, int percent)
@@ -211,21 +181,6 @@ void BellEngine::applyBellVolume(Bell bell, int percent)
     setBellVolume(bell, percent);
     emit bellVolumeChosen(bell, bellVolume(bell));
     setMasterVolume(m_masterVolume, bellVolume(bell));
-}
-
-void BellEngine::applyStudentBellVolume(int percent)
-{
-    applyBellVolume(Bell::Student, percent);
-}
-
-void BellEngine::applyTeacherBellVolume(int percent)
-{
-    applyBellVolume(Bell::Teacher, percent);
-}
-
-void BellEngine::applyExitBellVolume(int percent)
-{
-    applyBellVolume(Bell::Exit, percent);
 }
 
 void BellEngine::dispatchBells()
@@ -248,20 +203,7 @@ void BellEngine::dispatchBells()
             m_dispatchedSlot.clear();
             m_replacedAtOnce = false;
         });
-        switch (slot.bell) {
-        case Bell::Assembly:
-            startAssemblyBell();
-            break;
-        case Bell::Student:
-            startStudentBell();
-            break;
-        case Bell::Teacher:
-            startTeacherBell();
-            break;
-        case Bell::Exit:
-            startExitBell();
-            break;
-        }
+        startBell(slot.bell);
     }
 }
 
@@ -283,7 +225,7 @@ std::optional<BellEngine::PlannedBell> BellEngine::plannedBell(const QString &mi
         planned = PlannedBell{slot.bell, QString()};
     }
     if (planned)
-        planned->file = resolveProgramFile(m_folder, m_store.setting(fileColumn(planned->bell)));
+        planned->file = resolveProgramFile(m_folder, m_store.settings().bell(planned->bell).file);
     return planned;
 }
 
@@ -429,15 +371,6 @@ bool BellEngine::isArmedFor(Bell bell, const QString &file) const
            (m_bellPlayer.isOpen() || m_bellPlayer.isLoading());
 }
 
-void BellEngine::switchTimerOn(Bell bell)
-{
-    for (Bell other : {Bell::Student, Bell::Teacher, Bell::Exit, Bell::Assembly}) {
-        if (other != bell)
-            timer(other).stop();
-    }
-    timer(bell).start(); // restarts the count of a bell started again
-}
-
 QString BellEngine::openAndPlay()
 {
     // A file that cannot be opened is reported, and the bell counts and ends
@@ -528,6 +461,14 @@ void BellEngine::playBell(Bell bell, const QString &file, int volume)
 
 void BellEngine::startBell(Bell bell)
 {
+    if (bell == Bell::Assembly)
+        ringAssemblyBell();
+    else
+        ringBell(bell);
+}
+
+void BellEngine::ringBell(Bell bell)
+{
     if (bell == Bell::Exit)
         m_exitBellMinute = m_clockTick.currentMinuteText();
     const bool musicWasPlaying = m_breakMusic.isTickActive();
@@ -538,7 +479,7 @@ void BellEngine::startBell(Bell bell)
     startCount(bell);
     emit bellStarted(bell);
 
-    const QString file = resolveProgramFile(m_folder, m_store.setting(fileColumn(bell)));
+    const QString file = resolveProgramFile(m_folder, m_store.settings().bell(bell).file);
     m_ringingFile = file;
     if (m_replacedAtOnce) {
         record(QStringLiteral("start"), bell, file, ReplacedAtOnce);
@@ -556,7 +497,7 @@ void BellEngine::startCount(Bell bell)
     m_ringingHeard = false;
     m_lastBell = bell;
     m_countingSlot = m_dispatchedSlot;
-    switchTimerOn(bell);
+    m_bellTimer->start(); // restarts the count of a bell started again
 }
 
 void BellEngine::prepareFollowUp(Bell bell)
@@ -569,28 +510,13 @@ void BellEngine::prepareFollowUp(Bell bell)
         m_bellPlayer.prepare(QDir(m_folder).filePath(announcement));
 }
 
-void BellEngine::startStudentBell()
-{
-    startBell(Bell::Student);
-}
-
-void BellEngine::startTeacherBell()
-{
-    startBell(Bell::Teacher);
-}
-
-void BellEngine::startExitBell()
-{
-    startBell(Bell::Exit);
-}
-
-void BellEngine::startAssemblyBell()
+void BellEngine::ringAssemblyBell()
 {
     // Break music plays on under the assembly bell.
     startCount(Bell::Assembly);
     emit bellStarted(Bell::Assembly);
 
-    const QString file = resolveProgramFile(m_folder, m_store.setting(fileColumn(Bell::Assembly)));
+    const QString file = resolveProgramFile(m_folder, m_store.settings().bell(Bell::Assembly).file);
     m_ringingFile = file;
     // A volume that is no number fails the start, and the rest of the
     // minute's dispatch, even when a later bell would replace this one.
@@ -608,8 +534,9 @@ void BellEngine::startAssemblyBell()
     playBell(Bell::Assembly, file, volume);
 }
 
-void BellEngine::countSecond(Bell bell)
+void BellEngine::countSecond()
 {
+    const Bell bell = *m_lastBell; // the count runs for the bell started last
     // The whole seconds since the bell started, by the clock: after the
     // program was held up the count catches up in one step, and the bell is
     // not made longer by the time lost. A clock set back counts on by ticks.
@@ -617,7 +544,7 @@ void BellEngine::countSecond(Bell bell)
     m_bellSecondCounter = int(qMax<qint64>(m_bellSecondCounter + 1, elapsedSeconds));
     int duration = 0;
     try {
-        duration = toWholeNumber(m_store.setting(durationColumn(bell)));
+        duration = toWholeNumber(m_store.settings().bell(bell).seconds);
     } catch (const ConversionError &) {
         // Read anew every second: shown once per bell, and a corrected
         // duration still ends the bell.
@@ -631,31 +558,11 @@ void BellEngine::countSecond(Bell bell)
         endBell(bell);
 }
 
-void BellEngine::countStudentBellSecond()
-{
-    countSecond(Bell::Student);
-}
-
-void BellEngine::countTeacherBellSecond()
-{
-    countSecond(Bell::Teacher);
-}
-
-void BellEngine::countExitBellSecond()
-{
-    countSecond(Bell::Exit);
-}
-
-void BellEngine::countAssemblyBellSecond()
-{
-    countSecond(Bell::Assembly);
-}
-
 void BellEngine::endBell(Bell bell)
 {
     // The count has done its job; left running it would end the bell again
     // on its next tick.
-    timer(bell).stop();
+    m_bellTimer->stop();
     // The next minute's bell may already stand armed on the player: it
     // replaces this one and its announcement at the boundary.
     const bool playerTaken = isBellArmed();
@@ -692,11 +599,12 @@ void BellEngine::endBell(Bell bell)
         m_breakSchedule.decideBreakMusic(m_exitBellMinute);
 }
 
-void BellEngine::stopByHand(Bell bell)
+void BellEngine::stopBell(Bell bell)
 {
-    timer(bell).stop();
-    if (bell == Bell::Student)
-        timer(Bell::Assembly).stop();
+    // A stop button ends only its own bell's count; the student one the
+    // assembly bell's too.
+    if (m_lastBell && ownSettingsOf(*m_lastBell) == ownSettingsOf(bell))
+        m_bellTimer->stop();
     if (m_bellPlayer.isOpen()) {
         m_bellPlayer.stop();
         m_bellPlayer.close();
@@ -761,19 +669,4 @@ void BellEngine::playerStarted()
         logSound(QStringLiteral("start"), QStringLiteral("ok"));
     else if (before == Sound::Heard::Failed)
         logSound(QStringLiteral("heard"), QStringLiteral("after the sound output came back"));
-}
-
-void BellEngine::stopStudentBell()
-{
-    stopByHand(Bell::Student);
-}
-
-void BellEngine::stopTeacherBell()
-{
-    stopByHand(Bell::Teacher);
-}
-
-void BellEngine::stopExitBell()
-{
-    stopByHand(Bell::Exit);
 }

@@ -22,15 +22,15 @@ class MasterVolume;
 class Store;
 
 // The bell dispatch and the four bell players. A bell plays its file on the
-// bell player for its duration in seconds at its volume, counted on its own
+// bell player for its duration in seconds at its volume, counted on a
 // one-second timer as the whole seconds of the clock since it started (a
 // program held up for a while does not lengthen it); then the student and
 // teacher bells play their announcement and the lesson-exit bell hands over
 // to the break decision. The assembly bell plays the student file and duration
 // without either.
 //
-// All four share one second counter, and each start switches the other
-// timers off: a bell that is interrupted by another never reaches its end.
+// All four share one second count, which each start begins anew: a bell
+// that is interrupted by another never reaches its end.
 //
 // A bell must be heard on its minute's boundary, not when the dispatch gets
 // round to it. So in the last seconds of a minute the bell that the coming
@@ -69,7 +69,8 @@ public:
                QObject *parent = nullptr);
     ~BellEngine() override;
 
-    // The settings columns of a bell's file and duration.
+    // The settings columns of a bell's file and duration, for the bell-sound
+    // page until it reads them typed.
     static QString fileColumn(Bell bell);
     static QString durationColumn(Bell bell);
 
@@ -101,23 +102,14 @@ public:
     // The bell player says the sound it was last given reached the output.
     void playerStarted();
 
-    // Start operations, by button or by the dispatch.
-    void startStudentBell();
-    void startTeacherBell();
-    void startExitBell();
-    void startAssemblyBell();
-
-    // Second counts.
-    void countStudentBellSecond();
-    void countTeacherBellSecond();
-    void countExitBellSecond();
-    void countAssemblyBellSecond();
-
+    // Starts a bell, by its button or by the dispatch: it plays its file for
+    // its duration and counts its seconds. The assembly bell leaves the break
+    // music playing and rings at the number in the student volume box; a
+    // text there that is not a whole number fails its start (and throws).
+    void startBell(Bell bell);
     // Stopped by hand; the student stop also ends an assembly bell, and no
     // break music follows a stopped exit bell.
-    void stopStudentBell();
-    void stopTeacherBell();
-    void stopExitBell();
+    void stopBell(Bell bell);
 
     // The volume of a ringing bell in percent. Set by the program, a value
     // outside 0..100 is ignored and the volume stays.
@@ -125,9 +117,7 @@ public:
     void setBellVolume(Bell bell, int percent);
     // The user chose a bell's volume on its slider: kept, reported as chosen
     // (the bell sound page follows), and the master volume set to it.
-    void applyStudentBellVolume(int percent);
-    void applyTeacherBellVolume(int percent);
-    void applyExitBellVolume(int percent);
+    void applyBellVolume(Bell bell, int percent);
     // The assembly bell rings at the number in the student volume box, as
     // typed there; a text that is not a whole number fails its start.
     void setAssemblyVolumeText(const QString &text) { m_assemblyVolumeText = text; }
@@ -136,7 +126,7 @@ public:
     // The minute at which the latest lesson-exit bell started.
     QString exitBellMinute() const { return m_exitBellMinute; }
     bool isCounting(Bell bell) const;
-    // Switches the four bell timers off (a ceremony takes the player over).
+    // Switches the bell's second count off (a ceremony takes the player over).
     void stopBellTimers();
     // While held, a lesson-exit bell that ends starts no break music (the
     // broadcast is stopped, but a bell already ringing plays to its end).
@@ -158,8 +148,6 @@ signals:
     void bellVolumeChosen(BellEngine::Bell bell, int percent);
 
 private:
-    ITimer &timer(Bell bell) const;
-
     // What a minute will ring, by the dispatch's rules; the file resolved.
     struct PlannedBell
     {
@@ -185,8 +173,9 @@ private:
     // After a bell's sound started: what follows it is made ready.
     void prepareFollowUp(Bell bell);
 
-    void startBell(Bell bell);
-    void switchTimerOn(Bell bell);
+    // The student, teacher and exit bells; the assembly bell.
+    void ringBell(Bell bell);
+    void ringAssemblyBell();
     // Opens and plays the file set on the player; returns the error's text,
     // empty when it plays.
     QString openAndPlay();
@@ -228,10 +217,8 @@ private:
     void forgetArmedSound();
     void record(const QString &what, Bell bell, const QString &file,
                 const QString &outcome = QStringLiteral("ok"));
-    void countSecond(Bell bell);
+    void countSecond();
     void endBell(Bell bell);
-    void stopByHand(Bell bell);
-    void applyBellVolume(Bell bell, int percent);
 
     Store &m_store;
     const ClockTick &m_clockTick;
@@ -241,11 +228,9 @@ private:
     BreakSchedule &m_breakSchedule;
     IMessages &m_messages;
     QString m_folder;
-    // The second counts of the four bells.
-    std::unique_ptr<ITimer> m_studentBellTimer;
-    std::unique_ptr<ITimer> m_teacherBellTimer;
-    std::unique_ptr<ITimer> m_exitBellTimer;
-    std::unique_ptr<ITimer> m_assemblyBellTimer;
+    // The second count of the bell started last (m_lastBell). One count for
+    // all bells: a bell that is interrupted by another never reaches its end.
+    std::unique_ptr<ITimer> m_bellTimer;
     std::unique_ptr<ITimer> m_armTimer;
     std::optional<ComingBell> m_comingBell;
     std::array<int, 3> m_bellVolumes{0, 0, 0};

@@ -7,91 +7,23 @@
 
 #include <QFileInfo>
 
-namespace {
-
-ControlState withText(const QString &text, bool enabled = true)
-{
-    ControlState s;
-    s.text = text;
-    s.enabled = enabled;
-    return s;
-}
-
-} // namespace
-
 BellTestControls::BellTestControls(ControlModel &controls, Store &store, BellEngine &engine,
                                    BreakMusic &breakMusic, BreakSchedule &breakSchedule,
                                    QObject *parent)
-    : QObject(parent), m_controls(controls), m_store(store), m_engine(engine),
-      m_breakMusic(breakMusic), m_breakSchedule(breakSchedule)
+    : QObject(parent), m_controls(controls), m_store(store), m_breakMusic(breakMusic),
+      m_breakSchedule(breakSchedule)
 {
-    const ControlState info = withText(QStringLiteral("Süre"));
-    const ControlState stop = withText(QStringLiteral("Durdur"), false);
-    const ControlState volume = withText(QStringLiteral("Ses"));
-    m_studentRow = {controls.declare(QStringLiteral("studentBellCaption"),
-                                     withText(QStringLiteral("Öğrenci Zili"))),
-                    controls.declare(QStringLiteral("studentBellInfoLabel"), info),
-                    controls.declare(QStringLiteral("studentBellPlayButton"),
-                                     withText(QStringLiteral("  Çal"))),
-                    controls.declare(QStringLiteral("studentBellStopButton"), stop),
-                    controls.declare(QStringLiteral("studentBellVolumeSlider")),
-                    controls.declare(QStringLiteral("studentBellVolumeCaption"), volume)};
-    m_teacherRow = {
-        controls.declare(QStringLiteral("teacherBellCaption"),
-                         withText(QStringLiteral("Öğretmen Zili"))),
-        controls.declare(QStringLiteral("teacherBellInfoLabel"), info),
-        controls.declare(QStringLiteral("teacherBellPlayButton"), withText(QStringLiteral("Çal"))),
-        controls.declare(QStringLiteral("teacherBellStopButton"), stop),
-        controls.declare(QStringLiteral("teacherBellVolumeSlider")),
-        controls.declare(QStringLiteral("teacherBellVolumeCaption"), volume)};
-    m_exitRow = {
-        controls.declare(QStringLiteral("exitBellCaption"), withText(QStringLiteral("Çıkış Zili"))),
-        controls.declare(QStringLiteral("exitBellInfoLabel"), info),
-        controls.declare(QStringLiteral("exitBellPlayButton"), withText(QStringLiteral("Çal"))),
-        controls.declare(QStringLiteral("exitBellStopButton"), stop),
-        controls.declare(QStringLiteral("exitBellVolumeSlider")),
-        controls.declare(QStringLiteral("exitBellVolumeCaption"), volume)};
-    m_goToBreakMusicButton = controls.declare(QStringLiteral("goToBreakMusicButton"),
-                                              withText(QStringLiteral("Sayfaya Git")));
-
-    BellEngine *e = &engine;
-    controls.onClick(m_studentRow.playButton, [e] { e->startStudentBell(); });
-    controls.onClick(m_teacherRow.playButton, [e] { e->startTeacherBell(); });
-    controls.onClick(m_exitRow.playButton, [e] { e->startExitBell(); });
-    controls.onClick(m_studentRow.stopButton, [e] { e->stopStudentBell(); });
-    controls.onClick(m_teacherRow.stopButton, [e] { e->stopTeacherBell(); });
-    controls.onClick(m_exitRow.stopButton, [e] { e->stopExitBell(); });
-    controls.onUserValue(m_studentRow.volumeSlider, [this, e] {
-        e->applyStudentBellVolume(m_controls.value(m_studentRow.volumeSlider));
-    });
-    controls.onUserValue(m_teacherRow.volumeSlider, [this, e] {
-        e->applyTeacherBellVolume(m_controls.value(m_teacherRow.volumeSlider));
-    });
-    controls.onUserValue(m_exitRow.volumeSlider, [this, e] {
-        e->applyExitBellVolume(m_controls.value(m_exitRow.volumeSlider));
-    });
-
     connect(&engine, &BellEngine::bellStarted, this, &BellTestControls::showRinging);
-    connect(&engine, &BellEngine::bellEnded, this,
-            [this](Bell bell) { showIdle(bell, bell != Bell::Assembly); });
-    connect(&engine, &BellEngine::bellStopped, this, [this](Bell bell) { showIdle(bell, true); });
-    connect(&engine, &BellEngine::bellVolumeChanged, this, [this](Bell bell, int percent) {
-        m_controls.setValue(row(bell).volumeSlider, percent);
+    connect(&engine, &BellEngine::bellEnded, this, [this](Bell bell) {
+        BellTestPanelState next = m_state;
+        showIdle(next, bell, bell != Bell::Assembly);
+        publish(next);
     });
-}
-
-const BellTestControls::Row &BellTestControls::row(Bell bell) const
-{
-    switch (bell) {
-    case Bell::Teacher:
-        return m_teacherRow;
-    case Bell::Exit:
-        return m_exitRow;
-    case Bell::Student:
-    case Bell::Assembly: // the assembly bell is stopped by the student row
-        break;
-    }
-    return m_studentRow;
+    connect(&engine, &BellEngine::bellStopped, this, [this](Bell bell) {
+        BellTestPanelState next = m_state;
+        showIdle(next, bell, true);
+        publish(next);
+    });
 }
 
 void BellTestControls::registerStartupSteps(StartupLoad &load)
@@ -109,72 +41,92 @@ QString BellTestControls::infoLine(const QString &path, const QString &duration)
 
 void BellTestControls::showInfoLine(Bell bell)
 {
-    m_controls.setText(row(bell).infoLabel,
-                       infoLine(m_store.setting(BellEngine::fileColumn(bell)),
-                                m_store.setting(BellEngine::durationColumn(bell))));
+    const Settings::BellSound sound = m_store.settings().bell(bell);
+    BellTestPanelState next = m_state;
+    next.row(bell).infoLine = infoLine(sound.file, sound.seconds);
+    publish(next);
 }
 
-void BellTestControls::setOtherSlidersEnabled(Bell bell, bool enabled)
+void BellTestControls::publish(const BellTestPanelState &next)
+{
+    if (next == m_state)
+        return;
+    m_state = next;
+    emit stateChanged();
+}
+
+void BellTestControls::setOtherSlidersEnabled(BellTestPanelState &next, Bell bell, bool enabled)
 {
     m_controls.setEnabled(m_breakMusic.breakMusicVolumeSlider(), enabled);
     for (Bell other : BellEngine::RingingBells) {
         if (other != bell)
-            m_controls.setEnabled(row(other).volumeSlider, enabled);
+            next.row(other).volumeEnabled = enabled;
     }
 }
 
 void BellTestControls::showRinging(Bell bell)
 {
+    m_lockedForCeremony = false;
+    BellTestPanelState next = m_state;
     if (bell == Bell::Assembly) {
         // Break music plays on under the assembly bell, and the sliders and
         // the music buttons stay as they are.
-        m_controls.setEnabled(m_studentRow.stopButton, true);
-        for (const Control &button :
-             {m_studentRow.playButton, m_teacherRow.stopButton, m_teacherRow.playButton,
-              m_exitRow.playButton, m_exitRow.stopButton})
-            m_controls.setEnabled(button, false);
+        for (Bell each : BellEngine::RingingBells) {
+            next.row(each).playEnabled = false;
+            next.row(each).stopEnabled = each == Bell::Student;
+        }
+        publish(next);
         return;
     }
     // This bell's own slider stays as it is, so that it can still change the
     // loudness of the bell while it plays.
-    setOtherSlidersEnabled(bell, false);
+    setOtherSlidersEnabled(next, bell, false);
     for (Bell other : BellEngine::RingingBells) {
-        m_controls.setEnabled(row(other).stopButton, other == bell);
-        m_controls.setEnabled(row(other).playButton, false);
+        next.row(other).stopEnabled = other == bell;
+        next.row(other).playEnabled = false;
     }
     m_controls.setEnabled(m_breakSchedule.breakMusicStopButton(), false);
-    m_controls.setEnabled(m_goToBreakMusicButton, false);
+    next.goToBreakMusicEnabled = false;
+    publish(next);
 }
 
-void BellTestControls::showIdle(Bell endedBell, bool withMusicButton)
+void BellTestControls::showIdle(BellTestPanelState &next, Bell endedBell, bool withMusicButton)
 {
     if (endedBell != Bell::Assembly)
-        setOtherSlidersEnabled(endedBell, true);
+        setOtherSlidersEnabled(next, endedBell, true);
     for (Bell bell : BellEngine::RingingBells) {
-        m_controls.setEnabled(row(bell).stopButton, false);
-        m_controls.setEnabled(row(bell).playButton, true);
+        next.row(bell).stopEnabled = false;
+        next.row(bell).playEnabled = true;
     }
     if (withMusicButton)
         m_controls.setEnabled(m_breakSchedule.breakMusicStopButton(), true);
-    m_controls.setEnabled(m_goToBreakMusicButton, true);
+    next.goToBreakMusicEnabled = true;
 }
 
 void BellTestControls::lockForCeremony()
 {
+    BellTestPanelState next = m_state;
     for (Bell bell : BellEngine::RingingBells) {
-        m_controls.setEnabled(row(bell).playButton, false);
-        m_controls.setEnabled(row(bell).stopButton, false);
+        next.row(bell).playEnabled = false;
+        next.row(bell).stopEnabled = false;
     }
     m_controls.setEnabled(m_breakSchedule.breakMusicStopButton(), false);
-    m_controls.setEnabled(m_goToBreakMusicButton, false);
+    next.goToBreakMusicEnabled = false;
+    m_lockedForCeremony = true;
+    publish(next);
 }
 
 void BellTestControls::unlockAfterCeremony()
 {
+    if (!m_lockedForCeremony)
+        return;
+    m_lockedForCeremony = false;
     // A bell that rang when the ceremony began lost its count, and with it
     // the end that would have freed the other sliders.
+    BellTestPanelState next = m_state;
     for (Bell bell : BellEngine::RingingBells)
-        m_controls.setEnabled(row(bell).volumeSlider, true);
+        next.row(bell).volumeEnabled = true;
     m_controls.setEnabled(m_breakMusic.breakMusicVolumeSlider(), true);
-    showIdle(Bell::Assembly, true);
+    showIdle(next, Bell::Assembly, true);
+    publish(next);
 }

@@ -4,17 +4,45 @@
 #include "engine/BellEngine.h"
 
 #include <QObject>
+#include <QString>
+
+#include <array>
 
 class BreakMusic;
 class BreakSchedule;
 class StartupLoad;
 class Store;
 
-// The bell-test panel's controls and how they follow the engine: one row
-// per bell (caption, information line, play and stop buttons, volume slider)
-// and "Sayfaya Git". While a bell rings its play buttons and the sliders of
-// the other bells lock; the break-music row's slider and stop button lock
-// with them (the assembly bell leaves the sliders and the music alone).
+// What the bell-test panel shows: for each bell whether its play and stop
+// buttons and its volume slider can be used, and its information line; and
+// whether "Sayfaya Git" can.
+struct BellTestPanelState
+{
+    struct Row
+    {
+        bool playEnabled = true;
+        bool stopEnabled = false;
+        bool volumeEnabled = true;
+        QString infoLine = QStringLiteral("Süre");
+
+        bool operator==(const Row &) const = default;
+    };
+
+    std::array<Row, 3> rows; // by Bell::Student, Teacher, Exit
+    bool goToBreakMusicEnabled = true;
+
+    // The assembly bell is shown on (and stopped by) the student row.
+    Row &row(Bell bell) { return rows[static_cast<int>(ownSettingsOf(bell))]; }
+    const Row &row(Bell bell) const { return rows[static_cast<int>(ownSettingsOf(bell))]; }
+
+    bool operator==(const BellTestPanelState &) const = default;
+};
+
+// The bell-test panel's rules, as the engine and the ceremonies move it:
+// while a bell rings its play buttons and the sliders of the other bells
+// lock; the break-music row's slider and stop button lock with them (the
+// assembly bell leaves the sliders and the music alone). A ceremony locks
+// every button until it ends.
 class BellTestControls : public QObject
 {
     Q_OBJECT
@@ -25,43 +53,36 @@ public:
                      BreakMusic &breakMusic, BreakSchedule &breakSchedule,
                      QObject *parent = nullptr);
 
+    const BellTestPanelState &state() const { return m_state; }
+
     // Start-up load: the bell information lines.
     void registerStartupSteps(StartupLoad &load);
     // A bell's information line: the file name, five blanks, the duration, " sn ".
     static QString infoLine(const QString &path, const QString &duration);
+
+public slots:
     // Shows the stored file and duration of a bell on its information line.
     void showInfoLine(Bell bell);
-
     // A ceremony has the bell player: every button of the panel is locked.
     void lockForCeremony();
-    // The ceremony is over and no bell counts: the panel as when idle.
+    // The ceremony is over: the panel as when idle, unless a bell that cut
+    // the ceremony short rings now.
     void unlockAfterCeremony();
 
-    struct Row
-    {
-        Control caption;
-        Control infoLabel;
-        Control playButton;
-        Control stopButton;
-        Control volumeSlider;
-        Control volumeCaption;
-    };
-    // The row of the student, teacher or exit bell.
-    const Row &row(Bell bell) const;
-    const Control &goToBreakMusicButton() const { return m_goToBreakMusicButton; }
+signals:
+    void stateChanged();
 
 private:
     void showRinging(Bell bell);
-    void showIdle(Bell endedBell, bool withMusicButton);
-    void setOtherSlidersEnabled(Bell bell, bool enabled);
+    void showIdle(BellTestPanelState &next, Bell endedBell, bool withMusicButton);
+    void setOtherSlidersEnabled(BellTestPanelState &next, Bell bell, bool enabled);
+    void publish(const BellTestPanelState &next);
 
     ControlModel &m_controls;
     Store &m_store;
-    BellEngine &m_engine;
     BreakMusic &m_breakMusic;
     BreakSchedule &m_breakSchedule;
-    Row m_studentRow;
-    Row m_teacherRow;
-    Row m_exitRow;
-    Control m_goToBreakMusicButton;
+    BellTestPanelState m_state;
+    // Locked by a ceremony, and no bell started since.
+    bool m_lockedForCeremony = false;
 };

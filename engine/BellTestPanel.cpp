@@ -1,5 +1,7 @@
 #include "engine/BellTestPanel.h"
 
+#include "core/Guard.h"
+#include "engine/BellEngine.h"
 #include "engine/BellTestControls.h"
 #include "music/BreakMusic.h"
 #include "music/BreakSchedule.h"
@@ -7,7 +9,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -36,11 +40,58 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &text, c
     return b;
 }
 
+// A bell's row: its widgets' objectNames, its texts and its colour.
+struct RowLook
+{
+    const char *caption;
+    const char *info;
+    const char *play;
+    const char *stop;
+    const char *volume;
+    const char *volumeCaption;
+    QString title;
+    QString playText;
+    QString accent; // a coloured strip tells the bells apart at a glance
+};
+
+RowLook lookOf(Bell bell)
+{
+    switch (bell) {
+    case Bell::Teacher:
+        return {"teacherBellCaption",
+                "teacherBellInfoLabel",
+                "teacherBellPlayButton",
+                "teacherBellStopButton",
+                "teacherBellVolumeSlider",
+                "teacherBellVolumeCaption",
+                QStringLiteral("Öğretmen Zili"),
+                QStringLiteral("Çal"),
+                QStringLiteral("#7b4fa6")};
+    case Bell::Exit:
+        return {"exitBellCaption",
+                "exitBellInfoLabel",
+                "exitBellPlayButton",
+                "exitBellStopButton",
+                "exitBellVolumeSlider",
+                "exitBellVolumeCaption",
+                QStringLiteral("Çıkış Zili"),
+                QStringLiteral("Çal"),
+                QStringLiteral("#c0392b")};
+    case Bell::Student:
+    case Bell::Assembly:
+        break;
+    }
+    return {"studentBellCaption",           "studentBellInfoLabel",    "studentBellPlayButton",
+            "studentBellStopButton",        "studentBellVolumeSlider", "studentBellVolumeCaption",
+            QStringLiteral("Öğrenci Zili"), QStringLiteral("  Çal"),   QStringLiteral("#2a6fb0")};
+}
+
 } // namespace
 
-BellTestPanel::BellTestPanel(const BellTestControls &controls, const BreakMusic &breakMusic,
-                             const BreakSchedule &breakSchedule, QWidget *parent)
-    : QFrame(parent)
+BellTestPanel::BellTestPanel(const BellTestControls &rules, BellEngine &engine, IMessages &messages,
+                             const BreakMusic &breakMusic, const BreakSchedule &breakSchedule,
+                             QWidget *parent)
+    : QFrame(parent), m_rules(rules), m_engine(engine), m_messages(messages)
 {
     resize(PanelWidth, PanelHeight);
     setStyleSheet(QStringLiteral(
@@ -60,18 +111,18 @@ BellTestPanel::BellTestPanel(const BellTestControls &controls, const BreakMusic 
         "QPushButton:disabled { background: #e6e9ed; border-color: #d3d8de; color: #9aa5b1; }"
         "QCheckBox { font-weight: 600; color: #24323f; spacing: 8px; }"));
 
-    using Bell = BellEngine::Bell;
-    addBellRow(Margin, QStringLiteral("#2a6fb0"), controls, int(Bell::Student));
-    addBellRow(Margin + RowHeight + RowGap, QStringLiteral("#7b4fa6"), controls,
-               int(Bell::Teacher));
-    addBellRow(Margin + 2 * (RowHeight + RowGap), QStringLiteral("#c0392b"), controls,
-               int(Bell::Exit));
+    auto *layout = new QVBoxLayout(this);
+    // The layout lies inside the panel's 1 px border.
+    constexpr int Inside = Margin - 1;
+    layout->setContentsMargins(Inside, Inside, Inside, Inside);
+    layout->setSpacing(RowGap);
+    for (Bell bell : RingingBells)
+        layout->addWidget(addBellRow(bell));
 
     // Break music: the master switch, its volume and its stop button.
-    const int top = Margin + 3 * (RowHeight + RowGap);
     auto *music = new QFrame(this);
     music->setProperty("card", true);
-    music->setGeometry(Margin, top, PanelWidth - 2 * Margin, PanelHeight - top - Margin);
+    layout->addWidget(music, 1);
 
     auto *master = new QCheckBox(QStringLiteral("Teneffüslerde müzik çalsın"), music);
     master->setObjectName(breakSchedule.musicInBreaksCheckBox().name());
@@ -85,44 +136,85 @@ BellTestPanel::BellTestPanel(const BellTestControls &controls, const BreakMusic 
     auto *stopMusic = button(music, breakSchedule.breakMusicStopButton().name(),
                              QStringLiteral("Müziği Durdur"), QStringLiteral("plain"));
     stopMusic->setGeometry(12, 68, 186, 28);
-    auto *goToPage = button(music, controls.goToBreakMusicButton().name(),
-                            QStringLiteral("Sayfaya Git"), QStringLiteral("plain"));
-    goToPage->setGeometry(206, 68, 186, 28);
+    m_goToBreakMusicButton = button(music, QStringLiteral("goToBreakMusicButton"),
+                                    QStringLiteral("Sayfaya Git"), QStringLiteral("plain"));
+    m_goToBreakMusicButton->setGeometry(206, 68, 186, 28);
+    connect(m_goToBreakMusicButton, &QPushButton::clicked, this,
+            &BellTestPanel::goToBreakMusicRequested);
+    layout->activate(); // the rows where they belong before the panel is first shown
+
+    connect(&rules, &BellTestControls::stateChanged, this, &BellTestPanel::showState);
+    connect(&engine, &BellEngine::bellVolumeChanged, this, &BellTestPanel::showVolume);
+    showState();
+    for (Bell bell : RingingBells)
+        showVolume(bell, engine.bellVolume(bell));
 }
 
-void BellTestPanel::addBellRow(int top, const QString &accent, const BellTestControls &controls,
-                               int bell)
+void BellTestPanel::showState()
 {
-    const BellTestControls::Row &row = controls.row(BellEngine::Bell(bell));
+    const BellTestPanelState &state = m_rules.state();
+    for (Bell bell : RingingBells) {
+        const BellTestPanelState::Row &shown = state.row(bell);
+        Row &r = row(bell);
+        r.infoLabel->setText(shown.infoLine);
+        r.playButton->setEnabled(shown.playEnabled);
+        r.stopButton->setEnabled(shown.stopEnabled);
+        r.volumeSlider->setEnabled(shown.volumeEnabled);
+    }
+    m_goToBreakMusicButton->setEnabled(state.goToBreakMusicEnabled);
+}
+
+void BellTestPanel::showVolume(Bell bell, int percent)
+{
+    if (bell == Bell::Assembly)
+        return;
+    // Only what the user does reaches the engine.
+    const QSignalBlocker blocker(row(bell).volumeSlider);
+    row(bell).volumeSlider->setValue(percent);
+}
+
+QFrame *BellTestPanel::addBellRow(Bell bell)
+{
+    const RowLook look = lookOf(bell);
     auto *card = new QFrame(this);
     card->setProperty("card", true);
-    card->setGeometry(Margin, top, PanelWidth - 2 * Margin, RowHeight);
+    card->setFixedHeight(RowHeight);
 
-    // A coloured strip tells the bells apart at a glance.
     auto *strip = new QFrame(card);
     strip->setGeometry(0, 8, 4, RowHeight - 16);
     strip->setStyleSheet(
-        QStringLiteral("background: %1; border: none; border-radius: 2px;").arg(accent));
+        QStringLiteral("background: %1; border: none; border-radius: 2px;").arg(look.accent));
 
-    // Texts come from the control model when the binder binds the widgets.
-    auto *titleLabel = new QLabel(card);
-    titleLabel->setObjectName(row.caption.name());
+    auto *titleLabel = new QLabel(look.title, card);
+    titleLabel->setObjectName(QLatin1String(look.caption));
     titleLabel->setProperty("title", true);
-    titleLabel->setStyleSheet(QStringLiteral("color: %1;").arg(accent));
+    titleLabel->setStyleSheet(QStringLiteral("color: %1;").arg(look.accent));
     titleLabel->setGeometry(14, 6, 200, 22);
 
-    auto *info = new QLabel(card);
-    info->setObjectName(row.infoLabel.name());
-    info->setProperty("info", true);
-    info->setGeometry(14, 30, 250, 18);
+    Row &r = row(bell);
+    r.infoLabel = new QLabel(card);
+    r.infoLabel->setObjectName(QLatin1String(look.info));
+    r.infoLabel->setProperty("info", true);
+    r.infoLabel->setGeometry(14, 30, 250, 18);
 
-    button(card, row.playButton.name(), QString(), QStringLiteral("play"))
-        ->setGeometry(256, 8, 66, 30);
-    button(card, row.stopButton.name(), QString(), QStringLiteral("stop"))
-        ->setGeometry(328, 8, 72, 30);
+    r.playButton = button(card, QLatin1String(look.play), look.playText, QStringLiteral("play"));
+    r.playButton->setGeometry(256, 8, 66, 30);
+    r.stopButton =
+        button(card, QLatin1String(look.stop), QStringLiteral("Durdur"), QStringLiteral("stop"));
+    r.stopButton->setGeometry(328, 8, 72, 30);
 
-    auto *caption = new QLabel(card);
-    caption->setObjectName(row.volumeCaption.name());
+    auto *caption = new QLabel(QStringLiteral("Ses"), card);
+    caption->setObjectName(QLatin1String(look.volumeCaption));
     caption->setGeometry(14, 54, 30, 20);
-    volumeSlider(card, row.volumeSlider.name())->setGeometry(48, 54, 352, 20);
+    r.volumeSlider = volumeSlider(card, QLatin1String(look.volume));
+    r.volumeSlider->setGeometry(48, 54, 352, 20);
+
+    connect(r.playButton, &QPushButton::clicked, this,
+            [this, bell] { runReported(m_messages, [this, bell] { m_engine.startBell(bell); }); });
+    connect(r.stopButton, &QPushButton::clicked, this,
+            [this, bell] { runReported(m_messages, [this, bell] { m_engine.stopBell(bell); }); });
+    connect(r.volumeSlider, &QSlider::valueChanged, this, [this, bell](int percent) {
+        runReported(m_messages, [this, bell, percent] { m_engine.applyBellVolume(bell, percent); });
+    });
+    return card;
 }

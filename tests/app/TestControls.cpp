@@ -70,11 +70,18 @@ private slots:
                     return true;
             return false;
         };
+        // The bell-test panel drives its rows itself.
+        const QSet<QString> ownedByTheirPanel{"studentBellPlayButton",   "studentBellStopButton",
+                                              "studentBellVolumeSlider", "teacherBellPlayButton",
+                                              "teacherBellStopButton",   "teacherBellVolumeSlider",
+                                              "exitBellPlayButton",      "exitBellStopButton",
+                                              "exitBellVolumeSlider",    "goToBreakMusicButton"};
         const ControlModel &controls = f->shell->controls();
         QStringList unknown;
         for (QObject *object : interactiveObjects()) {
             const QString name = object->objectName();
-            if (!controls.has(name) && !notYetControls.contains(name) && !ownedByItsPage(object))
+            if (!controls.has(name) && !notYetControls.contains(name) && !ownedByItsPage(object) &&
+                !ownedByTheirPanel.contains(name))
                 unknown << name;
         }
         QCOMPARE(unknown, QStringList());

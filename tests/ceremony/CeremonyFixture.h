@@ -33,7 +33,11 @@ struct CeremonyFixture : EngineFixture
     BroadcastStop &broadcast() { return shell->broadcastStop(); }
 
     Control control(const QString &name) { return controls().control(name); }
-    bool enabled(const QString &name) { return controls().isEnabled(control(name)); }
+    bool enabled(const QString &name)
+    {
+        return bellTestPanelEnabled().contains(name) ? bellTestEnabled(name)
+                                                     : controls().isEnabled(control(name));
+    }
     bool visible(const QString &name) { return controls().isVisible(control(name)); }
     QString text(const QString &name) { return controls().text(control(name)); }
     int value(const QString &name) { return controls().value(control(name)); }

@@ -154,7 +154,7 @@ void TestCeremonies::runningLayout()
     f->start();
     f->click("playlistPlayButton"); // break music plays until the ceremony
     QVERIFY(f->musicPlayer.isPlaying());
-    f->click("studentBellPlayButton"); // a bell rings when the ceremony starts
+    f->engine().startBell(BellEngine::Bell::Student); // a bell rings when the ceremony starts
     f->clock.advance(2000);
 
     f->click(box + "StartButton");

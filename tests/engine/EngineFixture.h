@@ -11,6 +11,7 @@
 #include "core/ControlModel.h"
 #include "core/Platform.h"
 #include "engine/BellEngine.h"
+#include "engine/BellTestControls.h"
 #include "music/BreakMusic.h"
 #include "music/BreakSchedule.h"
 #include "store/Store.h"
@@ -154,6 +155,35 @@ struct EngineFixture
     BreakMusic &music() { return shell->breakMusic(); }
     BreakSchedule &schedule() { return shell->breakSchedule(); }
     Store &store() { return shell->store(); }
+    BellTestControls &bellTest() { return shell->bellTest(); }
+
+    // Whether each widget of the bell-test panel that locks is enabled, by
+    // its objectName, as the panel shows it.
+    QMap<QString, bool> bellTestPanelEnabled()
+    {
+        const BellTestPanelState &state = bellTest().state();
+        QMap<QString, bool> enabled;
+        const QList<QPair<Bell, QString>> rows{{Bell::Student, "studentBell"},
+                                               {Bell::Teacher, "teacherBell"},
+                                               {Bell::Exit, "exitBell"}};
+        for (const auto &[bell, prefix] : rows) {
+            enabled[prefix + "PlayButton"] = state.row(bell).playEnabled;
+            enabled[prefix + "StopButton"] = state.row(bell).stopEnabled;
+            enabled[prefix + "VolumeSlider"] = state.row(bell).volumeEnabled;
+        }
+        enabled["goToBreakMusicButton"] = state.goToBreakMusicEnabled;
+        enabled["breakMusicStopButton"] = controls().isEnabled(schedule().breakMusicStopButton());
+        enabled["breakMusicVolumeSlider"] = controls().isEnabled(music().breakMusicVolumeSlider());
+        return enabled;
+    }
+    // One of them; a name the panel does not have ends the test.
+    bool bellTestEnabled(const QString &name)
+    {
+        const QMap<QString, bool> enabled = bellTestPanelEnabled();
+        if (!enabled.contains(name))
+            qFatal("no widget %s on the bell-test panel", qPrintable(name));
+        return enabled.value(name);
+    }
 
     // A settings column as it stands in the file, read through a store of its own.
     QString storedSetting(const QString &column) const

@@ -339,10 +339,13 @@ void TestBellArming::eventThatTakesThePlayerEndsTheArmedSound()
     QFETCH(QStringList, atTheMinute);
     QVERIFY(f->folder.sql(sql({"3dcikis=10:40"})));
     f->start();
-    f->click("studentBellPlayButton");
+    f->engine().startBell(BellEngine::Bell::Student);
     f->clock.advanceTo(ArmedAt.addMSecs(100));
     QVERIFY(f->engine().isBellArmed());
-    f->click(event);
+    if (event == QLatin1String("studentBellStopButton"))
+        f->engine().stopBell(BellEngine::Bell::Student);
+    else
+        f->click(event);
     QVERIFY(!f->engine().isBellArmed());
     QVERIFY(!f->mixer.timedChannels);
     QVERIFY(!f->mixer.timedMute);
@@ -382,7 +385,7 @@ void TestBellArming::bellEndingAsTheNextIsArmedLeavesThePlayerToIt()
     QVERIFY(f->folder.sql(sql({"3dcikis=10:40"}) + "UPDATE calmasuresi SET ogrgiris = '9';"));
     f->start();
     f->clock.advanceTo(at(QTime(10, 39, 50, 900)));
-    f->click("studentBellPlayButton");
+    f->engine().startBell(BellEngine::Bell::Student);
     f->clock.advanceTo(Boundary.addMSecs(500));
 
     QCOMPARE(eventsSince(f->bellPlayer, ArmedAt),
@@ -399,7 +402,7 @@ void TestBellArming::stallDoesNotLengthenTheBell()
     f->start();
     f->clock.advanceTo(at(QTime(10, 41, 0, 300)));
     QVERIFY(f->engine().isCounting(BellEngine::Bell::Student) == false);
-    f->click("studentBellPlayButton");
+    f->engine().startBell(BellEngine::Bell::Student);
     const QDateTime t0 = f->clock.now();
     f->clock.advance(3000);
     QCOMPARE(f->engine().bellSecondCounter(), 3);

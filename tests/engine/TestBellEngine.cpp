@@ -1,5 +1,5 @@
 // The bells one at a time: what a start, the count, the end and a stop do to
-// the player, the volume and the controls; the dispatch of one minute with
+// the player, the volume and the bell-test panel; the dispatch of one minute with
 // several slots; failures of files and durations; the volume sliders.
 
 #include "EngineFixture.h"
@@ -9,6 +9,8 @@
 #include <QTest>
 
 namespace {
+
+using Bell = BellEngine::Bell;
 
 const QDate Monday(2024, 9, 9);
 
@@ -95,7 +97,7 @@ void TestBellEngine::cleanup()
 void TestBellEngine::checkEnabled(const QStringList &names, bool enabled)
 {
     for (const QString &name : names)
-        QVERIFY2(f->controls().isEnabled(f->controls().control(name)) == enabled,
+        QVERIFY2(f->bellTestEnabled(name) == enabled,
                  qPrintable(name + (enabled ? " should be enabled" : " should be disabled")));
 }
 
@@ -181,7 +183,7 @@ void TestBellEngine::sameMinuteSlots()
 
 void TestBellEngine::bellByHand_data()
 {
-    QTest::addColumn<QString>("play");
+    QTest::addColumn<Bell>("bell");
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("seconds");
     QTest::addColumn<int>("volume");
@@ -191,24 +193,23 @@ void TestBellEngine::bellByHand_data()
     QTest::addColumn<QStringList>("disabledWhile");
 
     // Bell sliders at 70, 75, 85; the student volume box reads 65.
-    QTest::newRow("student") << "studentBellPlayButton"
-                             << "zil-ogrenci.mp3" << 10 << 70 << "anons1.mp3" << true
+    QTest::newRow("student") << Bell::Student << "zil-ogrenci.mp3" << 10 << 70 << "anons1.mp3"
+                             << true
                              << QStringList{"studentBellStopButton", "studentBellVolumeSlider"}
                              << QStringList{"studentBellPlayButton",   "teacherBellPlayButton",
                                             "exitBellPlayButton",      "teacherBellStopButton",
                                             "exitBellStopButton",      "breakMusicStopButton",
                                             "goToBreakMusicButton",    "breakMusicVolumeSlider",
                                             "teacherBellVolumeSlider", "exitBellVolumeSlider"};
-    QTest::newRow("teacher") << "teacherBellPlayButton"
-                             << "zil-ogretmen.mp3" << 10 << 75 << "anons2.mp3" << true
+    QTest::newRow("teacher") << Bell::Teacher << "zil-ogretmen.mp3" << 10 << 75 << "anons2.mp3"
+                             << true
                              << QStringList{"teacherBellStopButton", "teacherBellVolumeSlider"}
                              << QStringList{"studentBellPlayButton",   "teacherBellPlayButton",
                                             "exitBellPlayButton",      "studentBellStopButton",
                                             "exitBellStopButton",      "breakMusicStopButton",
                                             "goToBreakMusicButton",    "breakMusicVolumeSlider",
                                             "studentBellVolumeSlider", "exitBellVolumeSlider"};
-    QTest::newRow("exit") << "exitBellPlayButton"
-                          << "zil-cikis.mp3" << 15 << 85 << "" << true
+    QTest::newRow("exit") << Bell::Exit << "zil-cikis.mp3" << 15 << 85 << "" << true
                           << QStringList{"exitBellStopButton", "exitBellVolumeSlider"}
                           << QStringList{"studentBellPlayButton",   "teacherBellPlayButton",
                                          "exitBellPlayButton",      "studentBellStopButton",
@@ -217,8 +218,7 @@ void TestBellEngine::bellByHand_data()
                                          "studentBellVolumeSlider", "teacherBellVolumeSlider"};
     // The assembly bell leaves the sliders and the music buttons alone, and
     // its volume is the number in the student volume box.
-    QTest::newRow("assembly") << "assembly"
-                              << "zil-ogrenci.mp3" << 10 << 65 << "" << false
+    QTest::newRow("assembly") << Bell::Assembly << "zil-ogrenci.mp3" << 10 << 65 << "" << false
                               << QStringList{"studentBellStopButton",   "breakMusicStopButton",
                                              "goToBreakMusicButton",    "breakMusicVolumeSlider",
                                              "studentBellVolumeSlider", "teacherBellVolumeSlider",
@@ -230,7 +230,7 @@ void TestBellEngine::bellByHand_data()
 
 void TestBellEngine::bellByHand()
 {
-    QFETCH(QString, play);
+    QFETCH(Bell, bell);
     QFETCH(QString, file);
     QFETCH(int, seconds);
     QFETCH(int, volume);
@@ -251,16 +251,13 @@ void TestBellEngine::bellByHand()
     QVERIFY(f->musicPlayer.isPlaying());
 
     const QDateTime t0 = f->clock.now();
-    if (play == QLatin1String("assembly"))
-        f->engine().startAssemblyBell(); // only the dispatch starts it
-    else
-        f->controls().userClick(f->controls().control(play));
+    f->engine().startBell(bell); // its play button; the assembly bell only the dispatch starts
 
     QCOMPARE(opensSince(f->bellPlayer, t0), QStringList{"0 " + file});
     QVERIFY(f->bellPlayer.isPlaying());
     QCOMPARE(f->mixer.left, levelOf(volume));
     QCOMPARE(f->musicPlayer.isPlaying(), !stopsMusic);
-    QCOMPARE(f->engine().exitBellMinute(), QString(play == "exitBellPlayButton" ? "10:40" : ""));
+    QCOMPARE(f->engine().exitBellMinute(), QString(bell == Bell::Exit ? "10:40" : ""));
     checkEnabled(enabledWhile, true);
     checkEnabled(disabledWhile, false);
 
@@ -285,12 +282,11 @@ void TestBellEngine::interruptedBellLeavesItsSliderDisabled()
 {
     f->start();
     f->clock.advance(1200);
-    f->controls().userClick(f->controls().control("studentBellPlayButton"));
+    f->engine().startBell(Bell::Student);
     f->clock.advance(3000);
-    QVERIFY(!f->controls().isEnabled(f->controls().control("teacherBellVolumeSlider")));
-    f->controls().click(f->controls().control(
-        "teacherBellPlayButton")); // the dispatch runs it while the student bell plays
-    QVERIFY(!f->controls().isEnabled(f->controls().control("teacherBellVolumeSlider")));
+    QVERIFY(!f->bellTest().state().row(Bell::Teacher).volumeEnabled);
+    f->engine().startBell(Bell::Teacher); // the dispatch runs it while the student bell plays
+    QVERIFY(!f->bellTest().state().row(Bell::Teacher).volumeEnabled);
 
     f->clock.advance(10000);
     // The teacher bell ended; the student bell never does.
@@ -299,21 +295,21 @@ void TestBellEngine::interruptedBellLeavesItsSliderDisabled()
     checkEnabled({"breakMusicVolumeSlider", "studentBellVolumeSlider", "exitBellVolumeSlider",
                   "studentBellPlayButton"},
                  true);
-    QVERIFY(!f->controls().isEnabled(f->controls().control("teacherBellVolumeSlider")));
+    QVERIFY(!f->bellTest().state().row(Bell::Teacher).volumeEnabled);
     f->clock.advance(30000);
     QCOMPARE(EngineFixture::opens(f->bellPlayer).size(), 3);
 
     // Another bell that ends gives the slider back.
-    f->controls().userClick(f->controls().control("exitBellPlayButton"));
+    f->engine().startBell(Bell::Exit);
     f->clock.advance(15000);
-    QVERIFY(f->controls().isEnabled(f->controls().control("teacherBellVolumeSlider")));
+    QVERIFY(f->bellTest().state().row(Bell::Teacher).volumeEnabled);
 }
 
 void TestBellEngine::assemblyBellInterruptingABellLeavesTheControlsAsTheyAre()
 {
     f->start();
     f->clock.advance(1200);
-    f->controls().userClick(f->controls().control("teacherBellPlayButton"));
+    f->engine().startBell(Bell::Teacher);
     f->clock.advance(3000);
     const QStringList lockedByTheTeacherBell{"breakMusicStopButton", "breakMusicVolumeSlider",
                                              "studentBellVolumeSlider", "exitBellVolumeSlider"};
@@ -321,7 +317,7 @@ void TestBellEngine::assemblyBellInterruptingABellLeavesTheControlsAsTheyAre()
     checkEnabled({"teacherBellVolumeSlider"}, true);
 
     const QDateTime t0 = f->clock.now();
-    f->engine().startAssemblyBell(); // the dispatch runs it while the teacher bell plays
+    f->engine().startBell(Bell::Assembly); // the dispatch runs it while the teacher bell plays
     QCOMPARE(opensSince(f->bellPlayer, t0), QStringList{"0 zil-ogrenci.mp3"});
     checkEnabled(lockedByTheTeacherBell, false);
     checkEnabled({"teacherBellVolumeSlider", "studentBellStopButton"}, true);
@@ -340,31 +336,25 @@ void TestBellEngine::assemblyBellInterruptingABellLeavesTheControlsAsTheyAre()
 
 void TestBellEngine::stopButtons_data()
 {
-    QTest::addColumn<QString>("play");
-    QTest::addColumn<QString>("stop");
-    QTest::newRow("student") << "studentBellPlayButton"
-                             << "studentBellStopButton";
-    QTest::newRow("teacher") << "teacherBellPlayButton"
-                             << "teacherBellStopButton";
-    QTest::newRow("exit") << "exitBellPlayButton"
-                          << "exitBellStopButton";
-    QTest::newRow("student stop ends assembly") << "assembly"
-                                                << "studentBellStopButton";
+    QTest::addColumn<Bell>("play");
+    QTest::addColumn<Bell>("stop");
+    QTest::newRow("student") << Bell::Student << Bell::Student;
+    QTest::newRow("teacher") << Bell::Teacher << Bell::Teacher;
+    QTest::newRow("exit") << Bell::Exit << Bell::Exit;
+    QTest::newRow("student stop ends assembly") << Bell::Assembly << Bell::Student;
 }
 
 void TestBellEngine::stopButtons()
 {
-    QFETCH(QString, play);
-    QFETCH(QString, stop);
+    QFETCH(Bell, play);
+    QFETCH(Bell, stop);
     f->start();
     f->clock.advance(1200);
-    if (play == QLatin1String("assembly"))
-        f->engine().startAssemblyBell();
-    else
-        f->controls().click(f->controls().control(play));
+    f->engine().startBell(play);
     const QDateTime t0 = f->clock.now();
     f->clock.advance(3000);
-    f->controls().userClick(f->controls().control(stop));
+    QVERIFY(f->bellTest().state().row(stop).stopEnabled);
+    f->engine().stopBell(stop);
 
     const QStringList calls = f->bellPlayer.calls();
     QCOMPARE(calls.mid(calls.size() - 2), (QStringList{"stop", "close"}));
@@ -379,30 +369,28 @@ void TestBellEngine::stopButtons()
 
 void TestBellEngine::missingBellFileStillEndsNormally_data()
 {
-    QTest::addColumn<QString>("play");
+    QTest::addColumn<Bell>("bell");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("followUp");
-    QTest::newRow("student") << "studentBellPlayButton"
-                             << "zil-ogrenci.mp3"
+    QTest::newRow("student") << Bell::Student << "zil-ogrenci.mp3"
                              << "anons1.mp3";
-    QTest::newRow("teacher") << "teacherBellPlayButton"
-                             << "zil-ogretmen.mp3"
+    QTest::newRow("teacher") << Bell::Teacher << "zil-ogretmen.mp3"
                              << "anons2.mp3";
 }
 
 void TestBellEngine::missingBellFileStillEndsNormally()
 {
-    QFETCH(QString, play);
+    QFETCH(Bell, bell);
     QFETCH(QString, file);
     QFETCH(QString, followUp);
     f->bellPlayer.removeFile(f->sound(file));
     f->start();
     f->clock.advance(1200);
     const QDateTime t0 = f->clock.now();
-    f->controls().userClick(f->controls().control(play));
+    f->engine().startBell(bell);
     QCOMPARE(f->messages.errors.size(), 1);
     QVERIFY(f->messages.errors.first().contains(file));
-    QVERIFY(!f->controls().isEnabled(f->controls().control(play)));
+    QVERIFY(!f->bellTest().state().row(bell).playEnabled);
 
     f->clock.advance(10000);
     QCOMPARE(opensSince(f->bellPlayer, t0), QStringList{"10000 " + followUp});
@@ -412,11 +400,10 @@ void TestBellEngine::missingBellFileStillEndsNormally()
 
     // The stop button works with no file open, too.
     f->bellPlayer.removeFile(f->sound(followUp));
-    f->controls().userClick(f->controls().control(play));
+    f->engine().startBell(bell);
     QCOMPARE(f->messages.errors.size(), 2);
     QVERIFY(!f->bellPlayer.isOpen());
-    f->controls().userClick(f->controls().control(
-        play == "studentBellPlayButton" ? "studentBellStopButton" : "teacherBellStopButton"));
+    f->engine().stopBell(bell);
     QCOMPARE(f->messages.errors.size(), 2);
     checkEnabled(IdleEnabled, true);
     checkEnabled(IdleDisabled, false);
@@ -440,7 +427,7 @@ void TestBellEngine::missingAnnouncementLeavesControlsIdle()
     f->bellPlayer.removeFile(f->sound("anons1.mp3"));
     f->start();
     f->clock.advance(1200);
-    f->controls().userClick(f->controls().control("studentBellPlayButton"));
+    f->engine().startBell(Bell::Student);
     f->clock.advance(10000);
     QCOMPARE(f->messages.errors.size(), 1);
     QVERIFY(f->messages.errors.first().contains("anons1.mp3"));
@@ -464,9 +451,9 @@ void TestBellEngine::assemblyWithoutVolumeFailsAtItsVolumeStep()
     f->clock.advanceTo(at(QTime(10, 40, 0, 500)));
     QCOMPARE(f->messages.errors, QStringList{"'' is not a valid integer value"});
     QVERIFY(f->bellPlayer.log.isEmpty());
-    QVERIFY(!f->controls().isEnabled(f->controls().control("studentBellPlayButton")));
+    QVERIFY(!f->bellTest().state().row(Bell::Student).playEnabled);
 
-    // Its count still ends it, and the controls come back.
+    // Its count still ends it, and the panel is idle again.
     f->clock.advance(10000);
     QVERIFY(f->bellPlayer.log.isEmpty());
     checkEnabled(IdleEnabled, true);
@@ -479,16 +466,16 @@ void TestBellEngine::durationZeroPlaysOnUntilStopped()
     QVERIFY(f->folder.sql("UPDATE calmasuresi SET ogrgiris = '0';"));
     f->start();
     f->clock.advance(1200);
-    f->controls().userClick(f->controls().control("studentBellPlayButton"));
+    f->engine().startBell(Bell::Student);
     f->clock.advance(EngineFixture::StudentBellMs + 30000);
     // The file played to its end; nothing followed and the bell still counts as playing.
     QCOMPARE(f->bellPlayer.calls(),
              (QStringList{"open:zil-ogrenci.mp3", "play", "prepare:anons1.mp3"}));
     QCOMPARE(f->bellPlayer.position(), EngineFixture::StudentBellMs);
-    QVERIFY(f->controls().isEnabled(f->controls().control("studentBellStopButton")));
-    QVERIFY(!f->controls().isEnabled(f->controls().control("studentBellPlayButton")));
+    QVERIFY(f->bellTest().state().row(Bell::Student).stopEnabled);
+    QVERIFY(!f->bellTest().state().row(Bell::Student).playEnabled);
 
-    f->controls().userClick(f->controls().control("studentBellStopButton"));
+    f->engine().stopBell(Bell::Student);
     checkEnabled(IdleEnabled, true);
     checkEnabled(IdleDisabled, false);
     QCOMPARE(f->messages.errors, QStringList());
@@ -500,12 +487,14 @@ void TestBellEngine::durationNotAWholeNumberIsShownOnce()
     f->start();
     f->clock.advance(1200);
     const QDateTime t0 = f->clock.now();
-    f->controls().userClick(f->controls().control("teacherBellPlayButton"));
+    f->engine().startBell(Bell::Teacher);
     f->clock.advance(5000);
     QCOMPARE(f->messages.errors, QStringList{"'on' is not a valid integer value"});
 
     // The duration is read anew each second: typed right, it ends the bell.
-    f->store().settingsRow().setValue("ogretgiris", "8");
+    Settings corrected = f->store().settings();
+    corrected.bell(Bell::Teacher).seconds = QStringLiteral("8");
+    f->store().saveNowOrLater(corrected);
     f->clock.advance(5000);
     QCOMPARE(stopsSince(f->bellPlayer, t0), QList<qint64>{8000});
     QCOMPARE(opensSince(f->bellPlayer, t0, true), QStringList{"8000 anons2.mp3"});
@@ -514,39 +503,36 @@ void TestBellEngine::durationNotAWholeNumberIsShownOnce()
 
 void TestBellEngine::volumeSliders_data()
 {
-    QTest::addColumn<QString>("slider");
-    QTest::addColumn<int>("bell");
-    QTest::newRow("student") << "studentBellVolumeSlider" << int(BellEngine::Bell::Student);
-    QTest::newRow("teacher") << "teacherBellVolumeSlider" << int(BellEngine::Bell::Teacher);
-    QTest::newRow("exit") << "exitBellVolumeSlider" << int(BellEngine::Bell::Exit);
+    QTest::addColumn<Bell>("bell");
+    QTest::newRow("student") << Bell::Student;
+    QTest::newRow("teacher") << Bell::Teacher;
+    QTest::newRow("exit") << Bell::Exit;
 }
 
 void TestBellEngine::volumeSliders()
 {
-    QFETCH(QString, slider);
-    QFETCH(int, bell);
+    QFETCH(Bell, bell);
     f->start();
     const BellSounds &sounds = f->shell->bellSounds();
     QStringList stored; // the volume texts the bell sound settings took
     connect(&sounds, &BellSounds::volumeTextChanged, this,
             [&](BellEngine::Bell changed, const QString &text) {
-                if (int(changed) == bell)
+                if (changed == bell)
                     stored << text;
             });
 
-    f->controls().userSetValue(f->controls().control(slider), 37);
+    f->engine().applyBellVolume(bell, 37); // its slider on the bell-test panel
+    QCOMPARE(f->engine().bellVolume(bell), 37);
     QCOMPARE(f->mixer.left, levelOf(37));
-    QCOMPARE(sounds.volume(BellEngine::Bell(bell)), 37);
+    QCOMPARE(sounds.volume(bell), 37);
     QCOMPARE(stored, QStringList{"37"});
 
     // While its bell plays the slider changes the loudness at once.
-    const QString play = slider == "studentBellVolumeSlider"   ? "studentBellPlayButton"
-                         : slider == "teacherBellVolumeSlider" ? "teacherBellPlayButton"
-                                                               : "exitBellPlayButton";
-    f->controls().userClick(f->controls().control(play));
+    f->engine().startBell(bell);
     QCOMPARE(f->mixer.left, levelOf(37));
     f->clock.advance(2000);
-    f->controls().userSetValue(f->controls().control(slider), 90);
+    QVERIFY(f->bellTest().state().row(bell).volumeEnabled);
+    f->engine().applyBellVolume(bell, 90);
     QCOMPARE(f->mixer.left, levelOf(90));
     QCOMPARE(stored, (QStringList{"37", "90"}));
     QCOMPARE(f->messages.errors, QStringList());
@@ -560,18 +546,15 @@ void TestBellEngine::startupLoadFillsInfoLinesAndMainVolume()
         std::make_unique<Platform>(Platform{f->folder.path(), f->clock, f->clock, f->messages,
                                             f->dialogs, f->bellPlayer, f->musicPlayer, f->mixer});
     f->shell = std::make_unique<Shell>(*f->platform);
-    for (const char *line : {"studentBellInfoLabel", "teacherBellInfoLabel", "exitBellInfoLabel"})
-        QCOMPARE(f->controls().text(f->controls().control(line)), "Süre");
+    for (Bell bell : BellEngine::RingingBells)
+        QCOMPARE(f->bellTest().state().row(bell).infoLine, "Süre");
     const unsigned startVolume = f->mixer.left;
 
     f->shell->prepareStartup();
     f->shell->runStartupLoad();
-    QCOMPARE(f->controls().text(f->controls().control("studentBellInfoLabel")),
-             "zil-ogrenci.mp3     10 sn ");
-    QCOMPARE(f->controls().text(f->controls().control("teacherBellInfoLabel")),
-             "Zil 2.mp3     7 sn ");
-    QCOMPARE(f->controls().text(f->controls().control("exitBellInfoLabel")),
-             "zil-cikis.mp3     15 sn ");
+    QCOMPARE(f->bellTest().state().row(Bell::Student).infoLine, "zil-ogrenci.mp3     10 sn ");
+    QCOMPARE(f->bellTest().state().row(Bell::Teacher).infoLine, "Zil 2.mp3     7 sn ");
+    QCOMPARE(f->bellTest().state().row(Bell::Exit).infoLine, "zil-cikis.mp3     15 sn ");
     QCOMPARE(f->controls().value(f->controls().control("mainVolumeSlider")), 40);
     QCOMPARE(f->music().currentIndex(), 1);
     QCOMPARE(f->mixer.left, startVolume); // the load sets no volume

@@ -172,7 +172,7 @@ void TestBellHeard::startLineFollowsWhatThePlayerSays()
     bool rung = false;
     const auto ringByHand = [&] {
         if (byHand && !rung && f->clock.now() >= Boundary) {
-            f->click("studentBellPlayButton");
+            f->engine().startBell(BellEngine::Bell::Student);
             rung = true;
         }
     };
@@ -189,7 +189,7 @@ void TestBellHeard::startLineFollowsWhatThePlayerSays()
         else if (what == "fail")
             f->bellPlayer.failLate(FileUnread);
         else if (what == "stop")
-            f->click("studentBellStopButton");
+            f->engine().stopBell(BellEngine::Bell::Student);
         else if (what == "anthem")
             f->click("anthemStartButton");
         else

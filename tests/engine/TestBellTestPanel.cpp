@@ -1,5 +1,6 @@
-// The bell-test panel on screen (offscreen): its widgets carry the control
-// names and captions, and clicking them drives the bells through the binder.
+// The bell-test panel on screen (offscreen): its widgets, their names and
+// captions; clicking them drives the bells, and they show what the engine
+// and the panel's rules say.
 
 #include "EngineFixture.h"
 
@@ -10,10 +11,13 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 
 namespace {
+
+using Bell = BellEngine::Bell;
 
 const QDate Monday(2024, 9, 9);
 
@@ -27,8 +31,14 @@ private slots:
     void cleanup();
 
     void layoutAndCaptions();
+    void rowsWhereTheyWere_data();
+    void rowsWhereTheyWere();
     void playAndStopButtonsDriveTheBell();
     void slidersAndSwitch();
+    void volumeSetByTheProgramIsOnlyShown();
+    void goToBreakMusicAsksForThePage();
+    void ceremonyLocksTheButtons();
+    void savedBellSoundShowsOnItsRow();
 
 private:
     template <typename T> T *find(const QString &name)
@@ -53,9 +63,11 @@ void TestBellTestPanel::init()
     f->build();
     m_host = std::make_unique<QWidget>();
     m_host->resize(650, 572);
-    m_panel = new BellTestPanel(f->shell->bellTest(), f->music(), f->schedule(), m_host.get());
+    m_panel = new BellTestPanel(f->bellTest(), f->engine(), f->messages, f->music(), f->schedule(),
+                                m_host.get());
     m_panel->setObjectName(QStringLiteral("bellTestPanel"));
     m_panel->move(200, 126);
+    // The break-music box is still driven through the binder.
     m_binder = std::make_unique<ControlBinder>(f->controls(), m_host.get());
     m_binder->bindAll();
 }
@@ -166,6 +178,7 @@ void TestBellTestPanel::slidersAndSwitch()
     QCOMPARE(find<QSlider>("studentBellVolumeSlider")->value(), 80);
 
     find<QSlider>("studentBellVolumeSlider")->setValue(33); // as a drag does
+    QCOMPARE(f->engine().bellVolume(Bell::Student), 33);
     QCOMPARE(f->mixer.left, levelOf(33));
     QCOMPARE(f->shell->bellSounds().volume(Bell::Student), 33);
 
@@ -182,6 +195,88 @@ void TestBellTestPanel::slidersAndSwitch()
     QVERIFY(!master->isChecked());
     QCOMPARE(f->storedSetting("muzikcalsin"), "False");
     QCOMPARE(f->messages.errors, QStringList());
+}
+
+void TestBellTestPanel::rowsWhereTheyWere_data()
+{
+    // Where each row's play button and "Sayfaya Git" sit in the panel.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("student") << "studentBellPlayButton" << QRect(264, 16, 66, 30);
+    QTest::newRow("teacher") << "teacherBellPlayButton" << QRect(264, 104, 66, 30);
+    QTest::newRow("exit") << "exitBellPlayButton" << QRect(264, 192, 66, 30);
+    QTest::newRow("exit slider") << "exitBellVolumeSlider" << QRect(56, 238, 352, 20);
+    QTest::newRow("Sayfaya Git") << "goToBreakMusicButton" << QRect(214, 340, 186, 28);
+}
+
+void TestBellTestPanel::rowsWhereTheyWere()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QWidget *w = find<QWidget>(name);
+    QVERIFY(w);
+    QCOMPARE(QRect(w->mapTo(m_panel, QPoint(0, 0)), w->size()), geometry);
+}
+
+void TestBellTestPanel::volumeSetByTheProgramIsOnlyShown()
+{
+    f->start();
+    QSignalSpy chosen(&f->engine(), &BellEngine::bellVolumeChosen);
+    const unsigned level = f->mixer.left;
+    f->engine().setBellVolume(Bell::Teacher, 44); // as the bell sound page does
+    QCOMPARE(find<QSlider>("teacherBellVolumeSlider")->value(), 44);
+    QCOMPARE(chosen.count(), 0);
+    QCOMPARE(f->mixer.left, level);
+
+    find<QSlider>("teacherBellVolumeSlider")->setValue(45);
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.first().value(1).toInt(), 45);
+}
+
+void TestBellTestPanel::goToBreakMusicAsksForThePage()
+{
+    f->start();
+    m_host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+    QSignalSpy wanted(m_panel, &BellTestPanel::goToBreakMusicRequested);
+    auto *goToPage = find<QAbstractButton>("goToBreakMusicButton");
+    QTest::mouseClick(goToPage, Qt::LeftButton);
+    QCOMPARE(wanted.count(), 1);
+
+    // Not while a bell rings.
+    QTest::mouseClick(find<QAbstractButton>("exitBellPlayButton"), Qt::LeftButton);
+    QVERIFY(!goToPage->isEnabled());
+    QTest::mouseClick(goToPage, Qt::LeftButton);
+    QCOMPARE(wanted.count(), 1);
+}
+
+void TestBellTestPanel::ceremonyLocksTheButtons()
+{
+    f->start();
+    const QStringList buttons{"studentBellPlayButton", "teacherBellPlayButton",
+                              "exitBellPlayButton",    "studentBellStopButton",
+                              "teacherBellStopButton", "exitBellStopButton",
+                              "goToBreakMusicButton"};
+    f->bellTest().lockForCeremony();
+    checkEnabled(buttons, false);
+    f->bellTest().unlockAfterCeremony();
+    checkEnabled({"studentBellPlayButton", "teacherBellPlayButton", "exitBellPlayButton",
+                  "goToBreakMusicButton"},
+                 true);
+    checkEnabled({"studentBellStopButton", "teacherBellStopButton", "exitBellStopButton"}, false);
+}
+
+void TestBellTestPanel::savedBellSoundShowsOnItsRow()
+{
+    f->start();
+    Settings settings = f->store().settings();
+    settings.bell(Bell::Exit) = {QStringLiteral("/okul/sesler/Çıkış 2.mp3"), QStringLiteral("12"),
+                                 QStringLiteral("90")};
+    f->store().save(settings);
+    QCOMPARE(find<QLabel>("exitBellInfoLabel")->text(), "zil-cikis.mp3     15 sn ");
+    f->bellTest().showInfoLine(Bell::Exit); // the bell sound page says it saved
+    QCOMPARE(find<QLabel>("exitBellInfoLabel")->text(), "Çıkış 2.mp3     12 sn ");
+    QCOMPARE(find<QLabel>("studentBellInfoLabel")->text(), "zil-ogrenci.mp3     10 sn ");
 }
 
 QTEST_MAIN(TestBellTestPanel)

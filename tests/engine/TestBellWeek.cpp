@@ -12,6 +12,7 @@
 
 namespace {
 
+using Bell = BellEngine::Bell;
 using Schema::BellKind;
 
 // A Monday; the program starts a little before eight.
@@ -37,21 +38,21 @@ struct Ring
 struct SlotBell
 {
     QString column;
-    QString fileColumn, durationColumn, volumeColumn, announcement;
+    Bell bell; // whose file, duration and volume it rings
+    QString announcement;
 };
 
 QList<SlotBell> slotsInTestOrder()
 {
-    QList<SlotBell> out{{"toplanma", "ogrzili", "ogrgiris", "ogrgirses", ""}};
+    QList<SlotBell> out{{"toplanma", Bell::Student, ""}};
     for (int lesson = 2; lesson <= 12; ++lesson)
-        out.append({Schema::slotColumn(lesson, BellKind::StudentEntry), "ogrzili", "ogrgiris",
-                    "ogrgirses", "anons1.mp3"});
+        out.append(
+            {Schema::slotColumn(lesson, BellKind::StudentEntry), Bell::Student, "anons1.mp3"});
     for (int lesson = 1; lesson <= 12; ++lesson)
-        out.append({Schema::slotColumn(lesson, BellKind::TeacherEntry), "ogretzili", "ogretgiris",
-                    "ogretgirses", "anons2.mp3"});
+        out.append(
+            {Schema::slotColumn(lesson, BellKind::TeacherEntry), Bell::Teacher, "anons2.mp3"});
     for (int lesson = 1; lesson <= 12; ++lesson)
-        out.append({Schema::slotColumn(lesson, BellKind::LessonExit), "derscikzili", "derscikis",
-                    "derscikisses", ""});
+        out.append({Schema::slotColumn(lesson, BellKind::LessonExit), Bell::Exit, ""});
     return out;
 }
 
@@ -124,6 +125,7 @@ void TestBellWeek::shippedTimetableRingsAllWeek()
     };
     QList<Break> breaks;
     Store &store = f.store();
+    const Settings settings = store.settings();
     const QRegularExpression minute(QStringLiteral("^\\d\\d:\\d\\d$"));
     for (int d = 0; d < 7; ++d) {
         const QDate date = Monday.addDays(d);
@@ -134,12 +136,11 @@ void TestBellWeek::shippedTimetableRingsAllWeek()
             const QString text = row.value(slot.column);
             if (!minute.match(text).hasMatch())
                 continue;
+            const Settings::BellSound &sound = settings.bell(slot.bell);
             today.append({at(date, QTime::fromString(text, "HH:mm")),
-                          QFileInfo(store.setting(slot.fileColumn)).fileName(),
-                          store.setting(slot.durationColumn).toInt(),
-                          store.setting(slot.volumeColumn).toInt(), slot.announcement,
-                          slot.column != QLatin1String("toplanma"),
-                          slot.fileColumn == QLatin1String("derscikzili")});
+                          QFileInfo(sound.file).fileName(), sound.seconds.toInt(),
+                          sound.volume.toInt(), slot.announcement,
+                          slot.column != QLatin1String("toplanma"), slot.bell == Bell::Exit});
         }
         std::stable_sort(today.begin(), today.end(),
                          [](const Ring &a, const Ring &b) { return a.start < b.start; });
@@ -149,7 +150,7 @@ void TestBellWeek::shippedTimetableRingsAllWeek()
             const QString next = row.value(Schema::slotColumn(k + 1, BellKind::StudentEntry));
             if (minute.match(exit).hasMatch() && minute.match(next).hasMatch())
                 breaks.append({at(date, QTime::fromString(exit, "HH:mm"))
-                                   .addSecs(store.setting("derscikis").toInt()),
+                                   .addSecs(settings.bell(Bell::Exit).seconds.toInt()),
                                at(date, QTime::fromString(next, "HH:mm"))});
         }
     }
@@ -226,13 +227,13 @@ void TestBellWeek::shippedTimetableRingsAllWeek()
         QCOMPARE(last->when, r.start);
         QCOMPARE(last->level, levelOf(r.volume));
     }
-    // The controls are idle again at the end of the week.
-    for (const char *play : {"studentBellPlayButton", "teacherBellPlayButton", "exitBellPlayButton",
-                             "goToBreakMusicButton"})
-        QVERIFY(f.controls().isEnabled(f.controls().control(play)));
-    for (const char *stop :
-         {"studentBellStopButton", "teacherBellStopButton", "exitBellStopButton"})
-        QVERIFY(!f.controls().isEnabled(f.controls().control(stop)));
+    // The bell-test panel is idle again at the end of the week.
+    const BellTestPanelState &panel = f.bellTest().state();
+    for (Bell bell : BellEngine::RingingBells) {
+        QVERIFY(panel.row(bell).playEnabled);
+        QVERIFY(!panel.row(bell).stopEnabled);
+    }
+    QVERIFY(panel.goToBreakMusicEnabled);
 }
 
 QTEST_GUILESS_MAIN(TestBellWeek)

@@ -203,7 +203,7 @@ void TestHostileInput::dayWithEveryFileMissingStillRingsOnTime()
     for (const QString &r : f->messages.reports)
         QVERIFY2(r.contains(QLatin1String(".mp3")), qPrintable(r));
     QVERIFY(!f->bellPlayer.isOpen());
-    QVERIFY(f->controls().isEnabled(f->controls().control("studentBellPlayButton")));
+    QVERIFY(f->bellTest().state().row(BellEngine::Bell::Student).playEnabled);
 }
 
 void TestHostileInput::bellFileNameNotUtf8_data()
@@ -223,7 +223,7 @@ void TestHostileInput::bellFileNameNotUtf8()
     f->start();
     f->clock.advance(1200);
     const QDateTime t0 = f->clock.now();
-    f->controls().userClick(f->controls().control("studentBellPlayButton"));
+    f->engine().startBell(BellEngine::Bell::Student);
     QCOMPARE(f->messages.reports.size(), 1);
     QVERIFY(!f->bellPlayer.isOpen());
 
@@ -232,7 +232,7 @@ void TestHostileInput::bellFileNameNotUtf8()
     QCOMPARE(
         EngineFixture::events(f->bellPlayer, t0),
         (QStringList{"0 prepare anons1.mp3", "10000 open anons1.mp3", "10000 play anons1.mp3"}));
-    QVERIFY(f->controls().isEnabled(f->controls().control("studentBellPlayButton")));
+    QVERIFY(f->bellTest().state().row(BellEngine::Bell::Student).playEnabled);
     QCOMPARE(f->messages.reports.size(), 1);
 }
 

@@ -100,7 +100,7 @@ private slots:
         QVERIFY(f->databaseReady);
         f->start();
         f->mixer.muted = true; // a mute key on the keyboard
-        f->engine().startStudentBell();
+        f->engine().startBell(BellEngine::Bell::Student);
         QVERIFY(!f->mixer.muted);
         f->mixer.muted = true;
         f->clock.advance(f->storedSetting("ogrgiris").toInt() * 1000);

@@ -39,17 +39,18 @@ const QTime WakeAt(12, 0, 30);
 struct SlotFile
 {
     QString column;
-    QString fileColumn;
+    BellEngine::Bell bell; // whose file it rings
 };
 
 QList<SlotFile> slotFiles()
 {
-    QList<SlotFile> out{{"toplanma", "ogrzili"}};
+    using Bell = BellEngine::Bell;
+    QList<SlotFile> out{{"toplanma", Bell::Assembly}};
     for (int lesson = 1; lesson <= Schema::LessonCount; ++lesson) {
         if (lesson > 1)
-            out.append({Schema::slotColumn(lesson, BellKind::StudentEntry), "ogrzili"});
-        out.append({Schema::slotColumn(lesson, BellKind::TeacherEntry), "ogretzili"});
-        out.append({Schema::slotColumn(lesson, BellKind::LessonExit), "derscikzili"});
+            out.append({Schema::slotColumn(lesson, BellKind::StudentEntry), Bell::Student});
+        out.append({Schema::slotColumn(lesson, BellKind::TeacherEntry), Bell::Teacher});
+        out.append({Schema::slotColumn(lesson, BellKind::LessonExit), Bell::Exit});
     }
     return out;
 }
@@ -106,7 +107,7 @@ void TestSchoolYear::shippedTimetableRingsAllYear()
             const QString text = store.editedDayRow().value(s.column);
             if (minute.match(text).hasMatch())
                 list.append({QTime::fromString(text, "HH:mm"),
-                             QFileInfo(store.setting(s.fileColumn)).fileName()});
+                             QFileInfo(store.settings().bell(s.bell).file).fileName()});
         }
         std::sort(list.begin(), list.end(),
                   [](const Slot &a, const Slot &b) { return a.time < b.time; });

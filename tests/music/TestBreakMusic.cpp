@@ -7,6 +7,7 @@
 #include "MusicLog.h"
 
 #include "core/Errors.h"
+#include "core/Guard.h"
 
 #include <QTest>
 
@@ -163,7 +164,7 @@ void TestBreakMusic::missingPlaylistFileIsReportedOnce()
     QVERIFY(f->music().playlist().isEmpty());
     QCOMPARE(f->music().currentIndex(), -1);
     // The steps after it still ran.
-    QCOMPARE(f->controls().text(f->controls().control("exitBellInfoLabel")),
+    QCOMPARE(f->bellTest().state().row(BellEngine::Bell::Exit).infoLine,
              "zil-cikis.mp3     15 sn ");
     QCOMPARE(f->controls().value(f->controls().control("breakMusicVolumeSlider")), 60);
     QVERIFY(f->controls().isChecked(f->controls().control("break2MusicCheckBox")));
@@ -370,15 +371,14 @@ void TestBreakMusic::stopRemembersOnlyWhatPlayed()
     QVERIFY(f->folder.sql("UPDATE calmasuresi SET marsses = '1';"));
     startWith({"a.mp3", "b.mp3", "c.mp3"});
     // Never played since start: a bell's stop leaves marsses alone.
-    f->controls().userClick(f->controls().control("studentBellPlayButton"));
+    f->engine().startBell(BellEngine::Bell::Student);
     QCOMPARE(f->storedSetting("marsses"), "1");
 
     f->clock.advance(20000);
     f->music().setCurrentIndex(2);
     f->controls().userClick(f->controls().control("playlistPlayButton"));
     f->clock.advance(5000);
-    f->controls().userClick(
-        f->controls().control("teacherBellPlayButton")); // a bell stops the music
+    f->engine().startBell(BellEngine::Bell::Teacher); // a bell stops the music
     QVERIFY(!f->musicPlayer.isPlaying());
     QVERIFY(!f->music().isTickActive());
     QCOMPARE(f->storedSetting("marsses"), "2");
@@ -411,6 +411,8 @@ void TestBreakMusic::stopWhenTheSettingsWriteFails()
 
     if (how.isEmpty())
         f->music().stopBreakMusic();
+    else if (how == QLatin1String("studentBellPlayButton")) // as the panel's button does
+        runReported(f->messages, [this] { f->engine().startBell(BellEngine::Bell::Student); });
     else
         f->controls().userClick(f->controls().control(how));
     QVERIFY(!f->musicPlayer.isPlaying());

@@ -110,13 +110,13 @@ void TestBreakSchedule::breakDecision()
             QStringLiteral("UPDATE gunler SET \"1dcikis\" = '%1';").arg(how.section(' ', 1))));
         f->store().selectDayRow(f->store().todayRow(), "Pazartesi");
         start = f->clock.now();
-        f->controls().userClick(f->controls().control("exitBellPlayButton"));
+        f->engine().startBell(BellEngine::Bell::Exit);
     }
     QCOMPARE(EngineFixture::opens(f->bellPlayer), QStringList{"zil-cikis.mp3"});
     QCOMPARE(f->engine().exitBellMinute(), "09:10");
     if (how == "stop") {
         f->clock.advance(5000);
-        f->controls().userClick(f->controls().control("exitBellStopButton"));
+        f->engine().stopBell(BellEngine::Bell::Exit);
     }
 
     f->clock.advanceTo(at(QTime(9, 17, 0)));
@@ -273,7 +273,7 @@ void TestBreakSchedule::stopMusicButton()
              bar); // the bar is left as it is
 
     // While a bell plays the button and the break slider are out of reach.
-    f->controls().userClick(f->controls().control("studentBellPlayButton"));
+    f->engine().startBell(BellEngine::Bell::Student);
     QVERIFY(!f->controls().isEnabled(f->controls().control("breakMusicStopButton")));
     QVERIFY(!f->controls().isEnabled(f->controls().control("breakMusicVolumeSlider")));
     f->clock.advance(10000);

@@ -34,10 +34,7 @@ private slots:
 private:
     BellSounds &sounds() { return f->shell->bellSounds(); }
     // The band's summary on the bell-test panel.
-    QString infoLine(Bell bell)
-    {
-        return f->controls().text(f->shell->bellTest().row(bell).infoLabel);
-    }
+    QString infoLine(Bell bell) { return f->bellTest().state().row(bell).infoLine; }
     // A bell's sound as the file holds it.
     Settings::BellSound storedSound(Bell bell) const
     {
@@ -93,13 +90,13 @@ void TestBellSoundSettings::chosenFileWaitsForTheNextWrite()
 
     // The next bell already rings the chosen file.
     f->bellPlayer.addFile(chosen, 3000);
-    f->engine().startStudentBell();
+    f->engine().startBell(Bell::Student);
     QCOMPARE(EngineFixture::opens(f->bellPlayer).last(), "okul zili.mp3");
-    f->engine().stopStudentBell();
+    f->engine().stopBell(Bell::Student);
 
     // The page is closed without "Kaydet"; the teacher's slider on the main
     // page writes the row, and the chosen file goes with it.
-    f->engine().applyTeacherBellVolume(42);
+    f->engine().applyBellVolume(Bell::Teacher, 42);
     QCOMPARE(f->storedSetting("ogretgirses"), "42");
     QCOMPARE(f->storedSetting("ogrzili"), chosen);
     QCOMPARE(infoLine(Bell::Student), "zil-ogrenci.mp3     10 sn ");
@@ -219,11 +216,11 @@ void TestBellSoundSettings::unusableDurationNeverReachesTheRow()
     for (const char *typed : {"1", "", "abc", "0"})
         sounds().typeDuration(Bell::Student, QString::fromUtf8(typed));
     QCOMPARE(f->store().setting("ogrgiris"), "10"); // back to what is stored
-    f->engine().applyExitBellVolume(30);            // writes the row
+    f->engine().applyBellVolume(Bell::Exit, 30);            // writes the row
     QCOMPARE(f->storedSetting("ogrgiris"), "10");
 
     sounds().typeDuration(Bell::Student, "25");
-    f->engine().applyExitBellVolume(31);
+    f->engine().applyBellVolume(Bell::Exit, 31);
     QCOMPARE(f->storedSetting("ogrgiris"), "25");
     QCOMPARE(infoLine(Bell::Student), "zil-ogrenci.mp3     10 sn "); // until "Kaydet"
     QVERIFY(f->messages.errors.isEmpty());

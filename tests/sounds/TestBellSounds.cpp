@@ -109,7 +109,7 @@ void TestBellSounds::bellSliderMovedByUser()
     // Pending changes of the settings row go out with the volume.
     f->start();
     f->store().settingsRow().setValue("ogrgiris", "7");
-    f->engine().applyStudentBellVolume(55); // as the bell-test slider does
+    f->engine().applyBellVolume(Bell::Student, 55); // as the bell-test slider does
     QCOMPARE(sounds().volume(Bell::Student), 55);
     QCOMPARE(sounds().sound(Bell::Student).volume, QString("55"));
     QCOMPARE(f->storedSetting("ogrgirses"), QString("55"));
