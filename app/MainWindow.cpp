@@ -18,6 +18,7 @@
 #include "engine/BellTestPanel.h"
 #include "music/BreakMusicPage.h"
 #include "schedule/TimetablePage.h"
+#include "schedule/TitleEditor.h"
 #include "schedule/TitlePage.h"
 #include "sounds/BellSoundsPage.h"
 
@@ -93,8 +94,9 @@ void MainWindow::buildRegions()
     m_leftColumn =
         std::make_unique<LeftColumn>(client, platform.clock, platform.timers, m_shell.dayLabel(),
                                      m_shell.broadcastStop(), m_shell.ceremonies());
-    auto *banner = new QLabel(client);
+    auto *banner = new QLabel(m_shell.titleEditor().title(), client);
     banner->setObjectName(pages.titleBannerLabel().name());
+    connect(&m_shell.titleEditor(), &TitleEditor::titleChanged, banner, &QLabel::setText);
     banner->setGeometry(206, 29, 406, 55);
     QFont bannerFont(QStringLiteral("Arial"));
     bannerFont.setPixelSize(19);
@@ -114,8 +116,7 @@ void MainWindow::buildRegions()
     auto *schedule = new StripPage(pages.timetablePage().name(), QStringLiteral("DERS SAATLERİ"),
                                    close.timetableStripCloseButton.name(), QSize(614, 370), client);
     schedule->move(13, 128);
-    (new TimetablePage(m_shell.timetable(), m_shell.breakSchedule(), close.timetableBackButton,
-                       schedule))
+    (new TimetablePage(m_shell.timetable(), m_shell.breakSchedule(), platform.messages, schedule))
         ->lower(); // under the strip, which keeps its close button
     auto *notice =
         new NoticePanel(pages.broadcastNoticePanel().name(), m_shell.broadcastStop(), client);
@@ -128,7 +129,8 @@ void MainWindow::buildRegions()
     auto *titleEditor = new StripPage(pages.titlePage().name(), QStringLiteral("BAŞLIK"),
                                       close.titleStripCloseButton.name(), QSize(428, 84), client);
     titleEditor->move(197, 13);
-    (new TitlePage(m_shell.titleEditor(), Pictures::icon(QStringLiteral("save")), titleEditor))
+    (new TitlePage(m_shell.titleEditor(), platform.messages, Pictures::icon(QStringLiteral("save")),
+                   titleEditor))
         ->lower();
     auto *breakMusic =
         new CaptionPanel(pages.breakMusicPage().name(), QStringLiteral("TENEFFÜS MÜZİK SEÇİMİ"),

@@ -57,10 +57,11 @@ Shell::Shell(const Platform &platform, QObject *parent)
     m_pages = std::make_unique<PageNavigator>(m_controls, m_store, platform.messages, *m_breakMusic,
                                               *m_bellTest);
     // The set-up pages: the timetable loads today whenever it is opened.
-    m_timetable = std::make_unique<Timetable>(m_controls, m_store, *m_clockTick);
+    m_timetable = std::make_unique<Timetable>(m_store, *m_clockTick, platform.messages);
     m_pages->setTimetableOpened([this] { m_timetable->showToday(); });
-    m_titleEditor = std::make_unique<TitleEditor>(m_controls, m_store, m_pages->titleBannerLabel(),
-                                                  m_pages->titlePage());
+    m_titleEditor = std::make_unique<TitleEditor>(m_store);
+    connect(m_titleEditor.get(), &TitleEditor::saved, m_pages.get(),
+            &PageNavigator::closeTitlePage);
     if (platform.desktopFolders) {
         const PageNavigator::Menus &menus = m_pages->menus();
         m_systemMenu = std::make_unique<SystemMenu>(
@@ -122,9 +123,6 @@ void Shell::addStartupSteps()
     m_ceremonies->registerStartupSteps(m_startupLoad);    // 4
     // The window's regions: the main page first, every page hidden.
     m_startupLoad.addStep(7, QStringLiteral("pages hidden"), [this] { m_pages->hidePages(); });
-    m_startupLoad.addStep(8, QStringLiteral("title banner"), [this] {
-        m_controls.setText(m_pages->titleBannerLabel(), m_store.title());
-    });
     m_startupLoad.addStep(9, QStringLiteral("day label"),
                           [this] { m_controls.setText(m_dayLabel, m_clockTick->todayName()); });
     m_breakSchedule->registerStartupSteps(m_startupLoad);

@@ -1,6 +1,6 @@
 #include "schedule/TimetablePage.h"
 
-#include "core/ControlModel.h"
+#include "core/Guard.h"
 #include "music/BreakSchedule.h"
 #include "schedule/Timetable.h"
 #include "store/Schema.h"
@@ -137,22 +137,41 @@ protected:
     }
 };
 
-QPushButton *button(QWidget *parent, const Control &control, const QString &text,
-                    const QRect &place)
+QPushButton *button(QWidget *parent, const QString &name, const QString &text, const QRect &place)
 {
     auto *b = new WrappingButton(text, parent);
-    b->setObjectName(control.name());
+    b->setObjectName(name);
     b->setGeometry(place);
     b->setCursor(Qt::PointingHandCursor);
     b->setAutoDefault(false);
     return b;
 }
 
+QString kindName(BellKind kind)
+{
+    switch (kind) {
+    case BellKind::StudentEntry:
+        return QStringLiteral("Student");
+    case BellKind::TeacherEntry:
+        return QStringLiteral("Teacher");
+    case BellKind::LessonExit:
+        break;
+    }
+    return QStringLiteral("Exit");
+}
+
+// A field with an input mask keeps every position: one left empty is a
+// blank, and the mask's fixed characters are part of the text.
+QString shownText(const QLineEdit &line)
+{
+    return line.inputMask().isEmpty() ? line.text() : line.displayText();
+}
+
 } // namespace
 
-TimetablePage::TimetablePage(const Timetable &timetable, const BreakSchedule &breakSchedule,
-                             const Control &backButton, QWidget *page)
-    : QWidget(page), m_timetable(timetable)
+TimetablePage::TimetablePage(Timetable &timetable, const BreakSchedule &breakSchedule,
+                             IMessages &messages, QWidget *page)
+    : QWidget(page), m_timetable(timetable), m_messages(messages)
 {
     setGeometry(0, 0, PageWidth, PageHeight);
     setStyleSheet(QString::fromLatin1(PageStyle));
@@ -185,8 +204,10 @@ TimetablePage::TimetablePage(const Timetable &timetable, const BreakSchedule &br
         caption(this, QStringLiteral("lesson%1Caption").arg(lesson),
                 QStringLiteral("%1. Ders").arg(lesson), QRect(88, top, 70, height));
         for (int column = 0; column < 3; ++column) {
+            const BellKind kind = Kinds[column];
             auto *edit = new QLineEdit(this);
-            edit->setObjectName(timetable.lessonTimeEdit(lesson, Kinds[column]).name());
+            edit->setObjectName(
+                QStringLiteral("lesson%1%2TimeEdit").arg(lesson).arg(kindName(kind)));
             edit->setGeometry(ColumnLefts[column], top, 66, height);
             edit->setFont(arial(small ? 15 : 16, false));
             edit->setAlignment(Qt::AlignCenter);
@@ -194,6 +215,9 @@ TimetablePage::TimetablePage(const Timetable &timetable, const BreakSchedule &br
             edit->setContextMenuPolicy(Qt::DefaultContextMenu);
             m_timeEdits << edit;
             order << edit;
+            connect(edit, &QLineEdit::textChanged, this, [this, edit, lesson, kind] {
+                user([&] { m_timetable.setTime(lesson, kind, shownText(*edit)); });
+            });
         }
     }
 
@@ -212,7 +236,8 @@ TimetablePage::TimetablePage(const Timetable &timetable, const BreakSchedule &br
     caption(this, QStringLiteral("dayCaption"), QStringLiteral("Günü Seçiniz"),
             QRect(447, 10, 156, 20), centred);
     auto *day = new QComboBox(this);
-    day->setObjectName(timetable.dayComboBox().name());
+    m_dayComboBox = day;
+    day->setObjectName(QStringLiteral("dayComboBox"));
     day->setEditable(true);
     day->setInsertPolicy(QComboBox::NoInsert);
     // Each typed letter selects what it names, so no completion.
@@ -220,19 +245,20 @@ TimetablePage::TimetablePage(const Timetable &timetable, const BreakSchedule &br
     day->addItems(Schema::dayNames());
     day->setGeometry(447, 34, 156, 25);
 
-    auto *save = button(this, timetable.timetableSaveButton(), QStringLiteral("DEĞİŞKLİĞİ KAYDET"),
-                        QRect(447, 77, 156, 33));
-    auto *copy = button(this, timetable.copyToAllDaysButton(),
+    auto *save = button(this, QStringLiteral("timetableSaveButton"),
+                        QStringLiteral("DEĞİŞKLİĞİ KAYDET"), QRect(447, 77, 156, 33));
+    auto *copy = button(this, QStringLiteral("copyToAllDaysButton"),
                         QStringLiteral("SAATLERİ  GÜNLERE AKTAR"), QRect(447, 135, 156, 42));
     auto *weekend = new WrappingCheckBox(QStringLiteral("Cumartesi - Pazar  Ders Var"), this);
-    weekend->setObjectName(timetable.weekendLessonsCheckBox().name());
+    m_weekendLessonsCheckBox = weekend;
+    weekend->setObjectName(QStringLiteral("weekendLessonsCheckBox"));
     weekend->setGeometry(447, 183, 156, 33);
     weekend->setFont(arial(13));
     weekend->setCursor(Qt::PointingHandCursor);
-    auto *clear = button(this, timetable.clearAllDaysButton(), QStringLiteral("TÜM GÜNLERİ SİL"),
-                         QRect(447, 230, 156, 37));
-    auto *back =
-        button(this, backButton, QStringLiteral("ANASAYFAYA DÖN"), QRect(447, 272, 156, 35));
+    auto *clear = button(this, QStringLiteral("clearAllDaysButton"),
+                         QStringLiteral("TÜM GÜNLERİ SİL"), QRect(447, 230, 156, 37));
+    auto *back = button(this, QStringLiteral("timetableBackButton"),
+                        QStringLiteral("ANASAYFAYA DÖN"), QRect(447, 272, 156, 35));
 
     const QString note = QStringLiteral("Kullanılmayan saat girişini xx:xx şeklinde giriniz.");
     QFont narrow(QStringLiteral("Arial Narrow"));
@@ -251,21 +277,58 @@ TimetablePage::TimetablePage(const Timetable &timetable, const BreakSchedule &br
     for (int i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order.at(i - 1), order.at(i));
 
-    connect(&timetable, &Timetable::shownDayChanged, this, &TimetablePage::showReadOnly);
-    showReadOnly();
+    connect(day, &QComboBox::currentTextChanged, this,
+            [this](const QString &text) { user([&] { m_timetable.chooseDay(text); }); });
+    connect(save, &QPushButton::clicked, this,
+            [this] { user([&] { m_timetable.saveEditedDay(); }); });
+    connect(weekend, &QCheckBox::clicked, this,
+            [this] { user([&] { m_timetable.toggleWeekendLessons(); }); });
+    connect(copy, &QPushButton::clicked, this,
+            [this] { user([&] { m_timetable.copyToAllDays(); }); });
+    connect(clear, &QPushButton::clicked, this,
+            [this] { user([&] { m_timetable.clearAllDays(); }); });
+    connect(back, &QPushButton::clicked, this, &TimetablePage::closeRequested);
+
+    connect(&timetable, &Timetable::shownDayChanged, this, &TimetablePage::showShownDay);
+    connect(&timetable, &Timetable::weekendLessonsChanged, this,
+            &TimetablePage::showWeekendLessons);
+    showShownDay();
+    showWeekendLessons(timetable.weekendLessons());
 }
 
-void TimetablePage::showReadOnly()
+void TimetablePage::user(const std::function<void()> &operation)
 {
-    // Without a day there is nothing to type into: the fields are read-only
-    // and show nothing at all, not even the mask's colon.
-    const bool readOnly = !m_timetable.hasShownDay();
-    if (m_readOnly && *m_readOnly == readOnly)
-        return;
-    m_readOnly = readOnly;
-    for (QLineEdit *edit : std::as_const(m_timeEdits)) {
-        const QSignalBlocker block(edit);
-        edit->setReadOnly(readOnly);
-        edit->setInputMask(readOnly ? QString() : TimeMask);
+    runGuarded(m_messages, operation);
+}
+
+void TimetablePage::showShownDay()
+{
+    {
+        const QSignalBlocker block(m_dayComboBox);
+        if (m_dayComboBox->currentText() != m_timetable.chosenDay())
+            m_dayComboBox->setCurrentText(m_timetable.chosenDay());
     }
+    // Without a day there is nothing to type into: the fields are read-only
+    // and show nothing at all, not even the mask's colon. The mask changes
+    // before the texts, so that each text is laid into the mask it is shown in.
+    const bool readOnly = !m_timetable.hasShownDay();
+    const bool maskChanges = !m_readOnly || *m_readOnly != readOnly;
+    m_readOnly = readOnly;
+    const TimetableDay &day = m_timetable.shownDay();
+    for (int slot = 0; slot < m_timeEdits.size(); ++slot) {
+        QLineEdit *edit = m_timeEdits.at(slot);
+        const QSignalBlocker block(edit);
+        if (maskChanges) {
+            edit->setReadOnly(readOnly);
+            edit->setInputMask(readOnly ? QString() : TimeMask);
+        }
+        if (shownText(*edit) != day.times[slot])
+            edit->setText(day.times[slot]);
+    }
+}
+
+void TimetablePage::showWeekendLessons(bool on)
+{
+    const QSignalBlocker block(m_weekendLessonsCheckBox);
+    m_weekendLessonsCheckBox->setChecked(on);
 }

@@ -1,10 +1,12 @@
 #include "schedule/TitlePage.h"
 
+#include "core/Guard.h"
 #include "schedule/TitleEditor.h"
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -30,13 +32,13 @@ protected:
 
 } // namespace
 
-TitlePage::TitlePage(const TitleEditor &editor, const QIcon &saveIcon, QWidget *page)
+TitlePage::TitlePage(TitleEditor &editor, IMessages &messages, const QIcon &saveIcon, QWidget *page)
     : QWidget(page)
 {
     setGeometry(0, 0, 428, 84);
 
     auto *text = new TitleTextEdit(this);
-    text->setObjectName(editor.titleTextEdit().name());
+    text->setObjectName(QStringLiteral("titleTextEdit"));
     text->setGeometry(46, 7, 314, 72);
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(19);
@@ -44,9 +46,10 @@ TitlePage::TitlePage(const TitleEditor &editor, const QIcon &saveIcon, QWidget *
     text->setStyleSheet(QStringLiteral(
         "QPlainTextEdit { color: #102a4c; background: white; border: 1px solid #8aa3c6;"
         " border-radius: 3px; }"));
+    text->setPlainText(editor.editedText());
 
     auto *save = new QPushButton(this);
-    save->setObjectName(editor.titleSaveButton().name());
+    save->setObjectName(QStringLiteral("titleSaveButton"));
     save->setGeometry(366, 7, 56, 72);
     save->setIcon(saveIcon);
     save->setIconSize(QSize(40, 40));
@@ -55,4 +58,16 @@ TitlePage::TitlePage(const TitleEditor &editor, const QIcon &saveIcon, QWidget *
     save->setAutoDefault(false);
 
     setTabOrder(text, save);
+
+    connect(text, &QPlainTextEdit::textChanged, this, [&editor, &messages, text] {
+        runGuarded(messages, [&] { editor.setEditedText(text->toPlainText()); });
+    });
+    connect(save, &QPushButton::clicked, this,
+            [&editor, &messages] { runGuarded(messages, [&] { editor.saveTitle(); }); });
+    connect(&editor, &TitleEditor::editedTextChanged, text, [text](const QString &edited) {
+        const QSignalBlocker block(text);
+        if (text->toPlainText() != edited)
+            text->setPlainText(edited);
+    });
+    connect(&editor, &TitleEditor::saved, this, &TitlePage::closeRequested);
 }
