@@ -463,7 +463,7 @@ void TestTimetable::titleWaitsForItsSave()
     QCOMPARE(saved.size(), 1);
     Store other(f->folder.path());
     other.openStore();
-    QCOMPARE(other.titleRow().value("baslik"), "Yeni Başlık\nİkinci satır");
+    QCOMPARE(other.title(), "Yeni Başlık\nİkinci satır");
     QCOMPARE(f->messages.errors, QStringList());
 }
 
@@ -480,7 +480,7 @@ void TestTimetable::titleSavedWithoutRow()
     Store other(f->folder.path());
     other.openStore();
     QCOMPARE(other.titleRow().rowCount(), 1);
-    QCOMPARE(other.titleRow().value("baslik"), "Okulumuz");
+    QCOMPARE(other.title(), "Okulumuz");
 }
 
 QTEST_GUILESS_MAIN(TestTimetable)
