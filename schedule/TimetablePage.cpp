@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -81,11 +82,31 @@ QLabel *caption(QWidget *parent, const QString &name, const QString &text, const
     return label;
 }
 
-void box(QWidget *parent, const QRect &place)
+QFrame *box(QWidget *parent, const QRect &place)
 {
     auto *frame = new QFrame(parent);
     frame->setProperty("box", true);
     frame->setGeometry(place);
+    return frame;
+}
+
+// A box of the right column: its widgets stacked at their fixed heights,
+// with the gaps given between them. The margins count from inside the
+// box's one-pixel border.
+QVBoxLayout *column(QFrame *frame, const QMargins &margins)
+{
+    auto *layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(margins);
+    layout->setSpacing(0);
+    return layout;
+}
+
+void add(QVBoxLayout *layout, QWidget *widget, int height, int gapBefore = 0)
+{
+    if (gapBefore > 0)
+        layout->addSpacing(gapBefore);
+    widget->setFixedHeight(height);
+    layout->addWidget(widget);
 }
 
 // A button whose caption wraps onto a second line when one is not enough.
@@ -137,11 +158,10 @@ protected:
     }
 };
 
-QPushButton *button(QWidget *parent, const QString &name, const QString &text, const QRect &place)
+QPushButton *button(QWidget *parent, const QString &name, const QString &text)
 {
     auto *b = new WrappingButton(text, parent);
     b->setObjectName(name);
-    b->setGeometry(place);
     b->setCursor(Qt::PointingHandCursor);
     b->setAutoDefault(false);
     return b;
@@ -178,10 +198,10 @@ TimetablePage::TimetablePage(Timetable &timetable, const BreakSchedule &breakSch
 
     // The boxes: the lesson grid, then the four on the right.
     box(this, QRect(40, 2, 396, 366));
-    box(this, QRect(441, 4, 168, 113));
-    box(this, QRect(441, 124, 168, 98));
-    box(this, QRect(441, 224, 168, 89));
-    box(this, QRect(441, 317, 168, 50));
+    QFrame *dayBox = box(this, QRect(441, 4, 168, 113));
+    QFrame *copyBox = box(this, QRect(441, 124, 168, 98));
+    QFrame *clearBox = box(this, QRect(441, 224, 168, 89));
+    QFrame *noteBox = box(this, QRect(441, 317, 168, 50));
 
     const Qt::Alignment centred = Qt::AlignCenter;
     caption(this, QStringLiteral("breakMusicColumnCaption"), QStringLiteral("Tenef Müzik"),
@@ -233,9 +253,13 @@ TimetablePage::TimetablePage(Timetable &timetable, const BreakSchedule &breakSch
         breakSwitches << check;
     }
 
-    caption(this, QStringLiteral("dayCaption"), QStringLiteral("Günü Seçiniz"),
-            QRect(447, 10, 156, 20), centred);
-    auto *day = new QComboBox(this);
+    // The right column, box by box.
+    QVBoxLayout *dayColumn = column(dayBox, QMargins(5, 5, 5, 6));
+    add(dayColumn,
+        caption(dayBox, QStringLiteral("dayCaption"), QStringLiteral("Günü Seçiniz"),
+                QRect(0, 0, 156, 20), centred),
+        20);
+    auto *day = new QComboBox(dayBox);
     m_dayComboBox = day;
     day->setObjectName(QStringLiteral("dayComboBox"));
     day->setEditable(true);
@@ -243,32 +267,44 @@ TimetablePage::TimetablePage(Timetable &timetable, const BreakSchedule &breakSch
     // Each typed letter selects what it names, so no completion.
     day->setCompleter(nullptr);
     day->addItems(Schema::dayNames());
-    day->setGeometry(447, 34, 156, 25);
+    add(dayColumn, day, 25, 4);
+    auto *save =
+        button(dayBox, QStringLiteral("timetableSaveButton"), QStringLiteral("DEĞİŞKLİĞİ KAYDET"));
+    add(dayColumn, save, 33, 18);
 
-    auto *save = button(this, QStringLiteral("timetableSaveButton"),
-                        QStringLiteral("DEĞİŞKLİĞİ KAYDET"), QRect(447, 77, 156, 33));
-    auto *copy = button(this, QStringLiteral("copyToAllDaysButton"),
-                        QStringLiteral("SAATLERİ  GÜNLERE AKTAR"), QRect(447, 135, 156, 42));
-    auto *weekend = new WrappingCheckBox(QStringLiteral("Cumartesi - Pazar  Ders Var"), this);
+    QVBoxLayout *copyColumn = column(copyBox, QMargins(5, 10, 5, 5));
+    auto *copy = button(copyBox, QStringLiteral("copyToAllDaysButton"),
+                        QStringLiteral("SAATLERİ  GÜNLERE AKTAR"));
+    add(copyColumn, copy, 42);
+    auto *weekend = new WrappingCheckBox(QStringLiteral("Cumartesi - Pazar  Ders Var"), copyBox);
     m_weekendLessonsCheckBox = weekend;
     weekend->setObjectName(QStringLiteral("weekendLessonsCheckBox"));
-    weekend->setGeometry(447, 183, 156, 33);
     weekend->setFont(arial(13));
     weekend->setCursor(Qt::PointingHandCursor);
-    auto *clear = button(this, QStringLiteral("clearAllDaysButton"),
-                         QStringLiteral("TÜM GÜNLERİ SİL"), QRect(447, 230, 156, 37));
-    auto *back = button(this, QStringLiteral("timetableBackButton"),
-                        QStringLiteral("ANASAYFAYA DÖN"), QRect(447, 272, 156, 35));
+    add(copyColumn, weekend, 33, 6);
+
+    QVBoxLayout *clearColumn = column(clearBox, QMargins(5, 5, 5, 5));
+    auto *clear =
+        button(clearBox, QStringLiteral("clearAllDaysButton"), QStringLiteral("TÜM GÜNLERİ SİL"));
+    add(clearColumn, clear, 37);
+    auto *back =
+        button(clearBox, QStringLiteral("timetableBackButton"), QStringLiteral("ANASAYFAYA DÖN"));
+    add(clearColumn, back, 35, 5);
 
     const QString note = QStringLiteral("Kullanılmayan saat girişini xx:xx şeklinde giriniz.");
     QFont narrow(QStringLiteral("Arial Narrow"));
     narrow.setPixelSize(13);
-    auto *noteLabel = new QLabel(note, this);
+    auto *noteLabel = new QLabel(note, noteBox);
     noteLabel->setObjectName(QStringLiteral("unusedTimeNoteLabel"));
-    noteLabel->setGeometry(449, 322, 152, 40);
     noteLabel->setWordWrap(true);
     noteLabel->setAlignment(Qt::AlignCenter);
-    noteLabel->setFont(fitted(narrow, note, noteLabel->size(), Qt::AlignCenter | Qt::TextWordWrap));
+    noteLabel->setFont(fitted(narrow, note, QSize(152, 40), Qt::AlignCenter | Qt::TextWordWrap));
+    add(column(noteBox, QMargins(7, 4, 7, 4)), noteLabel, 40);
+
+    // Placed now rather than when first shown, so that the widgets have
+    // their sizes from the start, as the rest of the page has.
+    for (QFrame *frame : {dayBox, copyBox, clearBox, noteBox})
+        frame->layout()->activate();
 
     // Keyboard order: the times in lesson order, so that a day is typed in
     // with Enter after each field; then the buttons, the day list and the

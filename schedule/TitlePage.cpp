@@ -3,6 +3,7 @@
 #include "core/Guard.h"
 #include "schedule/TitleEditor.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -39,7 +40,6 @@ TitlePage::TitlePage(TitleEditor &editor, IMessages &messages, const QIcon &save
 
     auto *text = new TitleTextEdit(this);
     text->setObjectName(QStringLiteral("titleTextEdit"));
-    text->setGeometry(46, 7, 314, 72);
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(19);
     text->setFont(font);
@@ -50,12 +50,19 @@ TitlePage::TitlePage(TitleEditor &editor, IMessages &messages, const QIcon &save
 
     auto *save = new QPushButton(this);
     save->setObjectName(QStringLiteral("titleSaveButton"));
-    save->setGeometry(366, 7, 56, 72);
+    save->setFixedSize(56, 72);
     save->setIcon(saveIcon);
     save->setIconSize(QSize(40, 40));
     save->setToolTip(QStringLiteral("Kaydet"));
     save->setCursor(Qt::PointingHandCursor);
     save->setAutoDefault(false);
+
+    // Right of the strip's close button, the field and the button side by side.
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(46, 7, 6, 5);
+    row->setSpacing(6);
+    row->addWidget(text);
+    row->addWidget(save);
 
     setTabOrder(text, save);
 

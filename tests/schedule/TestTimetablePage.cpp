@@ -114,6 +114,30 @@ private slots:
         f.reset();
     }
 
+    void rightColumnLaidOutAsDesigned_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("place");
+        QTest::newRow("day caption") << "dayCaption" << QRect(447, 10, 156, 20);
+        QTest::newRow("day list") << "dayComboBox" << QRect(447, 34, 156, 25);
+        QTest::newRow("save") << "timetableSaveButton" << QRect(447, 77, 156, 33);
+        QTest::newRow("copy") << "copyToAllDaysButton" << QRect(447, 135, 156, 42);
+        QTest::newRow("weekend") << "weekendLessonsCheckBox" << QRect(447, 183, 156, 33);
+        QTest::newRow("clear") << "clearAllDaysButton" << QRect(447, 230, 156, 37);
+        QTest::newRow("back") << "timetableBackButton" << QRect(447, 272, 156, 35);
+        QTest::newRow("note") << "unusedTimeNoteLabel" << QRect(449, 322, 152, 40);
+    }
+    void rightColumnLaidOutAsDesigned()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, place);
+        openTimetable();
+        QWidget *widget = find(name);
+        // In the coordinates of the page's contents, which lie at the page's origin.
+        QWidget *page = find("timetablePage");
+        QCOMPARE(QRect(widget->mapTo(page, QPoint(0, 0)), widget->size()), place);
+    }
+
     void pageShowsTheChosenDay()
     {
         openTimetable();
@@ -289,6 +313,13 @@ private slots:
         QTest::keyClick(text, Qt::Key_Return);
         QCOMPARE(focused(), QStringLiteral("titleSaveButton"));
         QCOMPARE(text->toPlainText(), QStringLiteral("Okul\nAdi"));
+    }
+
+    void titleEditorLaidOutAsDesigned()
+    {
+        find<QAction>("titleMenuAction")->trigger();
+        QCOMPARE(find("titleTextEdit")->geometry(), QRect(46, 7, 314, 72));
+        QCOMPARE(find("titleSaveButton")->geometry(), QRect(366, 7, 56, 72));
     }
 
     void titleEditorKeepsItsTextUntilSaved()
