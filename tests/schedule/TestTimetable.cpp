@@ -151,7 +151,8 @@ void TestTimetable::startShowsToday()
 void TestTimetable::unsavedEditsDroppedOnDayChangeAndReopen()
 {
     start(at(Monday, QTime(7, 0)));
-    f->shell->pages().openTimetablePage();
+    // Opening the page shows today.
+    timetable().showToday();
     type(1, BellKind::LessonExit, "09:15");
     QCOMPARE(timetable().time(1, BellKind::LessonExit), "09:15");
 
@@ -165,7 +166,7 @@ void TestTimetable::unsavedEditsDroppedOnDayChangeAndReopen()
     type(1, BellKind::LessonExit, "09:15");
     chooseDay("Cuma");
     type(2, BellKind::StudentEntry, "09:19");
-    f->shell->pages().openTimetablePage();
+    timetable().showToday();
     QCOMPARE(timetable().chosenDay(), "Pazartesi");
     QCOMPARE(shownFields(), Weekday);
     save();
@@ -193,7 +194,7 @@ void TestTimetable::savingTodayRingsFromTheNextMinute()
     start(at(Monday, QTime(9, 30, 20)));
     f->clock.advance(1000);
     QVERIFY(f->bellPlayer.log.isEmpty());
-    f->shell->pages().openTimetablePage();
+    timetable().showToday();
     type(2, BellKind::LessonExit, "09:31");
     // Not saved yet: today's row still has 10:00.
     QCOMPARE(f->store().todayRow().value("2dcikis"), "10:00");
