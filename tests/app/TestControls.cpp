@@ -51,7 +51,7 @@ private slots:
     void everyInteractiveWidgetIsAControl()
     {
         // The edit menu, which works on the focused field by itself.
-        const QSet<QString> notYetControls{
+        QSet<QString> notYetControls{
             "cutAction", "copyAction", "pasteAction", "selectAllAction",
             // The tray menu runs its entries itself.
             "trayShowAction", "trayExitAction",
@@ -62,6 +62,15 @@ private slots:
             "aboutMenuAction", "timetablePopupAction", "bellSoundsPopupAction",
             "breakMusicPopupAction", "timetableStripCloseButton", "bellSoundsStripCloseButton",
             "breakMusicStripCloseButton", "titleStripCloseButton"};
+        // The timetable page and the title editor drive their widgets themselves.
+        QSet<QString> ownWidgets{
+            "dayComboBox",         "timetableSaveButton", "weekendLessonsCheckBox",
+            "copyToAllDaysButton", "clearAllDaysButton",  "timetableBackButton",
+            "titleTextEdit",       "titleSaveButton"};
+        for (int lesson = 1; lesson <= 12; ++lesson)
+            for (const char *kind : {"Student", "Teacher", "Exit"})
+                ownWidgets << QStringLiteral("lesson%1%2TimeEdit").arg(lesson).arg(kind);
+        notYetControls.unite(ownWidgets);
         const ControlModel &controls = f->shell->controls();
         QStringList unknown;
         for (QObject *object : interactiveObjects()) {
