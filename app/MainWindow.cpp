@@ -24,6 +24,7 @@
 #include "music/BreakMusicPage.h"
 #include "schedule/Timetable.h"
 #include "schedule/TimetablePage.h"
+#include "schedule/TitleEditor.h"
 #include "schedule/TitlePage.h"
 #include "sounds/BellSoundsPage.h"
 #include "system/StartHidden.h"
@@ -110,8 +111,9 @@ void MainWindow::buildRegions()
     QLabel *day = m_leftColumn->dayLabel();
     connect(&m_shell.clockTick(), &ClockTick::dayNameRead, day, &QLabel::setText);
     connect(&m_shell, &Shell::dayNameLoaded, day, &QLabel::setText);
-    auto *banner = new QLabel(client);
+    auto *banner = new QLabel(m_shell.titleEditor().title(), client);
     banner->setObjectName(QStringLiteral("titleBannerLabel"));
+    connect(&m_shell.titleEditor(), &TitleEditor::titleChanged, banner, &QLabel::setText);
     banner->setGeometry(206, 29, 406, 55);
     QFont bannerFont(QStringLiteral("Arial"));
     bannerFont.setPixelSize(19);
@@ -133,9 +135,9 @@ void MainWindow::buildRegions()
         new StripPage(QStringLiteral("timetablePage"), QStringLiteral("DERS SAATLERİ"),
                       QStringLiteral("timetableStripCloseButton"), QSize(614, 370), client);
     schedule->move(13, 128);
-    (new TimetablePage(m_shell.timetable(), m_shell.breakSchedule(),
-                       controls.declare(QStringLiteral("timetableBackButton")), schedule))
-        ->lower(); // under the strip, which keeps its close button
+    auto *timetablePage = new TimetablePage(m_shell.timetable(), m_shell.breakSchedule(),
+                                            platform.messages, schedule);
+    timetablePage->lower(); // under the strip, which keeps its close button
     auto *notice =
         new NoticePanel(QStringLiteral("broadcastNoticePanel"), m_shell.broadcastStop(), client);
     auto *ceremony = new CeremonyPanel(QStringLiteral("ceremonyPanel"), m_shell.ceremonies(),
@@ -149,8 +151,9 @@ void MainWindow::buildRegions()
         new StripPage(QStringLiteral("titlePage"), QStringLiteral("BAŞLIK"),
                       QStringLiteral("titleStripCloseButton"), QSize(428, 84), client);
     titleEditor->move(197, 13);
-    (new TitlePage(m_shell.titleEditor(), Pictures::icon(QStringLiteral("save")), titleEditor))
-        ->lower();
+    auto *titlePage = new TitlePage(m_shell.titleEditor(), platform.messages,
+                                    Pictures::icon(QStringLiteral("save")), titleEditor);
+    titlePage->lower();
     auto *breakMusic =
         new CaptionPanel(QStringLiteral("breakMusicPage"), QStringLiteral("TENEFFÜS MÜZİK SEÇİMİ"),
                          QStringLiteral("breakMusicStripLabel"),
@@ -194,7 +197,8 @@ void MainWindow::buildRegions()
     };
     PageNavigator *pages = m_pages;
     onClick(schedule->strip()->closeButton(), [pages] { pages->closeTimetablePage(); });
-    onClick(button("timetableBackButton"), [pages] { pages->closeTimetablePage(); });
+    connect(timetablePage, &TimetablePage::closeRequested, pages,
+            &PageNavigator::closeTimetablePage);
     onClick(bellSound->strip()->closeButton(), [pages] { pages->closeBellSoundsPage(); });
     connect(bellSoundsPage, &BellSoundsPage::closeRequested, this,
             guarded([pages] { pages->closeBellSoundsPage(); }));
@@ -205,6 +209,7 @@ void MainWindow::buildRegions()
     onClick(titleEditor->strip()->closeButton(), [pages] { pages->closeTitlePage(); });
     connect(bellTest, &BellTestPanel::goToBreakMusicRequested, this,
             guarded([pages] { pages->goToBreakMusicPage(); }));
+    connect(titlePage, &TitlePage::closeRequested, pages, &PageNavigator::closeTitlePage);
 
     // Right clicks: the window's pop-up menu anywhere outside the editing
     // pages and text fields; the edit menu on the editing pages.

@@ -57,20 +57,15 @@ Shell::Shell(const Platform &platform, QObject *parent)
             &BellTestControls::showInfoLine);
 
     // The regions that the parts below still show through the control model.
-    ControlState banner;
-    banner.text = QStringLiteral("Velorin"); // until the stored title is loaded
-    const Control titleBannerLabel = m_controls.declare(QStringLiteral("titleBannerLabel"), banner);
     ControlState hidden;
     hidden.visible = false;
-    const Control titlePage = m_controls.declare(QStringLiteral("titlePage"), hidden);
     const Control broadcastNoticePanel =
         m_controls.declare(QStringLiteral("broadcastNoticePanel"), ControlState());
     const Control ceremonyPanel = m_controls.declare(QStringLiteral("ceremonyPanel"), hidden);
-    m_titleBannerLabel = titleBannerLabel;
 
     // The set-up pages.
-    m_timetable = std::make_unique<Timetable>(m_controls, m_store, *m_clockTick);
-    m_titleEditor = std::make_unique<TitleEditor>(m_controls, m_store, titleBannerLabel, titlePage);
+    m_timetable = std::make_unique<Timetable>(m_store, *m_clockTick, platform.messages);
+    m_titleEditor = std::make_unique<TitleEditor>(m_store);
     m_startHiddenSetting = std::make_unique<StartHidden>(m_store, platform.messages);
     if (platform.desktopFolders) {
         m_systemMenu = std::make_unique<SystemMenu>(m_store, platform.messages,
@@ -132,8 +127,6 @@ void Shell::addStartupSteps()
     m_ceremonies->registerStartupSteps(m_startupLoad);    // 4
     // The window's regions: the main page first, every page hidden.
     m_startupLoad.addStep(7, QStringLiteral("pages hidden"), [this] { emit mainPageLoaded(); });
-    m_startupLoad.addStep(8, QStringLiteral("title banner"),
-                          [this] { m_controls.setText(m_titleBannerLabel, m_store.title()); });
     m_startupLoad.addStep(9, QStringLiteral("day label"),
                           [this] { emit dayNameLoaded(m_clockTick->todayName()); });
     m_breakSchedule->registerStartupSteps(m_startupLoad);

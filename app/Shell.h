@@ -95,6 +95,5 @@ private:
     std::unique_ptr<TitleEditor> m_titleEditor;
     std::unique_ptr<BroadcastStop> m_broadcastStop;
     std::unique_ptr<Ceremonies> m_ceremonies;
-    Control m_titleBannerLabel;
     bool m_startHidden = false;
 };

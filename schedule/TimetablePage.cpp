@@ -1,6 +1,6 @@
 #include "schedule/TimetablePage.h"
 
-#include "core/ControlModel.h"
+#include "core/Guard.h"
 #include "music/BreakSchedule.h"
 #include "schedule/Timetable.h"
 #include "store/Schema.h"
@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -81,11 +82,31 @@ QLabel *caption(QWidget *parent, const QString &name, const QString &text, const
     return label;
 }
 
-void box(QWidget *parent, const QRect &place)
+QFrame *box(QWidget *parent, const QRect &place)
 {
     auto *frame = new QFrame(parent);
     frame->setProperty("box", true);
     frame->setGeometry(place);
+    return frame;
+}
+
+// A box of the right column: its widgets stacked at their fixed heights,
+// with the gaps given between them. The margins count from inside the
+// box's one-pixel border.
+QVBoxLayout *column(QFrame *frame, const QMargins &margins)
+{
+    auto *layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(margins);
+    layout->setSpacing(0);
+    return layout;
+}
+
+void add(QVBoxLayout *layout, QWidget *widget, int height, int gapBefore = 0)
+{
+    if (gapBefore > 0)
+        layout->addSpacing(gapBefore);
+    widget->setFixedHeight(height);
+    layout->addWidget(widget);
 }
 
 // A button whose caption wraps onto a second line when one is not enough.
@@ -137,32 +158,50 @@ protected:
     }
 };
 
-QPushButton *button(QWidget *parent, const Control &control, const QString &text,
-                    const QRect &place)
+QPushButton *button(QWidget *parent, const QString &name, const QString &text)
 {
     auto *b = new WrappingButton(text, parent);
-    b->setObjectName(control.name());
-    b->setGeometry(place);
+    b->setObjectName(name);
     b->setCursor(Qt::PointingHandCursor);
     b->setAutoDefault(false);
     return b;
 }
 
+QString kindName(BellKind kind)
+{
+    switch (kind) {
+    case BellKind::StudentEntry:
+        return QStringLiteral("Student");
+    case BellKind::TeacherEntry:
+        return QStringLiteral("Teacher");
+    case BellKind::LessonExit:
+        break;
+    }
+    return QStringLiteral("Exit");
+}
+
+// A field with an input mask keeps every position: one left empty is a
+// blank, and the mask's fixed characters are part of the text.
+QString shownText(const QLineEdit &line)
+{
+    return line.inputMask().isEmpty() ? line.text() : line.displayText();
+}
+
 } // namespace
 
-TimetablePage::TimetablePage(const Timetable &timetable, const BreakSchedule &breakSchedule,
-                             const Control &backButton, QWidget *page)
-    : QWidget(page), m_timetable(timetable)
+TimetablePage::TimetablePage(Timetable &timetable, const BreakSchedule &breakSchedule,
+                             IMessages &messages, QWidget *page)
+    : QWidget(page), m_timetable(timetable), m_messages(messages)
 {
     setGeometry(0, 0, PageWidth, PageHeight);
     setStyleSheet(QString::fromLatin1(PageStyle));
 
     // The boxes: the lesson grid, then the four on the right.
     box(this, QRect(40, 2, 396, 366));
-    box(this, QRect(441, 4, 168, 113));
-    box(this, QRect(441, 124, 168, 98));
-    box(this, QRect(441, 224, 168, 89));
-    box(this, QRect(441, 317, 168, 50));
+    QFrame *dayBox = box(this, QRect(441, 4, 168, 113));
+    QFrame *copyBox = box(this, QRect(441, 124, 168, 98));
+    QFrame *clearBox = box(this, QRect(441, 224, 168, 89));
+    QFrame *noteBox = box(this, QRect(441, 317, 168, 50));
 
     const Qt::Alignment centred = Qt::AlignCenter;
     caption(this, QStringLiteral("breakMusicColumnCaption"), QStringLiteral("Tenef Müzik"),
@@ -185,8 +224,10 @@ TimetablePage::TimetablePage(const Timetable &timetable, const BreakSchedule &br
         caption(this, QStringLiteral("lesson%1Caption").arg(lesson),
                 QStringLiteral("%1. Ders").arg(lesson), QRect(88, top, 70, height));
         for (int column = 0; column < 3; ++column) {
+            const BellKind kind = Kinds[column];
             auto *edit = new QLineEdit(this);
-            edit->setObjectName(timetable.lessonTimeEdit(lesson, Kinds[column]).name());
+            edit->setObjectName(
+                QStringLiteral("lesson%1%2TimeEdit").arg(lesson).arg(kindName(kind)));
             edit->setGeometry(ColumnLefts[column], top, 66, height);
             edit->setFont(arial(small ? 15 : 16, false));
             edit->setAlignment(Qt::AlignCenter);
@@ -194,6 +235,9 @@ TimetablePage::TimetablePage(const Timetable &timetable, const BreakSchedule &br
             edit->setContextMenuPolicy(Qt::DefaultContextMenu);
             m_timeEdits << edit;
             order << edit;
+            connect(edit, &QLineEdit::textChanged, this, [this, edit, lesson, kind] {
+                user([&] { m_timetable.setTime(lesson, kind, shownText(*edit)); });
+            });
         }
     }
 
@@ -209,40 +253,58 @@ TimetablePage::TimetablePage(const Timetable &timetable, const BreakSchedule &br
         breakSwitches << check;
     }
 
-    caption(this, QStringLiteral("dayCaption"), QStringLiteral("Günü Seçiniz"),
-            QRect(447, 10, 156, 20), centred);
-    auto *day = new QComboBox(this);
-    day->setObjectName(timetable.dayComboBox().name());
+    // The right column, box by box.
+    QVBoxLayout *dayColumn = column(dayBox, QMargins(5, 5, 5, 6));
+    add(dayColumn,
+        caption(dayBox, QStringLiteral("dayCaption"), QStringLiteral("Günü Seçiniz"),
+                QRect(0, 0, 156, 20), centred),
+        20);
+    auto *day = new QComboBox(dayBox);
+    m_dayComboBox = day;
+    day->setObjectName(QStringLiteral("dayComboBox"));
     day->setEditable(true);
     day->setInsertPolicy(QComboBox::NoInsert);
     // Each typed letter selects what it names, so no completion.
     day->setCompleter(nullptr);
     day->addItems(Schema::dayNames());
-    day->setGeometry(447, 34, 156, 25);
+    add(dayColumn, day, 25, 4);
+    auto *save =
+        button(dayBox, QStringLiteral("timetableSaveButton"), QStringLiteral("DEĞİŞKLİĞİ KAYDET"));
+    add(dayColumn, save, 33, 18);
 
-    auto *save = button(this, timetable.timetableSaveButton(), QStringLiteral("DEĞİŞKLİĞİ KAYDET"),
-                        QRect(447, 77, 156, 33));
-    auto *copy = button(this, timetable.copyToAllDaysButton(),
-                        QStringLiteral("SAATLERİ  GÜNLERE AKTAR"), QRect(447, 135, 156, 42));
-    auto *weekend = new WrappingCheckBox(QStringLiteral("Cumartesi - Pazar  Ders Var"), this);
-    weekend->setObjectName(timetable.weekendLessonsCheckBox().name());
-    weekend->setGeometry(447, 183, 156, 33);
+    QVBoxLayout *copyColumn = column(copyBox, QMargins(5, 10, 5, 5));
+    auto *copy = button(copyBox, QStringLiteral("copyToAllDaysButton"),
+                        QStringLiteral("SAATLERİ  GÜNLERE AKTAR"));
+    add(copyColumn, copy, 42);
+    auto *weekend = new WrappingCheckBox(QStringLiteral("Cumartesi - Pazar  Ders Var"), copyBox);
+    m_weekendLessonsCheckBox = weekend;
+    weekend->setObjectName(QStringLiteral("weekendLessonsCheckBox"));
     weekend->setFont(arial(13));
     weekend->setCursor(Qt::PointingHandCursor);
-    auto *clear = button(this, timetable.clearAllDaysButton(), QStringLiteral("TÜM GÜNLERİ SİL"),
-                         QRect(447, 230, 156, 37));
+    add(copyColumn, weekend, 33, 6);
+
+    QVBoxLayout *clearColumn = column(clearBox, QMargins(5, 5, 5, 5));
+    auto *clear =
+        button(clearBox, QStringLiteral("clearAllDaysButton"), QStringLiteral("TÜM GÜNLERİ SİL"));
+    add(clearColumn, clear, 37);
     auto *back =
-        button(this, backButton, QStringLiteral("ANASAYFAYA DÖN"), QRect(447, 272, 156, 35));
+        button(clearBox, QStringLiteral("timetableBackButton"), QStringLiteral("ANASAYFAYA DÖN"));
+    add(clearColumn, back, 35, 5);
 
     const QString note = QStringLiteral("Kullanılmayan saat girişini xx:xx şeklinde giriniz.");
     QFont narrow(QStringLiteral("Arial Narrow"));
     narrow.setPixelSize(13);
-    auto *noteLabel = new QLabel(note, this);
+    auto *noteLabel = new QLabel(note, noteBox);
     noteLabel->setObjectName(QStringLiteral("unusedTimeNoteLabel"));
-    noteLabel->setGeometry(449, 322, 152, 40);
     noteLabel->setWordWrap(true);
     noteLabel->setAlignment(Qt::AlignCenter);
-    noteLabel->setFont(fitted(narrow, note, noteLabel->size(), Qt::AlignCenter | Qt::TextWordWrap));
+    noteLabel->setFont(fitted(narrow, note, QSize(152, 40), Qt::AlignCenter | Qt::TextWordWrap));
+    add(column(noteBox, QMargins(7, 4, 7, 4)), noteLabel, 40);
+
+    // Placed now rather than when first shown, so that the widgets have
+    // their sizes from the start, as the rest of the page has.
+    for (QFrame *frame : {dayBox, copyBox, clearBox, noteBox})
+        frame->layout()->activate();
 
     // Keyboard order: the times in lesson order, so that a day is typed in
     // with Enter after each field; then the buttons, the day list and the
@@ -251,21 +313,58 @@ TimetablePage::TimetablePage(const Timetable &timetable, const BreakSchedule &br
     for (int i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order.at(i - 1), order.at(i));
 
-    connect(&timetable, &Timetable::shownDayChanged, this, &TimetablePage::showReadOnly);
-    showReadOnly();
+    connect(day, &QComboBox::currentTextChanged, this,
+            [this](const QString &text) { user([&] { m_timetable.chooseDay(text); }); });
+    connect(save, &QPushButton::clicked, this,
+            [this] { user([&] { m_timetable.saveEditedDay(); }); });
+    connect(weekend, &QCheckBox::clicked, this,
+            [this] { user([&] { m_timetable.toggleWeekendLessons(); }); });
+    connect(copy, &QPushButton::clicked, this,
+            [this] { user([&] { m_timetable.copyToAllDays(); }); });
+    connect(clear, &QPushButton::clicked, this,
+            [this] { user([&] { m_timetable.clearAllDays(); }); });
+    connect(back, &QPushButton::clicked, this, &TimetablePage::closeRequested);
+
+    connect(&timetable, &Timetable::shownDayChanged, this, &TimetablePage::showShownDay);
+    connect(&timetable, &Timetable::weekendLessonsChanged, this,
+            &TimetablePage::showWeekendLessons);
+    showShownDay();
+    showWeekendLessons(timetable.weekendLessons());
 }
 
-void TimetablePage::showReadOnly()
+void TimetablePage::user(const std::function<void()> &operation)
 {
-    // Without a day there is nothing to type into: the fields are read-only
-    // and show nothing at all, not even the mask's colon.
-    const bool readOnly = !m_timetable.hasShownDay();
-    if (m_readOnly && *m_readOnly == readOnly)
-        return;
-    m_readOnly = readOnly;
-    for (QLineEdit *edit : std::as_const(m_timeEdits)) {
-        const QSignalBlocker block(edit);
-        edit->setReadOnly(readOnly);
-        edit->setInputMask(readOnly ? QString() : TimeMask);
+    runGuarded(m_messages, operation);
+}
+
+void TimetablePage::showShownDay()
+{
+    {
+        const QSignalBlocker block(m_dayComboBox);
+        if (m_dayComboBox->currentText() != m_timetable.chosenDay())
+            m_dayComboBox->setCurrentText(m_timetable.chosenDay());
     }
+    // Without a day there is nothing to type into: the fields are read-only
+    // and show nothing at all, not even the mask's colon. The mask changes
+    // before the texts, so that each text is laid into the mask it is shown in.
+    const bool readOnly = !m_timetable.hasShownDay();
+    const bool maskChanges = !m_readOnly || *m_readOnly != readOnly;
+    m_readOnly = readOnly;
+    const TimetableDay &day = m_timetable.shownDay();
+    for (int slot = 0; slot < m_timeEdits.size(); ++slot) {
+        QLineEdit *edit = m_timeEdits.at(slot);
+        const QSignalBlocker block(edit);
+        if (maskChanges) {
+            edit->setReadOnly(readOnly);
+            edit->setInputMask(readOnly ? QString() : TimeMask);
+        }
+        if (shownText(*edit) != day.times[slot])
+            edit->setText(day.times[slot]);
+    }
+}
+
+void TimetablePage::showWeekendLessons(bool on)
+{
+    const QSignalBlocker block(m_weekendLessonsCheckBox);
+    m_weekendLessonsCheckBox->setChecked(on);
 }

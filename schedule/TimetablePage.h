@@ -2,32 +2,45 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class BreakSchedule;
-class Control;
+class IMessages;
+class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class Timetable;
 
 // The timetable page's contents, laid over the page's face under its title
 // strip: the lesson grid with the 36 time fields and the break-music
-// switches, the day list and the buttons. Only layout: the widgets carry the
-// names of the controls they show, and the control binder drives them.
+// switches, the day list and the buttons. It shows the timetable's chosen day
+// and passes what the user types and clicks to it; a failure is shown in an
+// error box.
 class TimetablePage : public QWidget
 {
     Q_OBJECT
 public:
-    // backButton: "ANASAYFAYA DÖN", which the page navigation handles.
-    TimetablePage(const Timetable &timetable, const BreakSchedule &breakSchedule,
-                  const Control &backButton, QWidget *page);
+    TimetablePage(Timetable &timetable, const BreakSchedule &breakSchedule, IMessages &messages,
+                  QWidget *page);
 
     static constexpr int PageWidth = 614;
     static constexpr int PageHeight = 370;
 
-private:
-    void showReadOnly();
+signals:
+    // "ANASAYFAYA DÖN" was clicked.
+    void closeRequested();
 
-    const Timetable &m_timetable;
+private:
+    void user(const std::function<void()> &operation);
+    void showShownDay();
+    void showWeekendLessons(bool on);
+
+    Timetable &m_timetable;
+    IMessages &m_messages;
+    QComboBox *m_dayComboBox = nullptr;
+    QCheckBox *m_weekendLessonsCheckBox = nullptr;
+    // In slot order.
     QList<QLineEdit *> m_timeEdits;
     std::optional<bool> m_readOnly;
 };

@@ -1,42 +1,46 @@
 #pragma once
 
-#include "core/ControlModel.h"
-
 #include <QObject>
+#include <QString>
 
 class StartupLoad;
 class Store;
 
-// The title editor laid over the banner: its text field edits the stored
-// title (the first row of baslik); saving stores it and puts it on the
-// banner. The banner is copied from the title row only at start and after a
-// save, so an edit that was closed without saving waits in the title row,
-// shows again when the editor is reopened, and is stored by the next save.
+// The school's title on the banner, and the editor laid over it that edits
+// the stored title (the first row of baslik). The banner takes the stored
+// title only at start and after a save, so an edit that was closed without
+// saving waits in the title row, shows again when the editor is reopened,
+// and is stored by the next save.
 class TitleEditor : public QObject
 {
     Q_OBJECT
 public:
-    // titleBannerLabel and titlePage: the banner and the editor's region,
-    // owned by the page navigation.
-    TitleEditor(ControlModel &controls, Store &store, const Control &titleBannerLabel,
-                const Control &titlePage, QObject *parent = nullptr);
+    explicit TitleEditor(Store &store, QObject *parent = nullptr);
 
-    // Start-up load: the text field from the stored title.
+    // Start-up load: the banner and the editor's text from the stored title.
     void registerStartupSteps(StartupLoad &load);
 
-    // Writes the text field's text as the title (adding the row when the
-    // table has none), shows it on the banner and hides the editor.
+    // What the banner shows.
+    QString title() const { return m_title; }
+    // What the editor's text field holds.
+    QString editedText() const { return m_editedText; }
+
+    // The user typed: the text waits in the title row until saved.
+    void setEditedText(const QString &text);
+    // Writes the edited text as the title (adding the row when the table has
+    // none) and puts it on the banner; throws StoreError when it cannot be
+    // written, and the banner stays as it was.
     void saveTitle();
 
-    const Control &titleTextEdit() const { return m_titleTextEdit; }
-    const Control &titleSaveButton() const { return m_titleSaveButton; }
+signals:
+    void titleChanged(const QString &title);
+    // The program set the editor's text.
+    void editedTextChanged(const QString &text);
+    // The title was written; the editor has done its job.
+    void saved();
 
 private:
-    ControlModel &m_controls;
     Store &m_store;
-    Control m_titleBannerLabel;
-    Control m_titlePage;
-    Control m_titleTextEdit;
-    Control m_titleSaveButton;
-    bool m_programSets = false;
+    QString m_title = QStringLiteral("Velorin"); // until the stored title is loaded
+    QString m_editedText;
 };

@@ -339,6 +339,19 @@ QString Store::title() const
     return m_titleRow->value(QStringLiteral("baslik"));
 }
 
+void Store::setPendingTitle(const QString &text)
+{
+    if (m_titleRow->isOpen())
+        m_titleRow->setValue(QStringLiteral("baslik"), text);
+}
+
+void Store::saveTitle(const QString &text)
+{
+    m_titleRow->edit();
+    m_titleRow->setValue(QStringLiteral("baslik"), text);
+    post(*m_titleRow, true);
+}
+
 Settings Store::settings() const
 {
     ensureOpen();

@@ -51,6 +51,11 @@ public:
     // The stored title; fails when the store is not open, rather than
     // reading as empty text.
     QString title() const;
+    // A title typed but not saved: it waits in the title row (when the store
+    // is open) and goes out with the next write of that row.
+    void setPendingTitle(const QString &text);
+    // Writes the title, adding the row when the table has none.
+    void saveTitle(const QString &text);
     // The day shown on the timetable page.
     Dataset &editedDayRow() { return *m_editedDayRow; }
     // Runs the copy and clear updates.

@@ -51,7 +51,7 @@ private slots:
     void everyInteractiveWidgetIsAControl()
     {
         // The edit menu, which works on the focused field by itself.
-        const QSet<QString> notYetControls{
+        QSet<QString> notYetControls{
             "cutAction", "copyAction", "pasteAction", "selectAllAction",
             // The tray menu runs its entries itself.
             "trayShowAction", "trayExitAction",
@@ -76,6 +76,15 @@ private slots:
                                               "teacherBellStopButton",   "teacherBellVolumeSlider",
                                               "exitBellPlayButton",      "exitBellStopButton",
                                               "exitBellVolumeSlider",    "goToBreakMusicButton"};
+        // The timetable page and the title editor drive their widgets themselves.
+        QSet<QString> ownWidgets{
+            "dayComboBox",         "timetableSaveButton", "weekendLessonsCheckBox",
+            "copyToAllDaysButton", "clearAllDaysButton",  "timetableBackButton",
+            "titleTextEdit",       "titleSaveButton"};
+        for (int lesson = 1; lesson <= 12; ++lesson)
+            for (const char *kind : {"Student", "Teacher", "Exit"})
+                ownWidgets << QStringLiteral("lesson%1%2TimeEdit").arg(lesson).arg(kind);
+        notYetControls.unite(ownWidgets);
         const ControlModel &controls = f->shell->controls();
         QStringList unknown;
         for (QObject *object : interactiveObjects()) {

@@ -9,6 +9,7 @@
 #include "TempFolder.h"
 #include "app/Shell.h"
 #include "core/Errors.h"
+#include "schedule/TitleEditor.h"
 #include "system/StartHidden.h"
 
 #include <QFile>
@@ -97,8 +98,7 @@ void TestStartup::loadSelectsTodayAndRunsOnce()
     QCOMPARE(shell.store().todayRow().rowCount(), 1);
     QCOMPARE(shell.store().todayRow().value("gunler"), QString("Perşembe"));
     QCOMPARE(dayShown(day), QString("Perşembe"));
-    QCOMPARE(shell.controls().text(shell.controls().control("titleBannerLabel")),
-             QString("Okulumuzun Zil Sistemi"));
+    QCOMPARE(shell.titleEditor().title(), QString("Okulumuzun Zil Sistemi"));
     QVERIFY(shell.startupLoad().hasRun());
 
     // Nothing runs it again.
@@ -148,8 +148,7 @@ void TestStartup::missingStoreIsReportedOnceAndWindowShown()
     QVERIFY(m_messages->errors.first().contains(m_folder->file("gunsaat.mdb")));
     QCOMPARE(dayShown(day), QString("Perşembe"));
     // The banner's step fails like the others rather than blanking the banner.
-    QCOMPARE(shell.controls().text(shell.controls().control("titleBannerLabel")),
-             QString("Velorin"));
+    QCOMPARE(shell.titleEditor().title(), QString("Velorin"));
     QVERIFY(!QFile::exists(m_folder->file("gunsaat.mdb")));
 }
 

@@ -86,7 +86,7 @@ private:
     QStringList logOfMinute(const QString &minute) const;
     void type(int lesson, Schema::BellKind kind, const QString &text)
     {
-        f->controls().userSetText(f->shell->timetable().lessonTimeEdit(lesson, kind), text);
+        f->shell->timetable().setTime(lesson, kind, text);
     }
     std::unique_ptr<CeremonyFixture> f;
 };
@@ -293,7 +293,7 @@ void TestBellArming::armedBellThatMustNotRing()
     } else {
         f->shell->timetable().showToday(); // as opening the page does
         type(3, Schema::BellKind::LessonExit, "xx:xx");
-        f->controls().userClick(f->shell->timetable().timetableSaveButton());
+        f->shell->timetable().saveEditedDay();
     }
     f->clock.advanceTo(Boundary.addSecs(30));
 
@@ -367,7 +367,7 @@ void TestBellArming::timetableSavedWithAnotherBellArmsThatOne()
     f->shell->timetable().showToday();
     type(3, Schema::BellKind::LessonExit, "xx:xx");
     type(4, Schema::BellKind::TeacherEntry, "10:40");
-    f->controls().userClick(f->shell->timetable().timetableSaveButton());
+    f->shell->timetable().saveEditedDay();
     f->clock.advanceTo(Boundary.addMSecs(500));
 
     QCOMPARE(eventsSince(f->bellPlayer, ArmedAt.addMSecs(1)),

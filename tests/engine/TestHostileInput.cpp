@@ -286,11 +286,11 @@ void TestHostileInput::timeFieldStoresOnlyItsOwnText()
     QFETCH(QString, text);
     f->start();
     Snapshot expected = Snapshot::of(database());
-    const Timetable &timetable = f->shell->timetable();
-    QCOMPARE(f->controls().text(timetable.dayComboBox()), "Pazartesi");
+    Timetable &timetable = f->shell->timetable();
+    QCOMPARE(timetable.chosenDay(), "Pazartesi");
 
-    f->controls().userSetText(timetable.lessonTimeEdit(3, BellKind::TeacherEntry), text);
-    f->controls().userClick(timetable.timetableSaveButton());
+    timetable.setTime(3, BellKind::TeacherEntry, text);
+    timetable.saveEditedDay();
 
     // Stored as typed, in its own field of the shown day, and named as a
     // field that never rings.
@@ -310,17 +310,16 @@ void TestHostileInput::dayListNamingNoDayStoresNothing()
     QFETCH(QString, text);
     f->start();
     const Snapshot before = Snapshot::of(database());
-    const Timetable &timetable = f->shell->timetable();
-    const Control &field = timetable.lessonTimeEdit(1, BellKind::StudentEntry);
+    Timetable &timetable = f->shell->timetable();
 
-    f->controls().userSetText(timetable.dayComboBox(), text);
-    QVERIFY(!f->shell->timetable().hasShownDay());
-    QCOMPARE(f->controls().text(field), QString());
-    f->controls().userSetText(field, "08:00");
-    QCOMPARE(f->controls().text(field), QString());
-    f->controls().userClick(timetable.timetableSaveButton());
+    timetable.chooseDay(text);
+    QVERIFY(!timetable.hasShownDay());
+    QCOMPARE(timetable.time(1, BellKind::StudentEntry), QString());
+    timetable.setTime(1, BellKind::StudentEntry, "08:00");
+    QCOMPARE(timetable.time(1, BellKind::StudentEntry), QString());
+    timetable.saveEditedDay();
     f->messages.answers = {true};
-    f->controls().userClick(timetable.copyToAllDaysButton());
+    timetable.copyToAllDays();
 
     checkUnchanged(before);
     QCOMPARE(f->messages.errors, QStringList());
@@ -411,15 +410,15 @@ void TestHostileInput::titleIsStoredAsTyped()
     QFETCH(QString, text);
     f->start();
     Snapshot expected = Snapshot::of(database());
-    const TitleEditor &editor = f->shell->titleEditor();
+    TitleEditor &editor = f->shell->titleEditor();
 
-    f->controls().userSetText(editor.titleTextEdit(), text);
-    f->controls().userClick(editor.titleSaveButton());
+    editor.setEditedText(text);
+    editor.saveTitle();
 
     expected.cell("baslik", QString(), "baslik") = asStored(text);
     checkUnchanged(expected);
     QCOMPARE(f->messages.errors, QStringList());
-    QCOMPARE(f->controls().text(f->controls().control("titleBannerLabel")), text);
+    QCOMPARE(editor.title(), text);
 }
 
 QTEST_GUILESS_MAIN(TestHostileInput)

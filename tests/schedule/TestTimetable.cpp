@@ -4,12 +4,16 @@
 
 #include "EngineFixture.h"
 
+#include "core/Guard.h"
 #include "schedule/Timetable.h"
 #include "schedule/TitleEditor.h"
 
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -56,32 +60,31 @@ private slots:
     void answerNoChangesNothing_data();
     void answerNoChangesNothing();
     void failedStatementStopsTheCopy();
-    void titleCloseKeepsBannerAndText();
+    void titleWaitsForItsSave();
     void titleSavedWithoutRow();
 
 private:
     void start(const QDateTime &when);
     Timetable &timetable() { return f->shell->timetable(); }
-    ControlModel &controls() { return f->controls(); }
-    const Control &field(int lesson, BellKind kind)
-    {
-        return timetable().lessonTimeEdit(lesson, kind);
-    }
+    // What the user does: a failure is shown in an error box, as the page shows it.
+    void user(const std::function<void()> &operation) { runGuarded(f->messages, operation); }
     void type(int lesson, BellKind kind, const QString &text)
     {
-        controls().userSetText(field(lesson, kind), text);
+        user([&] { timetable().setTime(lesson, kind, text); });
     }
-    void click(const Control &control) { controls().userClick(control); }
-    void chooseDay(const QString &day) { controls().userSetText(timetable().dayComboBox(), day); }
-    QStringList shownFields()
+    void chooseDay(const QString &day)
     {
-        QStringList texts;
-        for (int lesson = 1; lesson <= 12; ++lesson)
-            for (BellKind kind :
-                 {BellKind::StudentEntry, BellKind::TeacherEntry, BellKind::LessonExit})
-                texts << controls().text(field(lesson, kind));
-        return texts;
+        user([&] { timetable().chooseDay(day); });
     }
+    void save()
+    {
+        user([&] { timetable().saveEditedDay(); });
+    }
+    void copyAll()
+    {
+        user([&] { timetable().copyToAllDays(); });
+    }
+    QStringList shownFields() { return timetable().shownDay().toList(); }
     // The 36 slots of a day as they stand in the file, read by a store of its own.
     QStringList storedDay(const QString &day)
     {
@@ -140,13 +143,9 @@ void TestTimetable::start(const QDateTime &when)
 void TestTimetable::startShowsToday()
 {
     start(at(Wednesday, QTime(7, 0)));
-    QCOMPARE(controls().text(timetable().dayComboBox()), "Çarşamba");
+    QCOMPARE(timetable().chosenDay(), "Çarşamba");
     QVERIFY(timetable().hasShownDay());
     QCOMPARE(shownFields(), Weekday);
-    QCOMPARE(controls().text(timetable().timetableSaveButton()), "DEĞİŞKLİĞİ KAYDET");
-    QCOMPARE(controls().text(timetable().weekendLessonsCheckBox()), "Cumartesi - Pazar  Ders Var");
-    QCOMPARE(controls().text(timetable().copyToAllDaysButton()), "SAATLERİ  GÜNLERE AKTAR");
-    QCOMPARE(controls().text(timetable().clearAllDaysButton()), "TÜM GÜNLERİ SİL");
 }
 
 void TestTimetable::unsavedEditsDroppedOnDayChangeAndReopen()
@@ -155,22 +154,22 @@ void TestTimetable::unsavedEditsDroppedOnDayChangeAndReopen()
     // Opening the page shows today.
     timetable().showToday();
     type(1, BellKind::LessonExit, "09:15");
-    QCOMPARE(controls().text(field(1, BellKind::LessonExit)), "09:15");
+    QCOMPARE(timetable().time(1, BellKind::LessonExit), "09:15");
 
     chooseDay("Salı");
-    QCOMPARE(controls().text(field(1, BellKind::LessonExit)), "09:10");
+    QCOMPARE(timetable().time(1, BellKind::LessonExit), "09:10");
     chooseDay("Pazartesi");
-    QCOMPARE(controls().text(field(1, BellKind::LessonExit)), "09:10");
+    QCOMPARE(timetable().time(1, BellKind::LessonExit), "09:10");
 
-    // Closed with an edit pending, then opened again through the menu: today
-    // is shown afresh, whichever day was shown before.
+    // Left with an edit pending, then opened again: today is shown afresh,
+    // whichever day was shown before.
     type(1, BellKind::LessonExit, "09:15");
     chooseDay("Cuma");
     type(2, BellKind::StudentEntry, "09:19");
     timetable().showToday();
-    QCOMPARE(controls().text(timetable().dayComboBox()), "Pazartesi");
+    QCOMPARE(timetable().chosenDay(), "Pazartesi");
     QCOMPARE(shownFields(), Weekday);
-    click(timetable().timetableSaveButton());
+    save();
     QCOMPARE(storedDay("Pazartesi"), Weekday);
     QCOMPARE(storedDay("Cuma"), Weekday);
     QCOMPARE(f->messages.errors, QStringList());
@@ -199,7 +198,7 @@ void TestTimetable::savingTodayRingsFromTheNextMinute()
     type(2, BellKind::LessonExit, "09:31");
     // Not saved yet: today's row still has 10:00.
     QCOMPARE(f->store().todayRow().value("2dcikis"), "10:00");
-    click(timetable().timetableSaveButton());
+    save();
     QCOMPARE(f->messages.notices, QStringList());
     QCOMPARE(f->store().todayRow().value("2dcikis"), "09:31");
 
@@ -222,7 +221,7 @@ void TestTimetable::savingAnotherDayLeavesTodayAlone()
     start(at(Monday, QTime(9, 30, 20)));
     chooseDay("Salı");
     type(2, BellKind::LessonExit, "09:31");
-    click(timetable().timetableSaveButton());
+    save();
     QCOMPARE(storedDay("Salı").at(5), "09:31");
     QCOMPARE(f->store().todayRow().value("2dcikis"), "10:00");
     f->clock.advanceTo(at(Monday, QTime(9, 32)));
@@ -250,7 +249,7 @@ void TestTimetable::typedTextStoredAsTyped()
     QFETCH(bool, warned);
     start(at(Monday, QTime(7, 0)));
     type(3, BellKind::TeacherEntry, typed);
-    click(timetable().timetableSaveButton());
+    save();
 
     QCOMPARE(f->messages.errors, QStringList());
     QStringList expected = Weekday;
@@ -269,7 +268,7 @@ void TestTimetable::typedTextStoredAsTyped()
 
     // Copied to every day, the text stays as typed there too.
     f->messages.answers << true;
-    click(timetable().copyToAllDaysButton());
+    copyAll();
     QCOMPARE(f->messages.errors, QStringList());
     QCOMPARE(storedDay("Perşembe"), expected);
     QCOMPARE(storedDay("Cumartesi"), Unused);
@@ -282,11 +281,13 @@ void TestTimetable::noDayNamedStoresNothing()
     const QString before = dayTable();
     chooseDay("Pazartesi ");
     QVERIFY(!timetable().hasShownDay());
+    QSignalSpy shown(&timetable(), &Timetable::shownDayChanged);
     type(1, BellKind::StudentEntry, "07:00");
-    QCOMPARE(controls().text(field(1, BellKind::StudentEntry)), QString());
+    QCOMPARE(timetable().time(1, BellKind::StudentEntry), QString());
+    QCOMPARE(shown.size(), 1); // the field is shown empty again
 
-    click(timetable().timetableSaveButton());
-    click(timetable().copyToAllDaysButton()); // asks nothing: no answer is queued
+    save();
+    copyAll(); // asks nothing: no answer is queued
     QCOMPARE(f->messages.questions, QStringList());
     QCOMPARE(f->messages.errors, QStringList());
     QCOMPARE(f->messages.notices, QStringList(2, QStringLiteral("Önce listeden bir gün seçiniz.")));
@@ -297,21 +298,23 @@ void TestTimetable::noDayNamedStoresNothing()
 void TestTimetable::weekendSwitchStoresAtOnce()
 {
     start(at(Monday, QTime(7, 0)));
-    const Control &weekend = timetable().weekendLessonsCheckBox();
+    const auto toggle = [this] { user([this] { timetable().toggleWeekendLessons(); }); };
+    QSignalSpy switched(&timetable(), &Timetable::weekendLessonsChanged);
     QCOMPARE(f->storedSetting("cpders"), "False");
-    QVERIFY(!controls().isChecked(weekend));
-    controls().userToggle(weekend);
-    QVERIFY(controls().isChecked(weekend));
+    QVERIFY(!timetable().weekendLessons());
+    toggle();
+    QVERIFY(timetable().weekendLessons());
     QCOMPARE(f->storedSetting("cpders"), "True");
-    controls().userToggle(weekend);
+    toggle();
     QCOMPARE(f->storedSetting("cpders"), "False");
+    QCOMPARE(switched, (QList<QVariantList>{{true}, {false}}));
 
     // The next start shows the stored state.
-    controls().userToggle(weekend);
+    toggle();
     f->shell.reset();
     f->build();
     f->start();
-    QVERIFY(controls().isChecked(f->shell->timetable().weekendLessonsCheckBox()));
+    QVERIFY(f->shell->timetable().weekendLessons());
 }
 
 void TestTimetable::copyToAllDays_data()
@@ -343,7 +346,7 @@ void TestTimetable::copyToAllDays()
 
     chooseDay(source);
     f->messages.answers << true;
-    click(timetable().copyToAllDaysButton());
+    copyAll();
 
     QCOMPARE(f->messages.questions,
              QStringList{"Seçili güne ait saatler tüm günlere aktarılacak, emin misiniz?"});
@@ -354,7 +357,7 @@ void TestTimetable::copyToAllDays()
         QCOMPARE(storedDay(day), weekend && !weekendLessons ? Unused : copied);
     }
     // The page and the engine show today (a Wednesday) with the new times.
-    QCOMPARE(controls().text(timetable().dayComboBox()), "Çarşamba");
+    QCOMPARE(timetable().chosenDay(), "Çarşamba");
     QCOMPARE(shownFields(), copied);
     QCOMPARE(f->store().todayRow().value("1dcikis"), copied.at(2));
 }
@@ -365,15 +368,15 @@ void TestTimetable::copyTakesUnsavedFieldsAndShowsToday()
     chooseDay("Pazartesi");
     type(2, BellKind::LessonExit, "09:31");
     // Ticked just before copying: the weekend keeps the copied times.
-    controls().userToggle(timetable().weekendLessonsCheckBox());
+    user([this] { timetable().toggleWeekendLessons(); });
     f->messages.answers << true;
-    click(timetable().copyToAllDaysButton());
+    copyAll();
 
     QStringList expected = Weekday;
     expected[5] = "09:31";
     for (const QString &day : Schema::dayNames())
         QCOMPARE(storedDay(day), expected);
-    QCOMPARE(controls().text(timetable().dayComboBox()), "Çarşamba");
+    QCOMPARE(timetable().chosenDay(), "Çarşamba");
     QCOMPARE(shownFields(), expected);
     // Today's row is the new one: the bell rings at the next minute.
     f->clock.advanceTo(at(Wednesday, QTime(9, 31, 2)));
@@ -385,7 +388,7 @@ void TestTimetable::clearAllDays()
     start(at(Monday, QTime(9, 9, 30)));
     chooseDay("Salı");
     f->messages.answers << true;
-    click(timetable().clearAllDaysButton());
+    user([this] { timetable().clearAllDays(); });
 
     QCOMPARE(f->messages.questions, QStringList{"Tüm günlerin saatleri silinecek, emin misiniz?"});
     QCOMPARE(f->messages.notices, QStringList{"Bütün günlere ait saatler silindi."});
@@ -393,7 +396,7 @@ void TestTimetable::clearAllDays()
     for (const QString &day : Schema::dayNames())
         QCOMPARE(storedDay(day), Unused);
     QCOMPARE(dayRowCount(), 7);
-    QCOMPARE(controls().text(timetable().dayComboBox()), "Pazartesi");
+    QCOMPARE(timetable().chosenDay(), "Pazartesi");
     QCOMPARE(shownFields(), Unused);
     // 09:10 was lesson 1's exit: no bell any more.
     f->clock.advanceTo(at(Monday, QTime(9, 11)));
@@ -402,24 +405,27 @@ void TestTimetable::clearAllDays()
 
 void TestTimetable::answerNoChangesNothing_data()
 {
-    QTest::addColumn<QString>("button");
-    QTest::newRow("copy") << "copyToAllDaysButton";
-    QTest::newRow("clear") << "clearAllDaysButton";
+    QTest::addColumn<bool>("copy");
+    QTest::newRow("copy") << true;
+    QTest::newRow("clear") << false;
 }
 
 void TestTimetable::answerNoChangesNothing()
 {
-    QFETCH(QString, button);
+    QFETCH(bool, copy);
     start(at(Monday, QTime(7, 0)));
     const QString before = dayTable();
     type(1, BellKind::StudentEntry, "07:00"); // pending, not saved
     f->messages.answers << false;
-    click(controls().control(button));
+    if (copy)
+        copyAll();
+    else
+        user([this] { timetable().clearAllDays(); });
     QCOMPARE(f->messages.questions.size(), 1);
     QCOMPARE(f->messages.notices, QStringList{"İşlem isteğiniz üzere iptal edildi."});
     QCOMPARE(dayTable(), before);
     // The page is left as it was, the pending edit included.
-    QCOMPARE(controls().text(field(1, BellKind::StudentEntry)), "07:00");
+    QCOMPARE(timetable().time(1, BellKind::StudentEntry), "07:00");
 }
 
 void TestTimetable::failedStatementStopsTheCopy()
@@ -430,33 +436,35 @@ void TestTimetable::failedStatementStopsTheCopy()
     type(1, BellKind::StudentEntry, "07:00");
     QVERIFY(f->folder.sql("ALTER TABLE gunler RENAME TO eski;"));
     f->messages.answers << true;
-    click(timetable().copyToAllDaysButton());
+    copyAll();
     QCOMPARE(f->messages.errors.size(), 1);
     QCOMPARE(f->messages.notices, QStringList());
-    QCOMPARE(controls().text(field(1, BellKind::StudentEntry)), "07:00");
+    QCOMPARE(timetable().time(1, BellKind::StudentEntry), "07:00");
 }
 
-void TestTimetable::titleCloseKeepsBannerAndText()
+void TestTimetable::titleWaitsForItsSave()
 {
     start(at(Monday, QTime(7, 0)));
     TitleEditor &title = f->shell->titleEditor();
-    const Control banner = controls().control("titleBannerLabel");
-    const QString stored = controls().text(banner);
-    QCOMPARE(controls().text(title.titleTextEdit()), stored);
+    QSignalSpy banner(&title, &TitleEditor::titleChanged);
+    QSignalSpy saved(&title, &TitleEditor::saved);
+    const QString stored = title.title();
+    QCOMPARE(title.editedText(), stored);
 
-    // Typed, then the editor closed (the window hides it): nothing changes.
-    controls().userSetText(title.titleTextEdit(), "Yeni Başlık\nİkinci satır");
-    QVERIFY(controls().isVisible(banner));
-    QCOMPARE(controls().text(banner), stored);
+    // Typed and left: the banner keeps the stored title, the text waits.
+    title.setEditedText("Yeni Başlık\nİkinci satır");
+    QCOMPARE(title.title(), stored);
+    QCOMPARE(banner.size(), 0);
+    QCOMPARE(title.editedText(), "Yeni Başlık\nİkinci satır");
 
-    // Reopened: the typed text is still there; saving puts it on the banner.
-    QCOMPARE(controls().text(title.titleTextEdit()), "Yeni Başlık\nİkinci satır");
-    click(title.titleSaveButton());
-    QCOMPARE(controls().text(banner), "Yeni Başlık\nİkinci satır");
-    QVERIFY(!controls().isVisible(controls().control("titlePage")));
+    // Saving puts it on the banner, and the editor has done its job.
+    title.saveTitle();
+    QCOMPARE(title.title(), "Yeni Başlık\nİkinci satır");
+    QCOMPARE(banner, QList<QVariantList>{{QStringLiteral("Yeni Başlık\nİkinci satır")}});
+    QCOMPARE(saved.size(), 1);
     Store other(f->folder.path());
     other.openStore();
-    QCOMPARE(other.titleRow().value("baslik"), "Yeni Başlık\nİkinci satır");
+    QCOMPARE(other.title(), "Yeni Başlık\nİkinci satır");
     QCOMPARE(f->messages.errors, QStringList());
 }
 
@@ -467,13 +475,13 @@ void TestTimetable::titleSavedWithoutRow()
     QVERIFY(f->folder.sql("DELETE FROM baslik;"));
     f->start();
     TitleEditor &title = f->shell->titleEditor();
-    controls().userSetText(title.titleTextEdit(), "Okulumuz");
-    click(title.titleSaveButton());
+    title.setEditedText("Okulumuz");
+    title.saveTitle();
     QCOMPARE(f->messages.errors, QStringList());
     Store other(f->folder.path());
     other.openStore();
     QCOMPARE(other.titleRow().rowCount(), 1);
-    QCOMPARE(other.titleRow().value("baslik"), "Okulumuz");
+    QCOMPARE(other.title(), "Okulumuz");
 }
 
 QTEST_GUILESS_MAIN(TestTimetable)

@@ -1,7 +1,8 @@
-// The timetable page and the title editor in the real window: the keyboard
-// walk through the time fields, the mask, fields without a day, line breaks
-// in the title, texts that fit their boxes with the installed fonts, and
-// Qt's own texts in Turkish.
+// The timetable page and the title editor in the real window: what the
+// widgets show and hand on, the keyboard walk through the time fields, the
+// mask, fields without a day, reopening the page, line breaks in the title,
+// closing and saving the title editor, texts that fit their boxes with the
+// installed fonts, and Qt's own texts in Turkish.
 
 #include "FakeTrayIcon.h"
 #include "ProgramFixture.h"
@@ -13,6 +14,7 @@
 #include "schedule/Timetable.h"
 #include "schedule/TitleEditor.h"
 #include "store/Schema.h"
+#include "store/Store.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -43,7 +45,6 @@ class TestTimetablePage : public QObject
             qFatal("no widget %s", qPrintable(name));
         return found;
     }
-    ControlModel &controls() { return f->shell->controls(); }
     Timetable &timetable() { return f->shell->timetable(); }
     QString focused() const
     {
@@ -61,6 +62,32 @@ class TestTimetablePage : public QObject
             for (const char *kind : {"Student", "Teacher", "Exit"})
                 names << QStringLiteral("lesson%1%2TimeEdit").arg(lesson).arg(kind);
         return names;
+    }
+    QStringList shownFields()
+    {
+        QStringList texts;
+        for (const QString &name : fieldNames())
+            texts << find<QLineEdit>(name)->displayText();
+        return texts;
+    }
+    // The 36 slots of a day as they stand in the file, read by a store of its own.
+    QStringList storedDay(const QString &day)
+    {
+        Store other(f->folder.path());
+        other.openStore();
+        other.selectDayRow(other.editedDayRow(), day);
+        QStringList texts;
+        for (const QString &column : Schema::slotColumns())
+            texts << other.editedDayRow().value(column);
+        return texts;
+    }
+    void retype(QLineEdit *field, const QString &keys)
+    {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        field->setCursorPosition(0);
+        QTest::keyClicks(field, keys);
     }
 
 private slots:
@@ -87,6 +114,102 @@ private slots:
         f.reset();
     }
 
+    void rightColumnLaidOutAsDesigned_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("place");
+        QTest::newRow("day caption") << "dayCaption" << QRect(447, 10, 156, 20);
+        QTest::newRow("day list") << "dayComboBox" << QRect(447, 34, 156, 25);
+        QTest::newRow("save") << "timetableSaveButton" << QRect(447, 77, 156, 33);
+        QTest::newRow("copy") << "copyToAllDaysButton" << QRect(447, 135, 156, 42);
+        QTest::newRow("weekend") << "weekendLessonsCheckBox" << QRect(447, 183, 156, 33);
+        QTest::newRow("clear") << "clearAllDaysButton" << QRect(447, 230, 156, 37);
+        QTest::newRow("back") << "timetableBackButton" << QRect(447, 272, 156, 35);
+        QTest::newRow("note") << "unusedTimeNoteLabel" << QRect(449, 322, 152, 40);
+    }
+    void rightColumnLaidOutAsDesigned()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, place);
+        openTimetable();
+        QWidget *widget = find(name);
+        // In the coordinates of the page's contents, which lie at the page's origin.
+        QWidget *page = find("timetablePage");
+        QCOMPARE(QRect(widget->mapTo(page, QPoint(0, 0)), widget->size()), place);
+    }
+
+    void pageShowsTheChosenDay()
+    {
+        openTimetable();
+        QCOMPARE(find<QComboBox>("dayComboBox")->currentText(), QStringLiteral("Salı"));
+        QCOMPARE(shownFields(), storedDay("Salı"));
+        QCOMPARE(find<QPushButton>("timetableSaveButton")->text(), "DEĞİŞKLİĞİ KAYDET");
+        QCOMPARE(find<QCheckBox>("weekendLessonsCheckBox")->text(), "Cumartesi - Pazar  Ders Var");
+        QCOMPARE(find<QPushButton>("copyToAllDaysButton")->text(), "SAATLERİ  GÜNLERE AKTAR");
+        QCOMPARE(find<QPushButton>("clearAllDaysButton")->text(), "TÜM GÜNLERİ SİL");
+        QCOMPARE(find<QPushButton>("timetableBackButton")->text(), "ANASAYFAYA DÖN");
+
+        // A day chosen by the program (a copy ends on today) shows too.
+        timetable().chooseDay(QStringLiteral("Cumartesi"));
+        QCOMPARE(shownFields(), storedDay("Cumartesi"));
+        QCOMPARE(find<QComboBox>("dayComboBox")->currentText(), QStringLiteral("Cumartesi"));
+        f->messages.answers << true;
+        find<QPushButton>("copyToAllDaysButton")->click();
+        QCOMPARE(find<QComboBox>("dayComboBox")->currentText(), QStringLiteral("Salı"));
+        QCOMPARE(shownFields(), storedDay("Cumartesi"));
+        QCOMPARE(f->messages.errors, QStringList());
+    }
+
+    void clicksReachTheTimetable()
+    {
+        openTimetable();
+        retype(find<QLineEdit>("lesson2StudentTimeEdit"), "0920");
+        find<QPushButton>("timetableSaveButton")->click();
+        QCOMPARE(storedDay("Salı").at(3), QStringLiteral("09:20"));
+        QCOMPARE(f->messages.notices, QStringList());
+
+        auto *weekend = find<QCheckBox>("weekendLessonsCheckBox");
+        QVERIFY(!weekend->isChecked());
+        weekend->click();
+        QVERIFY(weekend->isChecked());
+        QVERIFY(timetable().weekendLessons());
+        QVERIFY(f->shell->store().settings().weekendLessons);
+
+        // Answered no: asked once, cancelled, nothing changed.
+        for (const char *name : {"copyToAllDaysButton", "clearAllDaysButton"}) {
+            f->messages.answers << false;
+            find<QPushButton>(QString::fromLatin1(name))->click();
+        }
+        QCOMPARE(f->messages.questions.size(), 2);
+        QCOMPARE(f->messages.notices,
+                 QStringList(2, QStringLiteral("İşlem isteğiniz üzere iptal edildi.")));
+
+        // A store that fails shows its error and leaves the field as typed.
+        QVERIFY(f->folder.sql("ALTER TABLE gunler RENAME TO eski;"));
+        retype(find<QLineEdit>("lesson2StudentTimeEdit"), "0921");
+        find<QPushButton>("timetableSaveButton")->click();
+        QCOMPARE(f->messages.errors.size(), 1);
+        QCOMPARE(find<QLineEdit>("lesson2StudentTimeEdit")->text(), QStringLiteral("09:21"));
+    }
+
+    void reopenedPageShowsTodayAfresh()
+    {
+        openTimetable();
+        retype(find<QLineEdit>("lesson1ExitTimeEdit"), "0915");
+        auto *day = find<QComboBox>("dayComboBox");
+        day->setCurrentText(QStringLiteral("Cuma"));
+        QCOMPARE(timetable().chosenDay(), QStringLiteral("Cuma"));
+        retype(find<QLineEdit>("lesson2StudentTimeEdit"), "0919");
+
+        find<QPushButton>("timetableBackButton")->click();
+        QVERIFY(!find("timetablePage")->isVisible());
+        openTimetable();
+        QVERIFY(find("timetablePage")->isVisible());
+        QCOMPARE(day->currentText(), QStringLiteral("Salı"));
+        QCOMPARE(shownFields(), storedDay("Salı"));
+        QCOMPARE(storedDay("Cuma").at(3), QStringLiteral("09:18"));
+    }
+
     void enterWalksTheFieldsInLessonOrder()
     {
         openTimetable();
@@ -109,7 +232,7 @@ private slots:
         }
         QCOMPARE(walked, expected);
         // Enter moved past the buttons without pressing any of them.
-        QVERIFY(find<QWidget>("timetablePage")->isVisible());
+        QVERIFY(find("timetablePage")->isVisible());
         QCOMPARE(f->messages.notices, QStringList());
         QCOMPARE(f->messages.questions, QStringList());
     }
@@ -140,8 +263,7 @@ private slots:
         field->setCursorPosition(0);
         QTest::keyClicks(field, keys);
         QTest::keyClick(field, Qt::Key_Return); // hands over and moves on
-        QCOMPARE(controls().text(timetable().lessonTimeEdit(1, Schema::BellKind::LessonExit)),
-                 stored);
+        QCOMPARE(timetable().time(1, Schema::BellKind::LessonExit), stored);
         QCOMPARE(f->shell->store().editedDayRow().value("1dcikis"), stored);
     }
 
@@ -174,7 +296,7 @@ private slots:
         QTest::keyClick(list, Qt::Key_Return);
         QTRY_VERIFY(!list->isVisible());
         QCOMPARE(day->currentText(), QStringLiteral("Cuma"));
-        QCOMPARE(controls().text(timetable().dayComboBox()), QStringLiteral("Cuma"));
+        QCOMPARE(timetable().chosenDay(), QStringLiteral("Cuma"));
     }
 
     void ctrlEnterTypesALineBreakInTheTitle()
@@ -187,11 +309,45 @@ private slots:
         QTest::keyClicks(text, "Okul");
         QTest::keyClick(text, Qt::Key_Return, Qt::ControlModifier);
         QTest::keyClicks(text, "Adi");
-        QCOMPARE(controls().text(f->shell->titleEditor().titleTextEdit()),
-                 QStringLiteral("Okul\nAdi"));
+        QCOMPARE(f->shell->titleEditor().editedText(), QStringLiteral("Okul\nAdi"));
         QTest::keyClick(text, Qt::Key_Return);
         QCOMPARE(focused(), QStringLiteral("titleSaveButton"));
         QCOMPARE(text->toPlainText(), QStringLiteral("Okul\nAdi"));
+    }
+
+    void titleEditorLaidOutAsDesigned()
+    {
+        find<QAction>("titleMenuAction")->trigger();
+        QCOMPARE(find("titleTextEdit")->geometry(), QRect(46, 7, 314, 72));
+        QCOMPARE(find("titleSaveButton")->geometry(), QRect(366, 7, 56, 72));
+    }
+
+    void titleEditorKeepsItsTextUntilSaved()
+    {
+        auto *banner = find<QLabel>("titleBannerLabel");
+        const QString stored = banner->text();
+        QCOMPARE(stored, f->shell->store().title());
+        auto *text = find<QPlainTextEdit>("titleTextEdit");
+        QCOMPARE(text->toPlainText(), stored);
+
+        find<QAction>("titleMenuAction")->trigger();
+        QVERIFY(find("titlePage")->isVisible());
+        text->setPlainText(QStringLiteral("Yeni Başlık\nİkinci satır"));
+        find<QAbstractButton>("titleStripCloseButton")->click();
+        QVERIFY(!find("titlePage")->isVisible());
+        QVERIFY(banner->isVisible());
+        QCOMPARE(banner->text(), stored);
+
+        // Reopened: the typed text is still there; saving puts it on the banner.
+        find<QAction>("titleMenuAction")->trigger();
+        QCOMPARE(text->toPlainText(), QStringLiteral("Yeni Başlık\nİkinci satır"));
+        find<QPushButton>("titleSaveButton")->click();
+        QCOMPARE(banner->text(), QStringLiteral("Yeni Başlık\nİkinci satır"));
+        QVERIFY(!find("titlePage")->isVisible());
+        Store other(f->folder.path());
+        other.openStore();
+        QCOMPARE(other.title(), QStringLiteral("Yeni Başlık\nİkinci satır"));
+        QCOMPARE(f->messages.errors, QStringList());
     }
 
     void textsFitTheirBoxes()
