@@ -17,7 +17,7 @@ class LeftColumn
 public:
     // The widgets take the names of the controls the logic drives.
     LeftColumn(QWidget *window, const IClock &clock, ITimerFactory &timers, const Control &dayLabel,
-               const BroadcastStop &broadcastStop, const Ceremonies &ceremonies);
+               BroadcastStop &broadcastStop, Ceremonies &ceremonies);
 
     QWidget *broadcastStop() const { return m_broadcastStop; }
     QWidget *volume() const { return m_volume; }

@@ -117,10 +117,8 @@ void MainWindow::buildRegions()
     (new TimetablePage(m_shell.timetable(), m_shell.breakSchedule(), close.timetableBackButton,
                        schedule))
         ->lower(); // under the strip, which keeps its close button
-    auto *notice =
-        new NoticePanel(pages.broadcastNoticePanel().name(), m_shell.broadcastStop(), client);
-    auto *ceremony = new CeremonyPanel(pages.ceremonyPanel().name(), m_shell.ceremonies(),
-                                       m_shell.controls(), client);
+    auto *notice = new NoticePanel(m_shell.broadcastStop(), client);
+    auto *ceremony = new CeremonyPanel(m_shell.ceremonies(), client);
     auto *bellTest = new BellTestPanel(m_shell.bellTest(), m_shell.breakMusic(),
                                        m_shell.breakSchedule(), client);
     bellTest->setObjectName(pages.bellTestPanel().name());

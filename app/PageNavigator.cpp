@@ -41,12 +41,10 @@ void PageNavigator::declareControls()
     m_bellSoundsPage = c.declare(QStringLiteral("bellSoundsPage"), shown(true));
     m_breakMusicPage = c.declare(QStringLiteral("breakMusicPage"), shown(true));
     m_titlePage = c.declare(QStringLiteral("titlePage"), shown(true));
-    m_broadcastNoticePanel = c.declare(QStringLiteral("broadcastNoticePanel"), shown(true));
     m_bellTestPanel = c.declare(QStringLiteral("bellTestPanel"), shown(true));
     ControlState banner = shown(true);
     banner.text = QStringLiteral("Velorin"); // until the stored title is loaded
     m_titleBannerLabel = c.declare(QStringLiteral("titleBannerLabel"), banner);
-    m_ceremonyPanel = c.declare(QStringLiteral("ceremonyPanel"), shown(false));
 
     Menus &m = m_menus;
     m.dataEntryMenu = c.declare(QStringLiteral("dataEntryMenu"));
@@ -200,6 +198,6 @@ void PageNavigator::toggleStartHidden()
 void PageNavigator::hidePages()
 {
     for (const Control *page :
-         {&m_titlePage, &m_timetablePage, &m_ceremonyPanel, &m_bellSoundsPage, &m_breakMusicPage})
+         {&m_titlePage, &m_timetablePage, &m_bellSoundsPage, &m_breakMusicPage})
         m_controls.setVisible(*page, false);
 }

@@ -54,7 +54,7 @@ public:
     // start-hidden flag and says what the next start will do.
     void toggleStartHidden();
 
-    // Start-up load: the pages and the ceremony panel hidden.
+    // Start-up load: the pages hidden.
     void hidePages();
 
     // The regions.
@@ -63,8 +63,6 @@ public:
     const Control &breakMusicPage() const { return m_breakMusicPage; }
     const Control &titlePage() const { return m_titlePage; }
     const Control &titleBannerLabel() const { return m_titleBannerLabel; }
-    const Control &broadcastNoticePanel() const { return m_broadcastNoticePanel; }
-    const Control &ceremonyPanel() const { return m_ceremonyPanel; }
     const Control &bellTestPanel() const { return m_bellTestPanel; }
 
     // The menu bar's menus and entries, and the window's pop-up menu.
@@ -124,8 +122,6 @@ private:
     Control m_breakMusicPage;
     Control m_titlePage;
     Control m_titleBannerLabel;
-    Control m_broadcastNoticePanel;
-    Control m_ceremonyPanel;
     Control m_bellTestPanel;
     Menus m_menus;
     CloseButtons m_closeButtons;

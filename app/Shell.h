@@ -14,6 +14,7 @@
 
 class BellEngine;
 class BellLog;
+class BellPlayerOwner;
 class BellSounds;
 class BellTestControls;
 class BreakMusic;
@@ -53,6 +54,7 @@ public:
     TitleEditor &titleEditor() { return *m_titleEditor; }
     BroadcastStop &broadcastStop() { return *m_broadcastStop; }
     Ceremonies &ceremonies() { return *m_ceremonies; }
+    BellPlayerOwner &bellPlayerOwner() { return *m_bellPlayerOwner; }
 
     // The control of the left column that no part owns.
     const Control &dayLabel() const { return m_dayLabel; }
@@ -87,6 +89,7 @@ private:
     std::unique_ptr<Timetable> m_timetable;
     std::unique_ptr<TitleEditor> m_titleEditor;
     std::unique_ptr<BroadcastStop> m_broadcastStop;
+    std::unique_ptr<BellPlayerOwner> m_bellPlayerOwner;
     std::unique_ptr<Ceremonies> m_ceremonies;
     Control m_dayLabel;
     bool m_startHidden = false;
