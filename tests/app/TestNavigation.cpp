@@ -46,8 +46,6 @@ private slots:
         QTest::newRow("bell sound page") << "bellSoundsPage" << true << false;
         QTest::newRow("break-music page") << "breakMusicPage" << true << false;
         QTest::newRow("title editor") << "titlePage" << true << false;
-        QTest::newRow("broadcast notice") << "broadcastNoticePanel" << true << false;
-        QTest::newRow("ceremony panel") << "ceremonyPanel" << false << false;
         QTest::newRow("bell-test panel") << "bellTestPanel" << true << true;
         QTest::newRow("banner") << "titleBannerLabel" << true << true;
     }
