@@ -55,11 +55,21 @@ private slots:
                                            "selectAllAction",
                                            // The tray menu runs its entries itself.
                                            "trayShowAction", "trayExitAction"};
+        // Widgets that their own panel drives from the ceremonies and the
+        // broadcast stop.
+        const QSet<QString> drivenByTheirPanel{
+            "anthemStartButton",     "anthemStopButton",     "anthemSideStopButton",
+            "silenceStartButton",    "silenceStopButton",    "silenceSideStopButton",
+            "sirenStartButton",      "sirenStopButton",      "sirenSideStopButton",
+            "anthemFinishButton",    "silenceFinishButton",  "sirenFinishButton",
+            "ceremonyPauseButton",   "ceremonyResumeButton", "ceremonyProgressBar",
+            "broadcastStopCheckBox", "mainVolumeSlider"};
         const ControlModel &controls = f->shell->controls();
         QStringList unknown;
         for (QObject *object : interactiveObjects()) {
             const QString name = object->objectName();
-            if (!controls.has(name) && !notYetControls.contains(name))
+            if (!controls.has(name) && !notYetControls.contains(name) &&
+                !drivenByTheirPanel.contains(name))
                 unknown << name;
         }
         QCOMPARE(unknown, QStringList());

@@ -39,6 +39,10 @@ struct CeremonyFixture : EngineFixture
     // A control of another part of the program (the bell-test panel, break music).
     Control control(const QString &name) { return controls().control(name); }
     bool enabled(const QString &name) { return controls().isEnabled(control(name)); }
+    bool visible(const QString &name) { return controls().isVisible(control(name)); }
+    QString text(const QString &name) { return controls().text(control(name)); }
+    int value(const QString &name) { return controls().value(control(name)); }
+    int maximum(const QString &name) { return controls().state(control(name)).maximum; }
     void click(const QString &name) { controls().userClick(control(name)); }
 
     // The objectName prefix of a ceremony's box and buttons.

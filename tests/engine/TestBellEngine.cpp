@@ -4,6 +4,8 @@
 
 #include "EngineFixture.h"
 
+#include "ceremony/BroadcastStop.h"
+
 #include <QTest>
 
 namespace {
@@ -574,7 +576,7 @@ void TestBellEngine::startupLoadFillsInfoLinesAndMainVolume()
              "Zil 2.mp3     7 sn ");
     QCOMPARE(f->controls().text(f->controls().control("exitBellInfoLabel")),
              "zil-cikis.mp3     15 sn ");
-    QCOMPARE(f->controls().value(f->controls().control("mainVolumeSlider")), 40);
+    QCOMPARE(f->shell->broadcastStop().mainVolume(), 40);
     QCOMPARE(f->music().currentIndex(), 1);
     QCOMPARE(f->mixer.left, startVolume); // the load sets no volume
     QVERIFY(f->bellPlayer.log.isEmpty());
