@@ -53,7 +53,7 @@ void TestBellTestPanel::init()
     m_host = std::make_unique<QWidget>();
     m_host->resize(650, 572);
     m_panel = new BellTestPanel(f->shell->bellTest(), f->music(), f->schedule(), m_host.get());
-    m_panel->setObjectName(f->shell->pages().bellTestPanel().name());
+    m_panel->setObjectName(QStringLiteral("bellTestPanel"));
     m_panel->move(200, 126);
     m_binder = std::make_unique<ControlBinder>(f->controls(), m_host.get());
     m_binder->bindAll();

@@ -65,8 +65,8 @@ void TestBreakMusicPageWidget::init()
     f->start();
     m_page = std::make_unique<QWidget>(); // stands for the page's frame
     m_page->resize(614, 370);
-    const PageNavigator::CloseButtons &close = f->shell->pages().closeButtons();
-    new BreakMusicPage(f->music(), close.breakMusicCloseButton, close.breakMusicStopAndCloseButton,
+    new BreakMusicPage(f->music(), f->controls().declare(QStringLiteral("breakMusicCloseButton")),
+                       f->controls().declare(QStringLiteral("breakMusicStopAndCloseButton")),
                        m_page.get());
     m_binder = std::make_unique<ControlBinder>(f->controls(), m_page.get());
     m_binder->bindAll();
