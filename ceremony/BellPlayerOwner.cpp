@@ -6,15 +6,12 @@
 BellPlayerOwner::BellPlayerOwner(IMediaPlayer &bellPlayer, IMessages &messages, QObject *parent)
     : QObject(parent), m_bellPlayer(bellPlayer), m_messages(messages)
 {
-    m_bellPlayer.setFailureHandler([this](const QString &text) { playerFailed(text); });
-    m_bellPlayer.setStartedHandler([this] { playerStarted(); });
+    connect(&m_bellPlayer, &IMediaPlayer::failed, this,
+            [this](const QString &text) { playerFailed(text); });
+    connect(&m_bellPlayer, &IMediaPlayer::started, this, &BellPlayerOwner::playerStarted);
 }
 
-BellPlayerOwner::~BellPlayerOwner()
-{
-    m_bellPlayer.setFailureHandler({});
-    m_bellPlayer.setStartedHandler({});
-}
+BellPlayerOwner::~BellPlayerOwner() = default;
 
 void BellPlayerOwner::takeForBells()
 {
