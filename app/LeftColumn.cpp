@@ -1,17 +1,17 @@
 #include "app/LeftColumn.h"
 
 #include "ceremony/BroadcastStop.h"
-#include "ceremony/Ceremonies.h"
 #include "core/ControlModel.h"
 #include "store/Schema.h"
 
+#include "app/CeremonyBoxButtons.h"
 #include "app/DigitalClock.h"
-#include "app/ImageButton.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QSlider>
 
 namespace {
@@ -124,13 +124,6 @@ QLabel *caption(const QString &name, const QString &text, const QRect &place, in
     return label;
 }
 
-void imageButton(const Control &control, const char *picture, const QPoint &place, QWidget *parent)
-{
-    auto *button = new ImageButton(QString::fromLatin1(picture), parent);
-    button->setObjectName(control.name());
-    button->setGeometry(QRect(place, QSize(38, 38)));
-}
-
 const char *const SliderStyle = R"(
 QSlider::groove:horizontal {
     height: 6px; background: #ffffff; border: 1px solid #5f7fae; border-radius: 3px;
@@ -163,7 +156,7 @@ QCheckBox::indicator:checked {
 } // namespace
 
 LeftColumn::LeftColumn(QWidget *window, const IClock &clock, ITimerFactory &timers,
-                       const BroadcastStop &broadcast, const Ceremonies &ceremonies)
+                       BroadcastStop &broadcast, Ceremonies &ceremonies)
 {
     new ColumnBox("dayBox", QRect(19, 136, 169, 24), window);
     new ColumnBox("broadcastStopBox", QRect(19, 163, 169, 31), window);
@@ -189,31 +182,35 @@ LeftColumn::LeftColumn(QWidget *window, const IClock &clock, ITimerFactory &time
     caption(QStringLiteral("mainVolumeCaption"), QStringLiteral("SES"), QRect(27, 463, 36, 22), 15,
             window);
 
-    // The stop button lies under the start button at the same place; one of
-    // the two is shown at a time.
-    const QList<QPair<CeremonyKind, int>> boxes{{CeremonyKind::Anthem, 228},
-                                                {CeremonyKind::SilenceThenAnthem, 325},
-                                                {CeremonyKind::Siren, 405}};
-    for (const auto &[kind, top] : boxes) {
-        const Ceremonies::Box &box = ceremonies.box(kind);
-        imageButton(box.stopButton, "play-red", {52, top}, window);
-        imageButton(box.startButton, "play-green", {52, top}, window);
-        imageButton(box.sideStopButton, "pause-green", {110, top}, window);
-    }
+    new CeremonyBoxButtons(ceremonies, window);
 
     auto *broadcastStop = new QCheckBox(QStringLiteral("Yayını Durdur"), window);
-    broadcastStop->setObjectName(broadcast.broadcastStopCheckBox().name());
+    broadcastStop->setObjectName(QStringLiteral("broadcastStopCheckBox"));
     broadcastStop->setGeometry(34, 167, 148, 23);
     broadcastStop->setFont(arial(15));
     broadcastStop->setStyleSheet(QString::fromLatin1(CheckStyle));
     broadcastStop->setCursor(Qt::PointingHandCursor);
+    broadcastStop->setChecked(broadcast.isBroadcastStopped());
+    QObject::connect(broadcastStop, &QCheckBox::clicked, &broadcast,
+                     &BroadcastStop::setBroadcastStopped);
+    QObject::connect(&broadcast, &BroadcastStop::broadcastStoppedChanged, broadcastStop,
+                     [broadcastStop](bool stopped) {
+                         const QSignalBlocker block(broadcastStop);
+                         broadcastStop->setChecked(stopped);
+                     });
     m_broadcastStop = broadcastStop;
 
     auto *volume = new QSlider(Qt::Horizontal, window);
-    volume->setObjectName(broadcast.mainVolumeSlider().name());
+    volume->setObjectName(QStringLiteral("mainVolumeSlider"));
     volume->setGeometry(65, 465, 118, 21);
     volume->setRange(0, 100);
     volume->setStyleSheet(QString::fromLatin1(SliderStyle));
+    volume->setValue(broadcast.mainVolume());
+    QObject::connect(volume, &QSlider::valueChanged, &broadcast, &BroadcastStop::setMainVolume);
+    QObject::connect(&broadcast, &BroadcastStop::mainVolumeChanged, volume, [volume](int percent) {
+        const QSignalBlocker block(volume);
+        volume->setValue(percent);
+    });
     m_volume = volume;
 
     auto *digital = new DigitalClock(clock, timers, window);

@@ -18,7 +18,7 @@ class LeftColumn
 public:
     // The widgets take the names of the controls the logic drives.
     LeftColumn(QWidget *window, const IClock &clock, ITimerFactory &timers,
-               const BroadcastStop &broadcastStop, const Ceremonies &ceremonies);
+               BroadcastStop &broadcastStop, Ceremonies &ceremonies);
 
     // Today's name; "Gün" until the program shows it.
     QLabel *dayLabel() const { return m_dayLabel; }

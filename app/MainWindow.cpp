@@ -138,10 +138,8 @@ void MainWindow::buildRegions()
     auto *timetablePage = new TimetablePage(m_shell.timetable(), m_shell.breakSchedule(),
                                             platform.messages, schedule);
     timetablePage->lower(); // under the strip, which keeps its close button
-    auto *notice =
-        new NoticePanel(QStringLiteral("broadcastNoticePanel"), m_shell.broadcastStop(), client);
-    auto *ceremony = new CeremonyPanel(QStringLiteral("ceremonyPanel"), m_shell.ceremonies(),
-                                       m_shell.controls(), client);
+    auto *notice = new NoticePanel(m_shell.broadcastStop(), client);
+    auto *ceremony = new CeremonyPanel(m_shell.ceremonies(), client);
     auto *bellTest =
         new BellTestPanel(m_shell.bellTest(), m_shell.bellEngine(), m_shell.platform().messages,
                           m_shell.breakMusic(), m_shell.breakSchedule(), client);

@@ -5,16 +5,15 @@
 
 #include <QLabel>
 
-NoticePanel::NoticePanel(const QString &objectName, const BroadcastStop &broadcastStop,
-                         QWidget *parent)
-    : OverlayPanel(objectName, QRect(198, 129, 424, 384), parent)
+NoticePanel::NoticePanel(const BroadcastStop &broadcastStop, QWidget *parent)
+    : OverlayPanel(QStringLiteral("broadcastNoticePanel"), QRect(198, 129, 424, 384), parent)
 {
     auto *speaker = new PictureBox(QStringLiteral("speaker-muted"), this);
     speaker->setObjectName(QStringLiteral("broadcastNoticeImage"));
     speaker->setGeometry(147, 38, 130, 130);
 
     auto *line = new QLabel(this);
-    line->setObjectName(broadcastStop.broadcastNoticeLabel().name());
+    line->setObjectName(QStringLiteral("broadcastNoticeLabel"));
     line->setGeometry(24, 226, 376, 64);
     line->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     line->setWordWrap(true);
@@ -23,4 +22,21 @@ NoticePanel::NoticePanel(const QString &objectName, const BroadcastStop &broadca
     font.setBold(true);
     line->setFont(font);
     line->setStyleSheet(QStringLiteral("color: #12305e;"));
+
+    // As laid out the notice is in sight, without its texts, until the
+    // start-up load tells whether the broadcast runs.
+    connect(&broadcastStop, &BroadcastStop::broadcastStoppedChanged, this,
+            &NoticePanel::showStopped);
+    connect(&broadcastStop, &BroadcastStop::broadcastStoppedChanged, line, [line](bool stopped) {
+        if (stopped)
+            line->setText(BroadcastStop::noticeText());
+    });
+}
+
+void NoticePanel::showStopped(bool stopped)
+{
+    setText(stopped ? BroadcastStop::noticeCaption() : QString());
+    setVisible(stopped);
+    if (stopped)
+        raise();
 }

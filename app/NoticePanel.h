@@ -6,10 +6,13 @@ class BroadcastStop;
 
 // The broadcast-stopped notice over the right-hand area: a loudspeaker with
 // a red cross above the red caption, and a line of explanation below it.
+// Shown and raised while the broadcast is stopped.
 class NoticePanel : public OverlayPanel
 {
     Q_OBJECT
 public:
-    NoticePanel(const QString &objectName, const BroadcastStop &broadcastStop,
-                QWidget *parent = nullptr);
+    explicit NoticePanel(const BroadcastStop &broadcastStop, QWidget *parent = nullptr);
+
+private:
+    void showStopped(bool stopped);
 };

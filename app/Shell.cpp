@@ -2,6 +2,7 @@
 
 #include "audio/IMediaPlayer.h"
 #include "audio/MasterVolume.h"
+#include "ceremony/BellPlayerOwner.h"
 #include "ceremony/BroadcastStop.h"
 #include "ceremony/Ceremonies.h"
 #include "core/BellLog.h"
@@ -56,13 +57,6 @@ Shell::Shell(const Platform &platform, QObject *parent)
     connect(m_bellSounds.get(), &BellSounds::bellSoundSaved, m_bellTest.get(),
             &BellTestControls::showInfoLine);
 
-    // The regions that the parts below still show through the control model.
-    ControlState hidden;
-    hidden.visible = false;
-    const Control broadcastNoticePanel =
-        m_controls.declare(QStringLiteral("broadcastNoticePanel"), ControlState());
-    const Control ceremonyPanel = m_controls.declare(QStringLiteral("ceremonyPanel"), hidden);
-
     // The set-up pages.
     m_timetable = std::make_unique<Timetable>(m_store, *m_clockTick, platform.messages);
     m_titleEditor = std::make_unique<TitleEditor>(m_store);
@@ -75,36 +69,39 @@ Shell::Shell(const Platform &platform, QObject *parent)
 
     // The broadcast stop with the main-page volume, and the ceremonies, which
     // play at that volume on the bell player and lock the menu bar meanwhile.
-    m_broadcastStop =
-        std::make_unique<BroadcastStop>(m_controls, m_store, *m_clockTick, *m_breakMusic,
-                                        *m_bellEngine, *m_masterVolume, broadcastNoticePanel);
-    m_ceremonies = std::make_unique<Ceremonies>(
-        m_controls, m_store, platform.timers, platform.bellPlayer, *m_masterVolume, *m_breakMusic,
-        *m_bellEngine, *m_bellTest, platform.messages, platform.folder, ceremonyPanel,
-        m_broadcastStop->mainVolumeSlider());
-    // A ceremony has the bell player: the bell-test panel is locked meanwhile.
+    m_broadcastStop = std::make_unique<BroadcastStop>(m_store, *m_clockTick, *m_breakMusic,
+                                                      *m_bellEngine, *m_masterVolume);
+    m_bellPlayerOwner = std::make_unique<BellPlayerOwner>(platform.bellPlayer, platform.messages);
+    m_ceremonies =
+        std::make_unique<Ceremonies>(m_store, platform.timers, platform.bellPlayer, *m_masterVolume,
+                                     *m_bellPlayerOwner, platform.messages, platform.folder);
+    connect(m_broadcastStop.get(), &BroadcastStop::mainVolumeChanged, m_ceremonies.get(),
+            &Ceremonies::setVolume);
     connect(m_ceremonies.get(), &Ceremonies::started, m_bellTest.get(),
-            &BellTestControls::lockForCeremony);
-    connect(m_ceremonies.get(), &Ceremonies::ended, m_bellTest.get(),
-            &BellTestControls::unlockAfterCeremony);
+            [this] { m_bellTest->lockForCeremony(); });
+    connect(m_ceremonies.get(), &Ceremonies::ended, m_bellTest.get(), [this] {
+        // A bell that cut the ceremony short shows itself ringing.
+        for (Bell bell : {Bell::Student, Bell::Teacher, Bell::Exit, Bell::Assembly})
+            if (m_bellEngine->isCounting(bell))
+                return;
+        m_bellTest->unlockAfterCeremony();
+    });
+    connect(m_ceremonies.get(), &Ceremonies::started, m_breakMusic.get(),
+            [this] { m_breakMusic->stopBreakMusic(); });
 
-    // Failures that come after a player's open() or play() returned go to
-    // whoever has that player now.
-    connect(&m_platform.bellPlayer, &IMediaPlayer::failed, this, [this](const QString &text) {
-        runReported(m_platform.messages, [this, &text] {
-            if (m_ceremonies->running())
-                m_ceremonies->playerFailed(text);
-            else
-                m_bellEngine->playerFailed(text);
-        });
+    // The bell player: a bell takes it from a ceremony, a ceremony from the
+    // bells; what the player reports goes to the one that has it.
+    connect(m_bellEngine.get(), &BellEngine::bellStarted, m_bellPlayerOwner.get(),
+            [this] { m_bellPlayerOwner->takeForBells(); });
+    connect(m_bellPlayerOwner.get(), &BellPlayerOwner::takenFromBells, m_bellEngine.get(), [this] {
+        // A bell that was ringing loses its count; an armed one goes.
+        m_bellEngine->stopBellTimers();
+        m_bellEngine->cancelArmedBell();
     });
-    // A ceremony keeps no log of when its sounds are heard; a bell does.
-    connect(&m_platform.bellPlayer, &IMediaPlayer::started, this, [this] {
-        runReported(m_platform.messages, [this] {
-            if (!m_ceremonies->running())
-                m_bellEngine->playerStarted();
-        });
-    });
+    connect(m_bellPlayerOwner.get(), &BellPlayerOwner::bellsPlayerFailed, m_bellEngine.get(),
+            &BellEngine::playerFailed);
+    connect(m_bellPlayerOwner.get(), &BellPlayerOwner::bellsPlayerStarted, m_bellEngine.get(),
+            &BellEngine::playerStarted);
     connect(&m_platform.musicPlayer, &IMediaPlayer::failed, this,
             [this](const QString &text) { m_breakMusic->playerFailed(text); });
     connect(&m_platform.musicPlayer, &IMediaPlayer::started, this,

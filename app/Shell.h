@@ -13,6 +13,7 @@
 
 class BellEngine;
 class BellLog;
+class BellPlayerOwner;
 class BellSounds;
 class BellTestControls;
 class BreakMusic;
@@ -52,6 +53,7 @@ public:
     TitleEditor &titleEditor() { return *m_titleEditor; }
     BroadcastStop &broadcastStop() { return *m_broadcastStop; }
     Ceremonies &ceremonies() { return *m_ceremonies; }
+    BellPlayerOwner &bellPlayerOwner() { return *m_bellPlayerOwner; }
 
     // The "Ayarlar" menu's system entries; none without the desktop's folders.
     SystemMenu *systemMenu() const { return m_systemMenu.get(); }
@@ -94,6 +96,7 @@ private:
     std::unique_ptr<Timetable> m_timetable;
     std::unique_ptr<TitleEditor> m_titleEditor;
     std::unique_ptr<BroadcastStop> m_broadcastStop;
+    std::unique_ptr<BellPlayerOwner> m_bellPlayerOwner;
     std::unique_ptr<Ceremonies> m_ceremonies;
     bool m_startHidden = false;
 };

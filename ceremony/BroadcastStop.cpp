@@ -8,37 +8,21 @@
 #include "music/BreakMusic.h"
 #include "store/Store.h"
 
-namespace {
-
-const QString MainVolumeColumn = QStringLiteral("anases");
-
-} // namespace
-
-BroadcastStop::BroadcastStop(ControlModel &controls, Store &store, ClockTick &clockTick,
-                             BreakMusic &breakMusic, BellEngine &bellEngine,
-                             MasterVolume &masterVolume, const Control &noticePanel,
-                             QObject *parent)
-    : QObject(parent), m_controls(controls), m_store(store), m_clockTick(clockTick),
-      m_breakMusic(breakMusic), m_bellEngine(bellEngine), m_masterVolume(masterVolume),
-      m_noticePanel(noticePanel)
+BroadcastStop::BroadcastStop(Store &store, ClockTick &clockTick, BreakMusic &breakMusic,
+                             BellEngine &bellEngine, MasterVolume &masterVolume, QObject *parent)
+    : QObject(parent), m_store(store), m_clockTick(clockTick), m_breakMusic(breakMusic),
+      m_bellEngine(bellEngine), m_masterVolume(masterVolume)
 {
-    ControlState box;
-    box.text = QStringLiteral("Yayını Durdur");
-    m_broadcastStopCheckBox = controls.declare(QStringLiteral("broadcastStopCheckBox"), box);
-    m_broadcastNoticeLabel = controls.declare(QStringLiteral("broadcastNoticeLabel"));
-    m_mainVolumeSlider = controls.declare(QStringLiteral("mainVolumeSlider"));
-
-    controls.onClick(m_broadcastStopCheckBox, [this] { applyBroadcastStop(); });
-    controls.onUserValue(m_mainVolumeSlider, [this] { applyMainVolume(); });
 }
 
 void BroadcastStop::registerStartupSteps(StartupLoad &load)
 {
-    load.addStep(2, QStringLiteral("main-page volume"), [this] {
-        m_controls.setValue(m_mainVolumeSlider, toWholeNumber(m_store.setting(MainVolumeColumn)));
-    });
+    load.addStep(2, QStringLiteral("main-page volume"),
+                 [this] { loadMainVolume(toWholeNumber(m_store.settings().mainVolume)); });
+    // Told even when it did not change: the notice is laid out in sight and
+    // goes with this step.
     load.addStep(3, QStringLiteral("notice hidden"),
-                 [this] { m_controls.setVisible(m_noticePanel, false); });
+                 [this] { emit broadcastStoppedChanged(m_stopped); });
 }
 
 QString BroadcastStop::noticeCaption()
@@ -51,21 +35,17 @@ QString BroadcastStop::noticeText()
     return QStringLiteral("Zil sistemini açmak için \"Yayını Durdur\" işaretini kaldırınız.");
 }
 
-void BroadcastStop::applyBroadcastStop()
+void BroadcastStop::setBroadcastStopped(bool stopped)
 {
-    if (m_controls.isChecked(m_broadcastStopCheckBox))
+    if (stopped)
         stopBroadcast();
     else
         resumeBroadcast();
 }
 
-bool BroadcastStop::isBroadcastStopped() const
-{
-    return m_controls.isChecked(m_broadcastStopCheckBox);
-}
-
 void BroadcastStop::stopBroadcast()
 {
+    m_stopped = true;
     // Without the clock tick no new minute is seen, so nothing is dispatched;
     // the day watch keeps the day up to date.
     m_clockTick.setClockTickEnabled(false);
@@ -74,25 +54,41 @@ void BroadcastStop::stopBroadcast()
     // A lesson-exit bell still ringing plays to its end, but brings no music.
     m_bellEngine.setBreakMusicHeld(true);
     m_breakMusic.stopBreakMusic();
-    m_controls.setText(m_noticePanel, noticeCaption());
-    m_controls.setText(m_broadcastNoticeLabel, noticeText());
-    m_controls.setVisible(m_noticePanel, true);
-    m_controls.raise(m_noticePanel);
+    emit broadcastStoppedChanged(true);
 }
 
 void BroadcastStop::resumeBroadcast()
 {
+    m_stopped = false;
     // The first tick sees the minute afresh: a bell of this minute that the
     // stop held back rings now, one that already rang does not ring again.
     m_clockTick.setClockTickEnabled(true);
     m_bellEngine.setBreakMusicHeld(false);
-    m_controls.setVisible(m_noticePanel, false);
-    m_controls.setText(m_noticePanel, QString());
+    emit broadcastStoppedChanged(false);
 }
 
-void BroadcastStop::applyMainVolume()
+bool BroadcastStop::takeMainVolume(int percent)
 {
-    const int volume = m_controls.value(m_mainVolumeSlider);
-    setMasterVolume(m_masterVolume, volume);
-    m_store.saveSettingNowOrLater(MainVolumeColumn, QString::number(volume));
+    if (percent < 0 || percent > 100)
+        return false;
+    if (percent != m_mainVolume) {
+        m_mainVolume = percent;
+        emit mainVolumeChanged(percent);
+    }
+    return true;
+}
+
+void BroadcastStop::loadMainVolume(int percent)
+{
+    takeMainVolume(percent);
+}
+
+void BroadcastStop::setMainVolume(int percent)
+{
+    if (!takeMainVolume(percent))
+        return;
+    setMasterVolume(m_masterVolume, percent);
+    Settings settings = m_store.settings();
+    settings.mainVolume = QString::number(percent);
+    m_store.saveNowOrLater(settings);
 }

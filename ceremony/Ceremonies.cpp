@@ -2,14 +2,12 @@
 
 #include "audio/IMediaPlayer.h"
 #include "audio/MasterVolume.h"
+#include "ceremony/BellPlayerOwner.h"
 #include "core/Errors.h"
 #include "core/Guard.h"
 #include "core/IClock.h"
 #include "core/IMessages.h"
 #include "core/StartupLoad.h"
-#include "engine/BellEngine.h"
-#include "engine/BellTestControls.h"
-#include "music/BreakMusic.h"
 #include "store/Store.h"
 #include "system/ProgramFiles.h"
 
@@ -17,40 +15,19 @@
 
 namespace {
 
-const QString AnthemColumn = QStringLiteral("istmars");
 const QString AnthemPlaying = QStringLiteral("İstiklal Marşı Çalıyor");
-
-ControlState withText(const QString &text)
-{
-    ControlState s;
-    s.text = text;
-    return s;
-}
-
-ControlState hidden()
-{
-    ControlState s;
-    s.visible = false;
-    return s;
-}
 
 } // namespace
 
-Ceremonies::Ceremonies(ControlModel &controls, Store &store, ITimerFactory &timers,
-                       IMediaPlayer &bellPlayer, MasterVolume &masterVolume, BreakMusic &breakMusic,
-                       BellEngine &bellEngine, BellTestControls &bellTest, IMessages &messages,
-                       const QString &folder, const Control &ceremonyPanel,
-                       const Control &mainVolumeSlider, QObject *parent)
-    : QObject(parent), m_controls(controls), m_store(store), m_bellPlayer(bellPlayer),
-      m_masterVolume(masterVolume), m_breakMusic(breakMusic), m_bellEngine(bellEngine),
-      m_bellTest(bellTest), m_messages(messages), m_folder(folder), m_ceremonyPanel(ceremonyPanel),
-      m_mainVolumeSlider(mainVolumeSlider),
+Ceremonies::Ceremonies(Store &store, ITimerFactory &timers, IMediaPlayer &bellPlayer,
+                       MasterVolume &masterVolume, BellPlayerOwner &bellPlayerOwner,
+                       IMessages &messages, const QString &folder, QObject *parent)
+    : QObject(parent), m_store(store), m_bellPlayer(bellPlayer), m_masterVolume(masterVolume),
+      m_bellPlayerOwner(bellPlayerOwner), m_messages(messages), m_folder(folder),
       m_ceremonyEndPoll(timers.createTimer(TimerKind::Interval, 1000)),
       m_silenceEndPoll(timers.createTimer(TimerKind::Interval, 1000)),
       m_ceremonyProgressPoll(timers.createTimer(TimerKind::Interval, 1000))
 {
-    declareControls();
-
     const auto guarded = [this](void (Ceremonies::*tick)()) {
         return [this, tick] { runReported(m_messages, [this, tick] { (this->*tick)(); }); };
     };
@@ -59,79 +36,23 @@ Ceremonies::Ceremonies(ControlModel &controls, Store &store, ITimerFactory &time
     connect(m_silenceEndPoll.get(), &ITimer::timeout, this, guarded(&Ceremonies::checkSilenceEnd));
     connect(m_ceremonyProgressPoll.get(), &ITimer::timeout, this,
             guarded(&Ceremonies::showCeremonyProgress));
-    connect(&bellEngine, &BellEngine::bellStarted, this, [this] { cutByBell(); });
+    connect(&bellPlayerOwner, &BellPlayerOwner::takenFromCeremony, this, &Ceremonies::cutByBell);
+    connect(&bellPlayerOwner, &BellPlayerOwner::ceremonyPlayerFailed, this,
+            &Ceremonies::playerFailed);
 }
 
 Ceremonies::~Ceremonies() = default;
 
-void Ceremonies::declareControls()
-{
-    ControlModel &c = m_controls;
-    m_anthemBox = {
-        c.declare(QStringLiteral("anthemStartButton")),
-        c.declare(QStringLiteral("anthemStopButton")),
-        c.declare(QStringLiteral("anthemSideStopButton")),
-        c.declare(QStringLiteral("anthemFinishButton"), withText(QStringLiteral("Bitir")))};
-    m_silenceBox = {
-        c.declare(QStringLiteral("silenceStartButton")),
-        c.declare(QStringLiteral("silenceStopButton")),
-        c.declare(QStringLiteral("silenceSideStopButton")),
-        c.declare(QStringLiteral("silenceFinishButton"), withText(QStringLiteral("Bitir")))};
-    m_sirenBox = {
-        c.declare(QStringLiteral("sirenStartButton")), c.declare(QStringLiteral("sirenStopButton")),
-        c.declare(QStringLiteral("sirenSideStopButton")),
-        c.declare(QStringLiteral("sirenFinishButton"), withText(QStringLiteral("Bitir")))};
-    m_progressBar = c.declare(QStringLiteral("ceremonyProgressBar"));
-    m_pauseButton = c.declare(QStringLiteral("ceremonyPauseButton"),
-                              withText(pauseCaption(CeremonyKind::Anthem)));
-    m_resumeButton =
-        c.declare(QStringLiteral("ceremonyResumeButton"), withText(QStringLiteral("Devam Ettir")));
-    m_anthemScoreImage = c.declare(QStringLiteral("anthemScoreImage"));
-    m_sirenSignLeftImage = c.declare(QStringLiteral("sirenSignLeftImage"), hidden());
-    m_sirenSignRightImage = c.declare(QStringLiteral("sirenSignRightImage"), hidden());
-
-    const auto on = [this](const Control &control, void (Ceremonies::*operation)()) {
-        m_controls.onClick(control, [this, operation] { (this->*operation)(); });
-    };
-    on(m_anthemBox.startButton, &Ceremonies::startAnthem);
-    on(m_silenceBox.startButton, &Ceremonies::startSilence);
-    on(m_sirenBox.startButton, &Ceremonies::startSiren);
-    on(m_anthemBox.stopButton, &Ceremonies::stopAnthem);
-    on(m_anthemBox.sideStopButton, &Ceremonies::stopAnthem);
-    on(m_silenceBox.stopButton, &Ceremonies::stopSilence);
-    on(m_silenceBox.sideStopButton, &Ceremonies::stopSilence);
-    on(m_sirenBox.stopButton, &Ceremonies::stopSiren);
-    on(m_sirenBox.sideStopButton, &Ceremonies::stopSiren);
-    on(m_anthemBox.finishButton, &Ceremonies::finishAnthem);
-    on(m_silenceBox.finishButton, &Ceremonies::finishSilence);
-    on(m_sirenBox.finishButton, &Ceremonies::finishSiren);
-    on(m_progressBar, &Ceremonies::seekCeremony);
-    on(m_pauseButton, &Ceremonies::pauseCeremony);
-    on(m_resumeButton, &Ceremonies::resumeCeremony);
-}
-
 void Ceremonies::registerStartupSteps(StartupLoad &load)
 {
     load.addStep(4, QStringLiteral("ceremony stop buttons"), [this] {
-        for (CeremonyKind kind :
-             {CeremonyKind::Anthem, CeremonyKind::SilenceThenAnthem, CeremonyKind::Siren}) {
-            m_controls.setEnabled(box(kind).sideStopButton, false);
-            m_controls.setVisible(box(kind).stopButton, false);
+        CeremonyButtons buttons = m_buttons;
+        for (CeremonyButtons::Box &box : buttons.boxes) {
+            box.sideStopEnabled = false;
+            box.stopShown = false;
         }
+        setButtons(buttons);
     });
-}
-
-const Ceremonies::Box &Ceremonies::box(CeremonyKind kind) const
-{
-    switch (kind) {
-    case CeremonyKind::SilenceThenAnthem:
-        return m_silenceBox;
-    case CeremonyKind::Siren:
-        return m_sirenBox;
-    case CeremonyKind::Anthem:
-        break;
-    }
-    return m_anthemBox;
 }
 
 QString Ceremonies::silenceFile() const
@@ -142,6 +63,11 @@ QString Ceremonies::silenceFile() const
 QString Ceremonies::sirenFile() const
 {
     return QDir(m_folder).filePath(QStringLiteral("muzikler/siren.mp3"));
+}
+
+QString Ceremonies::anthemFile() const
+{
+    return m_store.settings().anthemFile;
 }
 
 QString Ceremonies::statusText(CeremonyKind kind)
@@ -200,56 +126,90 @@ bool Ceremonies::isProgressPollActive() const
     return m_ceremonyProgressPoll->isActive();
 }
 
-int Ceremonies::mainVolume() const
+void Ceremonies::setButtons(const CeremonyButtons &buttons)
 {
-    return m_controls.value(m_mainVolumeSlider);
+    if (m_buttons == buttons)
+        return;
+    m_buttons = buttons;
+    emit buttonsChanged(m_buttons);
+}
+
+void Ceremonies::setStatus(const QString &text)
+{
+    if (m_status == text)
+        return;
+    m_status = text;
+    emit statusChanged(m_status);
+}
+
+void Ceremonies::setPauseEnabled(bool enabled)
+{
+    if (m_pauseEnabled == enabled)
+        return;
+    m_pauseEnabled = enabled;
+    emit pauseEnabledChanged(enabled);
+}
+
+void Ceremonies::setProgressLength(qint64 lengthMs)
+{
+    const qint64 length = qMax<qint64>(0, lengthMs);
+    const qint64 position = qBound<qint64>(0, m_progressPosition, length);
+    if (length == m_progressLength && position == m_progressPosition)
+        return;
+    m_progressLength = length;
+    m_progressPosition = position;
+    emit progressChanged(m_progressPosition, m_progressLength);
+}
+
+void Ceremonies::setProgressPosition(qint64 positionMs)
+{
+    // Outside the bar's range the position is not taken.
+    if (positionMs < 0 || positionMs > m_progressLength || positionMs == m_progressPosition)
+        return;
+    m_progressPosition = positionMs;
+    emit progressChanged(m_progressPosition, m_progressLength);
 }
 
 void Ceremonies::showRunning(CeremonyKind kind)
 {
-    const bool siren = kind == CeremonyKind::Siren;
-    m_controls.setText(m_ceremonyPanel, statusText(kind));
-    m_controls.setVisible(m_anthemScoreImage, !siren);
-    m_controls.setVisible(m_sirenSignLeftImage, siren);
-    m_controls.setVisible(m_sirenSignRightImage, siren);
-    m_controls.setVisible(m_ceremonyPanel, true);
-    m_controls.raise(m_ceremonyPanel);
-    for (CeremonyKind each :
-         {CeremonyKind::Anthem, CeremonyKind::SilenceThenAnthem, CeremonyKind::Siren}) {
-        const Box &b = box(each);
+    setStatus(statusText(kind));
+    CeremonyButtons buttons;
+    for (CeremonyKind each : CeremonyKinds) {
+        CeremonyButtons::Box &box = buttons.box(each);
         const bool mine = each == kind;
-        m_controls.setVisible(b.finishButton, mine);
         // The other boxes' start buttons stay in sight, greyed.
-        m_controls.setVisible(b.startButton, !mine);
-        m_controls.setVisible(b.stopButton, mine);
-        m_controls.setEnabled(b.startButton, false);
-        m_controls.setEnabled(b.stopButton, mine);
-        m_controls.setEnabled(b.sideStopButton, mine);
+        box.startShown = !mine;
+        box.startEnabled = false;
+        box.stopShown = mine;
+        box.stopEnabled = mine;
+        box.sideStopEnabled = mine;
     }
-    m_controls.setText(m_pauseButton, pauseCaption(kind));
+    setButtons(buttons);
 }
 
 void Ceremonies::showIdle()
 {
+    const bool wasRunning = m_running.has_value();
     m_running.reset();
-    m_controls.setVisible(m_ceremonyPanel, false);
-    for (CeremonyKind each :
-         {CeremonyKind::Anthem, CeremonyKind::SilenceThenAnthem, CeremonyKind::Siren}) {
-        const Box &b = box(each);
-        m_controls.setVisible(b.startButton, true);
-        m_controls.setEnabled(b.startButton, true);
-        m_controls.setVisible(b.stopButton, false);
-        m_controls.setEnabled(b.stopButton, true);
-        m_controls.setEnabled(b.sideStopButton, false);
+    CeremonyButtons buttons;
+    for (CeremonyButtons::Box &box : buttons.boxes) {
+        box.startShown = true;
+        box.startEnabled = true;
+        box.stopShown = false;
+        box.stopEnabled = true;
+        box.sideStopEnabled = false;
     }
+    setButtons(buttons);
+    if (wasRunning)
+        emit runningChanged(false);
 }
 
 void Ceremonies::endCeremony()
 {
     // Every poll, whatever ended the ceremony: none may outlive it.
     stopPolls();
+    m_bellPlayerOwner.releaseFromCeremony();
     showIdle();
-    m_bellTest.unlockAfterCeremony();
     emit ended();
 }
 
@@ -263,7 +223,7 @@ void Ceremonies::stopPolls()
 bool Ceremonies::openAndPlay(const QString &path)
 {
     m_bellPlayer.setFileName(resolveProgramFile(m_folder, path));
-    setMasterVolume(m_masterVolume, mainVolume());
+    setMasterVolume(m_masterVolume, m_volume);
     m_masterVolume.setMute(false); // a mute key must not silence the anthem
     try {
         m_bellPlayer.open();
@@ -274,24 +234,34 @@ bool Ceremonies::openAndPlay(const QString &path)
         return false;
     }
     // A player still loading knows no length yet: the progress poll sets it.
-    m_controls.setRange(m_progressBar, 0, int(m_bellPlayer.length()));
+    setProgressLength(m_bellPlayer.length());
     return true;
 }
 
 void Ceremonies::start(CeremonyKind kind)
 {
-    showRunning(kind);
-    m_breakMusic.stopBreakMusic();
-    // A bell that was ringing loses its count: the ceremony takes the player.
-    m_bellEngine.stopBellTimers();
-    m_bellTest.lockForCeremony();
-    m_bellEngine.cancelArmedBell(); // the ceremony takes the player now
+    const bool wasRunning = m_running.has_value();
     m_running = kind;
+    showRunning(kind);
+    // A bell that was ringing loses its count, and an armed one goes: the
+    // ceremony takes the player now.
+    m_bellPlayerOwner.takeForCeremony();
+    if (!wasRunning)
+        emit runningChanged(true);
     emit started(kind);
 
-    const QString first = kind == CeremonyKind::Anthem
-                              ? m_store.setting(AnthemColumn)
-                              : (kind == CeremonyKind::Siren ? sirenFile() : silenceFile());
+    QString first;
+    switch (kind) {
+    case CeremonyKind::Anthem:
+        first = anthemFile();
+        break;
+    case CeremonyKind::SilenceThenAnthem:
+        first = silenceFile();
+        break;
+    case CeremonyKind::Siren:
+        first = sirenFile();
+        break;
+    }
     if (!openAndPlay(first)) {
         failToStart(failureMessage(kind));
         return;
@@ -315,24 +285,8 @@ void Ceremonies::failToStart(const QString &message, bool fromPoll)
         m_messages.notice(message);
 }
 
-void Ceremonies::startAnthem()
+void Ceremonies::stop()
 {
-    start(CeremonyKind::Anthem);
-}
-
-void Ceremonies::startSilence()
-{
-    start(CeremonyKind::SilenceThenAnthem);
-}
-
-void Ceremonies::startSiren()
-{
-    start(CeremonyKind::Siren);
-}
-
-void Ceremonies::stopByHand()
-{
-    m_controls.setVisible(m_ceremonyPanel, false);
     if (m_bellPlayer.isOpen()) {
         m_bellPlayer.stop();
         m_bellPlayer.close();
@@ -340,40 +294,10 @@ void Ceremonies::stopByHand()
     endCeremony();
 }
 
-void Ceremonies::stopAnthem()
+void Ceremonies::finish()
 {
-    stopByHand();
-}
-
-void Ceremonies::stopSilence()
-{
-    stopByHand();
-}
-
-void Ceremonies::stopSiren()
-{
-    stopByHand();
-}
-
-void Ceremonies::finishByHand()
-{
-    stopByHand();
-    m_controls.setEnabled(m_pauseButton, true);
-}
-
-void Ceremonies::finishAnthem()
-{
-    finishByHand();
-}
-
-void Ceremonies::finishSilence()
-{
-    finishByHand();
-}
-
-void Ceremonies::finishSiren()
-{
-    finishByHand();
+    stop();
+    setPauseEnabled(true);
 }
 
 void Ceremonies::checkCeremonyEnd()
@@ -383,7 +307,7 @@ void Ceremonies::checkCeremonyEnd()
         return;
     // The file stays open on the player until the next open.
     m_bellPlayer.stop();
-    m_controls.setValue(m_progressBar, 0);
+    setProgressPosition(0);
     endCeremony();
 }
 
@@ -393,12 +317,12 @@ void Ceremonies::checkSilenceEnd()
         m_bellPlayer.position() != m_bellPlayer.length())
         return;
     m_bellPlayer.stop();
-    // The anthem starts at the volume the slider has now.
-    if (!openAndPlay(m_store.setting(AnthemColumn))) {
+    // The anthem starts at the volume chosen by then.
+    if (!openAndPlay(anthemFile())) {
         failToStart(anthemFailureMessage(), true);
         return;
     }
-    m_controls.setText(m_ceremonyPanel, AnthemPlaying);
+    setStatus(AnthemPlaying);
     m_ceremonyEndPoll->start();
     m_silenceEndPoll->stop();
 }
@@ -407,39 +331,40 @@ void Ceremonies::showCeremonyProgress()
 {
     if (m_bellPlayer.isLoading() || !m_bellPlayer.isOpen())
         return;
-    m_controls.setRange(m_progressBar, 0, int(m_bellPlayer.length()));
-    m_controls.setValue(m_progressBar, int(m_bellPlayer.position()));
+    setProgressLength(m_bellPlayer.length());
+    setProgressPosition(m_bellPlayer.position());
 }
 
-void Ceremonies::playerFailed(const QString &text)
+void Ceremonies::playerFailed()
 {
-    Q_UNUSED(text); // the ceremony's own message says what to do about it
     if (!m_running)
         return;
     // The silence and the anthem after it fail with their own messages.
     const bool anthemPlaying =
         *m_running == CeremonyKind::Anthem ||
         (*m_running == CeremonyKind::SilenceThenAnthem && !m_silenceEndPoll->isActive());
+    const QString message = anthemPlaying ? anthemFailureMessage() : failureMessage(*m_running);
     m_bellPlayer.close();
-    failToStart(anthemPlaying ? anthemFailureMessage() : failureMessage(*m_running), true);
+    failToStart(message, true);
 }
 
-void Ceremonies::seekCeremony()
+void Ceremonies::seekCeremony(qint64 positionMs)
 {
     if (!m_bellPlayer.isOpen())
         return;
+    setProgressPosition(positionMs);
     // Playing from the very end starts the file again from its beginning.
-    m_bellPlayer.seek(m_controls.value(m_progressBar));
+    m_bellPlayer.seek(positionMs);
     m_bellPlayer.play();
-    m_controls.setEnabled(m_pauseButton, true);
+    setPauseEnabled(true);
 }
 
 void Ceremonies::pauseCeremony()
 {
-    if (!m_bellPlayer.isOpen())
+    if (!m_bellPlayer.isOpen() || !m_pauseEnabled)
         return;
     m_bellPlayer.togglePause();
-    m_controls.setEnabled(m_pauseButton, false);
+    setPauseEnabled(false);
 }
 
 void Ceremonies::resumeCeremony()
@@ -447,7 +372,7 @@ void Ceremonies::resumeCeremony()
     if (!m_bellPlayer.isOpen())
         return;
     m_bellPlayer.play();
-    m_controls.setEnabled(m_pauseButton, true);
+    setPauseEnabled(true);
 }
 
 void Ceremonies::cutByBell()

@@ -1,16 +1,13 @@
 #pragma once
 
-#include "core/ControlModel.h"
-
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <optional>
 
-class BellEngine;
-class BellTestControls;
-class BreakMusic;
+class BellPlayerOwner;
 class IMediaPlayer;
 class IMessages;
 class ITimer;
@@ -26,30 +23,51 @@ enum class CeremonyKind
     Siren,
 };
 
+inline constexpr std::array<CeremonyKind, 3> CeremonyKinds{
+    CeremonyKind::Anthem, CeremonyKind::SilenceThenAnthem, CeremonyKind::Siren};
+
+// What the nine picture buttons of the three ceremony boxes show. Each box
+// has a start button, a stop button at the same place (shown instead of the
+// start button while its ceremony runs) and a stop button beside it, always
+// in sight. As laid out, before the start-up load, every one of them works.
+struct CeremonyButtons
+{
+    struct Box
+    {
+        bool startShown = true;
+        bool startEnabled = true;
+        bool stopShown = true;
+        bool stopEnabled = true;
+        bool sideStopEnabled = true;
+
+        bool operator==(const Box &) const = default;
+    };
+
+    std::array<Box, 3> boxes; // by CeremonyKind
+
+    Box &box(CeremonyKind kind) { return boxes[static_cast<int>(kind)]; }
+    const Box &box(CeremonyKind kind) const { return boxes[static_cast<int>(kind)]; }
+
+    bool operator==(const CeremonyButtons &) const = default;
+};
+
 // The three ceremonies played by hand on the bell player: the anthem, the
-// moment of silence followed by the anthem, and the siren. Each box of the
-// left column has a start button, a stop button at the same place (shown
-// instead of the start button while its ceremony runs) and a stop button
-// beside it; the ceremony panel shows the status, the pictures, a clickable
-// progress bar, pause, resume and one "Bitir" per ceremony.
+// moment of silence followed by the anthem, and the siren. While one runs a
+// panel over the right-hand area shows its status, the pictures, a clickable
+// progress bar, pause, resume and "Bitir".
 //
-// At most one ceremony runs; it plays at the main-page volume and keeps the
-// menu bar and the bell-test buttons locked until it ends. Three one-second
-// polls follow it: the end poll (back to idle when the sound has reached
-// its end), the silence poll (the anthem after the silence) and the
+// At most one ceremony runs; it plays at the main page's volume. Three
+// one-second polls follow it: the end poll (back to idle when the sound has
+// reached its end), the silence poll (the anthem after the silence) and the
 // progress poll. A bell that starts during a ceremony takes the player over
 // and so ends the ceremony.
 class Ceremonies : public QObject
 {
     Q_OBJECT
 public:
-    // ceremonyPanel: the panel over the right-hand area, shown while a
-    // ceremony runs. mainVolumeSlider: the volume the ceremonies play at.
-    Ceremonies(ControlModel &controls, Store &store, ITimerFactory &timers,
-               IMediaPlayer &bellPlayer, MasterVolume &masterVolume, BreakMusic &breakMusic,
-               BellEngine &bellEngine, BellTestControls &bellTest, IMessages &messages,
-               const QString &folder, const Control &ceremonyPanel, const Control &mainVolumeSlider,
-               QObject *parent = nullptr);
+    Ceremonies(Store &store, ITimerFactory &timers, IMediaPlayer &bellPlayer,
+               MasterVolume &masterVolume, BellPlayerOwner &bellPlayerOwner, IMessages &messages,
+               const QString &folder, QObject *parent = nullptr);
     ~Ceremonies() override;
 
     // Start-up load: the beside stop buttons disabled, the stop buttons at
@@ -66,101 +84,98 @@ public:
     static QString failureMessage(CeremonyKind kind);
     static QString anthemFailureMessage();
 
-    void startAnthem();
-    void startSilence();
-    void startSiren();
-    // By either stop picture button of the box.
-    void stopAnthem();
-    void stopSilence();
-    void stopSiren();
+    // The volume a ceremony's sound starts at, in percent: the main page's.
+    int volume() const { return m_volume; }
+    void setVolume(int percent) { m_volume = percent; }
+
+    void start(CeremonyKind kind);
+    void startAnthem() { start(CeremonyKind::Anthem); }
+    void startSilence() { start(CeremonyKind::SilenceThenAnthem); }
+    void startSiren() { start(CeremonyKind::Siren); }
+    // By either stop picture button of a box. Every stop ends whatever runs.
+    void stop();
+    void stopAnthem() { stop(); }
+    void stopSilence() { stop(); }
+    void stopSiren() { stop(); }
     // "Bitir": a stop that also enables the pause button.
-    void finishAnthem();
-    void finishSilence();
-    void finishSiren();
+    void finish();
+    void finishAnthem() { finish(); }
+    void finishSilence() { finish(); }
+    void finishSiren() { finish(); }
 
     // The polls' ticks. While the player is still loading the sound they wait.
     void checkCeremonyEnd();
     void checkSilenceEnd();
     void showCeremonyProgress();
 
-    // The bell player failed after the ceremony's sound was opened or played:
-    // the ceremony ends as one that cannot start, its message shown once
-    // without waiting.
-    void playerFailed(const QString &text);
-
-    // A click on the progress bar: plays from the bar's position.
-    void seekCeremony();
+    // A click on the progress bar: plays from the chosen position.
+    void seekCeremony(qint64 positionMs);
     // The pause button only ever pauses: it is disabled by its own click.
     void pauseCeremony();
     void resumeCeremony();
 
     // The ceremony running, if any.
     std::optional<CeremonyKind> running() const { return m_running; }
+    // The panel's caption: what is playing now.
+    QString status() const { return m_status; }
+    bool isPauseEnabled() const { return m_pauseEnabled; }
+    // The progress bar: the position within 0..length, in milliseconds.
+    qint64 progressPosition() const { return m_progressPosition; }
+    qint64 progressLength() const { return m_progressLength; }
+    const CeremonyButtons &buttons() const { return m_buttons; }
+
     bool isEndPollActive() const;
     bool isSilencePollActive() const;
     bool isProgressPollActive() const;
 
-    struct Box
-    {
-        Control startButton;
-        Control stopButton;     // same place as the start button
-        Control sideStopButton; // beside it
-        Control finishButton;   // "Bitir" on the panel
-    };
-    const Box &box(CeremonyKind kind) const;
-    const Control &progressBar() const { return m_progressBar; }
-    const Control &pauseButton() const { return m_pauseButton; }
-    const Control &resumeButton() const { return m_resumeButton; }
-    const Control &anthemScoreImage() const { return m_anthemScoreImage; }
-    const Control &sirenSignLeftImage() const { return m_sirenSignLeftImage; }
-    const Control &sirenSignRightImage() const { return m_sirenSignRightImage; }
-
 signals:
-    // A ceremony began: the menu bar locks until ended().
+    // A ceremony began: the menu bar and the bell-test panel lock until ended().
     void started(CeremonyKind kind);
     // The ceremony is over (or could not start) and the idle layout shown.
     void ended();
+    void runningChanged(bool running);
+    void statusChanged(const QString &text);
+    void pauseEnabledChanged(bool enabled);
+    void progressChanged(qint64 positionMs, qint64 lengthMs);
+    void buttonsChanged(const CeremonyButtons &buttons);
 
 private:
-    void declareControls();
-    void start(CeremonyKind kind);
-    // Every stop ends whatever runs: no poll may outlive its ceremony.
-    void stopByHand();
-    void finishByHand();
     void showRunning(CeremonyKind kind);
     void showIdle();
-    // The idle layout, no poll, the bell-test panel and the menu bar free.
+    void setButtons(const CeremonyButtons &buttons);
+    void setStatus(const QString &text);
+    void setPauseEnabled(bool enabled);
+    // A range of 0..length keeps the position within it.
+    void setProgressLength(qint64 lengthMs);
+    void setProgressPosition(qint64 positionMs);
+    // The idle layout, no poll, the player the bells' again.
     void endCeremony();
     void stopPolls();
     bool openAndPlay(const QString &path);
     void failToStart(const QString &message, bool fromPoll = false);
+    // The bell player failed after the ceremony's sound was opened or played:
+    // the ceremony ends as one that cannot start, its message shown once
+    // without waiting.
+    void playerFailed();
     void cutByBell();
-    int mainVolume() const;
+    QString anthemFile() const;
 
-    ControlModel &m_controls;
     Store &m_store;
     IMediaPlayer &m_bellPlayer;
     MasterVolume &m_masterVolume;
-    BreakMusic &m_breakMusic;
-    BellEngine &m_bellEngine;
-    BellTestControls &m_bellTest;
+    BellPlayerOwner &m_bellPlayerOwner;
     IMessages &m_messages;
     QString m_folder;
-    Control m_ceremonyPanel;
-    Control m_mainVolumeSlider;
 
     std::unique_ptr<ITimer> m_ceremonyEndPoll;
     std::unique_ptr<ITimer> m_silenceEndPoll;
     std::unique_ptr<ITimer> m_ceremonyProgressPoll;
-    std::optional<CeremonyKind> m_running;
 
-    Box m_anthemBox;
-    Box m_silenceBox;
-    Box m_sirenBox;
-    Control m_progressBar;
-    Control m_pauseButton;
-    Control m_resumeButton;
-    Control m_anthemScoreImage;
-    Control m_sirenSignLeftImage;
-    Control m_sirenSignRightImage;
+    std::optional<CeremonyKind> m_running;
+    int m_volume = 0;
+    QString m_status;
+    bool m_pauseEnabled = true;
+    qint64 m_progressPosition = 0;
+    qint64 m_progressLength = 100; // as laid out, before a ceremony has played
+    CeremonyButtons m_buttons;
 };

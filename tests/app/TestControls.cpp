@@ -85,12 +85,23 @@ private slots:
             for (const char *kind : {"Student", "Teacher", "Exit"})
                 ownWidgets << QStringLiteral("lesson%1%2TimeEdit").arg(lesson).arg(kind);
         notYetControls.unite(ownWidgets);
+        // Widgets that their own panel drives from the ceremonies and the
+        // broadcast stop.
+        const QSet<QString> drivenByTheirPanel{
+            "anthemStartButton",     "anthemStopButton",     "anthemSideStopButton",
+            "silenceStartButton",    "silenceStopButton",    "silenceSideStopButton",
+            "sirenStartButton",      "sirenStopButton",      "sirenSideStopButton",
+            "anthemFinishButton",    "silenceFinishButton",  "sirenFinishButton",
+            "ceremonyPauseButton",   "ceremonyResumeButton", "ceremonyProgressBar",
+            "broadcastStopCheckBox", "mainVolumeSlider"};
         const ControlModel &controls = f->shell->controls();
         QStringList unknown;
         for (QObject *object : interactiveObjects()) {
             const QString name = object->objectName();
             if (!controls.has(name) && !notYetControls.contains(name) && !ownedByItsPage(object) &&
                 !ownedByTheirPanel.contains(name))
+            if (!controls.has(name) && !notYetControls.contains(name) &&
+                !drivenByTheirPanel.contains(name))
                 unknown << name;
         }
         QCOMPARE(unknown, QStringList());

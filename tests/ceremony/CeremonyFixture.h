@@ -5,6 +5,10 @@
 #include "ceremony/BroadcastStop.h"
 #include "ceremony/Ceremonies.h"
 
+#include <QMetaType>
+
+Q_DECLARE_METATYPE(CeremonyKind)
+
 // The program on simulated time with the ceremonies' sounds known to the
 // bell player: the anthem chosen on the bell sounds page (anthemMs long),
 // the shipped silence and siren. The main-page volume is stored as 70.
@@ -32,6 +36,7 @@ struct CeremonyFixture : EngineFixture
     Ceremonies &ceremonies() { return shell->ceremonies(); }
     BroadcastStop &broadcast() { return shell->broadcastStop(); }
 
+    // A control of another part of the program (the bell-test panel, break music).
     Control control(const QString &name) { return controls().control(name); }
     bool enabled(const QString &name)
     {
@@ -44,17 +49,51 @@ struct CeremonyFixture : EngineFixture
     int maximum(const QString &name) { return controls().state(control(name)).maximum; }
     void click(const QString &name) { controls().userClick(control(name)); }
 
+    // The objectName prefix of a ceremony's box and buttons.
+    static QString boxName(CeremonyKind kind)
+    {
+        switch (kind) {
+        case CeremonyKind::SilenceThenAnthem:
+            return QStringLiteral("silence");
+        case CeremonyKind::Siren:
+            return QStringLiteral("siren");
+        case CeremonyKind::Anthem:
+            break;
+        }
+        return QStringLiteral("anthem");
+    }
+
     // The names of the nine picture buttons that are enabled.
     QStringList enabledPictureButtons()
     {
         QStringList out;
-        for (const char *box : {"anthem", "silence", "siren"}) {
-            for (const char *button : {"StartButton", "StopButton", "SideStopButton"}) {
-                const QString name = QLatin1String(box) + QLatin1String(button);
-                if (enabled(name))
-                    out << name;
-            }
+        for (CeremonyKind kind : CeremonyKinds) {
+            const CeremonyButtons::Box &box = ceremonies().buttons().box(kind);
+            const QString name = boxName(kind);
+            if (box.startEnabled)
+                out << name + QLatin1String("StartButton");
+            if (box.stopEnabled)
+                out << name + QLatin1String("StopButton");
+            if (box.sideStopEnabled)
+                out << name + QLatin1String("SideStopButton");
         }
+        return out;
+    }
+    // The boxes whose start button, or stop button in its place, is shown.
+    QList<CeremonyKind> shownStartButtons()
+    {
+        QList<CeremonyKind> out;
+        for (CeremonyKind kind : CeremonyKinds)
+            if (ceremonies().buttons().box(kind).startShown)
+                out << kind;
+        return out;
+    }
+    QList<CeremonyKind> shownStopButtons()
+    {
+        QList<CeremonyKind> out;
+        for (CeremonyKind kind : CeremonyKinds)
+            if (ceremonies().buttons().box(kind).stopShown)
+                out << kind;
         return out;
     }
 

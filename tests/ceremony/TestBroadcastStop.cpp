@@ -4,6 +4,7 @@
 
 #include "CeremonyFixture.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -45,7 +46,6 @@ private slots:
     void bellMinuteAroundAStop();
     void ringingBellIsNotCutAndBringsNoMusic();
     void breakMusicStopsAndDoesNotComeBack();
-    void ceremonyPanelLiesOverTheNotice();
     void mainVolume_data();
     void mainVolume();
 
@@ -67,28 +67,31 @@ void TestBroadcastStop::cleanup()
 
 void TestBroadcastStop::startsRunningWithTheNoticeHidden()
 {
-    // Whatever the last run did, a start is a running broadcast.
+    // Whatever the last run did, a start is a running broadcast, and the
+    // load says so to the notice laid out in sight.
+    f->build();
+    QSignalSpy stopped(&f->broadcast(), &BroadcastStop::broadcastStoppedChanged);
     f->start();
-    QVERIFY(!f->controls().isChecked(f->broadcast().broadcastStopCheckBox()));
-    QVERIFY(!f->controls().isVisible(f->controls().control("broadcastNoticePanel")));
+    QVERIFY(!f->broadcast().isBroadcastStopped());
+    QCOMPARE(stopped.size(), 1);
+    QCOMPARE(stopped.at(0).at(0).toBool(), false);
     QVERIFY(f->shell->clockTick().isClockTickEnabled());
 }
 
 void TestBroadcastStop::stopShowsTheNoticeAndResumeHidesIt()
 {
     f->start();
-    const Control box = f->broadcast().broadcastStopCheckBox();
-    const Control notice = f->controls().control("broadcastNoticePanel");
-    f->controls().userToggle(box);
-    QVERIFY(f->controls().isVisible(notice));
-    QCOMPARE(f->controls().text(notice), "Zil sistemi durduruldu");
-    QCOMPARE(f->text("broadcastNoticeLabel"),
-             "Zil sistemini açmak için \"Yayını Durdur\" işaretini kaldırınız.");
+    QSignalSpy stopped(&f->broadcast(), &BroadcastStop::broadcastStoppedChanged);
+    f->broadcast().setBroadcastStopped(true);
+    QVERIFY(f->broadcast().isBroadcastStopped());
+    QCOMPARE(stopped.size(), 1);
+    QCOMPARE(stopped.at(0).at(0).toBool(), true);
     QVERIFY(!f->shell->clockTick().isClockTickEnabled());
 
-    f->controls().userToggle(box);
-    QVERIFY(!f->controls().isVisible(notice));
-    QCOMPARE(f->controls().text(notice), QString());
+    f->broadcast().setBroadcastStopped(false);
+    QVERIFY(!f->broadcast().isBroadcastStopped());
+    QCOMPARE(stopped.size(), 2);
+    QCOMPARE(stopped.at(1).at(0).toBool(), false);
     QVERIFY(f->shell->clockTick().isClockTickEnabled());
 }
 
@@ -111,11 +114,10 @@ void TestBroadcastStop::bellMinuteAroundAStop()
     QFETCH(QTime, uncheckAt);
     QFETCH(QStringList, rung);
     f->start();
-    const Control box = f->broadcast().broadcastStopCheckBox();
     f->clock.advanceTo(at(checkAt));
-    f->controls().userToggle(box);
+    f->broadcast().setBroadcastStopped(true);
     f->clock.advanceTo(at(uncheckAt));
-    f->controls().userToggle(box);
+    f->broadcast().setBroadcastStopped(false);
     f->clock.advanceTo(at(QTime(11, 0)));
     QCOMPARE(studentBellStarts(f->bellPlayer), rung);
 }
@@ -128,7 +130,7 @@ void TestBroadcastStop::ringingBellIsNotCutAndBringsNoMusic()
     f->start();
     f->clock.advanceTo(at(QTime(11, 40, 5)));
     QCOMPARE(f->bellPlayer.openFile(), f->sound("zil-cikis.mp3"));
-    f->controls().userToggle(f->broadcast().broadcastStopCheckBox());
+    f->broadcast().setBroadcastStopped(true);
     QVERIFY(f->bellPlayer.isPlaying());
     QVERIFY(f->engine().isCounting(BellEngine::Bell::Exit));
 
@@ -141,7 +143,7 @@ void TestBroadcastStop::ringingBellIsNotCutAndBringsNoMusic()
     QCOMPARE(EngineFixture::opens(f->musicPlayer), QStringList());
 
     // Nor does unchecking bring it.
-    f->controls().userToggle(f->broadcast().broadcastStopCheckBox());
+    f->broadcast().setBroadcastStopped(false);
     f->clock.advanceTo(at(QTime(11, 45)));
     QCOMPARE(EngineFixture::opens(f->musicPlayer), QStringList());
 
@@ -156,27 +158,12 @@ void TestBroadcastStop::breakMusicStopsAndDoesNotComeBack()
     f->start();
     f->click("playlistPlayButton");
     QVERIFY(f->musicPlayer.isPlaying());
-    f->controls().userToggle(f->broadcast().broadcastStopCheckBox());
+    f->broadcast().setBroadcastStopped(true);
     QVERIFY(!f->musicPlayer.isPlaying());
     f->clock.advance(5000);
-    f->controls().userToggle(f->broadcast().broadcastStopCheckBox());
+    f->broadcast().setBroadcastStopped(false);
     f->clock.advanceTo(at(QTime(10, 58, 0, 500))); // the next bell's minute
     QVERIFY(!f->musicPlayer.isPlaying());
-}
-
-void TestBroadcastStop::ceremonyPanelLiesOverTheNotice()
-{
-    f->start();
-    const Control notice = f->controls().control("broadcastNoticePanel");
-    QStringList raised;
-    connect(&f->controls(), &ControlModel::raised, [&](const QString &name) { raised << name; });
-    f->controls().userToggle(f->broadcast().broadcastStopCheckBox());
-    f->click("sirenStartButton");
-    QCOMPARE(raised, (QStringList{"broadcastNoticePanel", "ceremonyPanel"}));
-    f->click("sirenFinishButton");
-    // The notice is there again once the ceremony's panel is gone.
-    QVERIFY(f->controls().isVisible(notice));
-    QVERIFY(!f->controls().isVisible(f->controls().control("ceremonyPanel")));
 }
 
 void TestBroadcastStop::mainVolume_data()
@@ -191,26 +178,32 @@ void TestBroadcastStop::mainVolume()
 {
     QFETCH(int, percent);
     f->start();
-    const Control slider = f->broadcast().mainVolumeSlider();
-    // The start-up load showed the stored value without setting the output.
-    QCOMPARE(f->controls().value(slider), CeremonyFixture::MainVolume);
+    // The start-up load took the stored value without setting the output.
+    QCOMPARE(f->broadcast().mainVolume(), CeremonyFixture::MainVolume);
     QVERIFY(f->mixer.left != levelOf(CeremonyFixture::MainVolume));
 
-    // During a ceremony the output follows the slider at once.
-    f->click("anthemStartButton");
+    // During a ceremony the output follows the main volume at once.
+    f->ceremonies().startAnthem();
     QCOMPARE(f->mixer.left, levelOf(CeremonyFixture::MainVolume));
-    f->controls().userSetValue(slider, percent);
+    f->broadcast().setMainVolume(percent);
     QCOMPARE(f->mixer.left, levelOf(percent));
+    QCOMPARE(f->ceremonies().volume(), percent);
     QCOMPARE(f->storedSetting("anases"), QString::number(percent));
     // The playlist position has a column of its own.
     QCOMPARE(f->storedSetting("marsses"), "0");
 
-    // Set from the program the slider moves alone; out of range it stays.
-    f->controls().setValue(slider, 12);
+    // Loaded from the store it moves alone; out of range it stays.
+    QSignalSpy changed(&f->broadcast(), &BroadcastStop::mainVolumeChanged);
+    f->broadcast().loadMainVolume(12);
+    QCOMPARE(f->broadcast().mainVolume(), 12);
+    QCOMPARE(changed.size(), 1);
     QCOMPARE(f->mixer.left, levelOf(percent));
     QCOMPARE(f->storedSetting("anases"), QString::number(percent));
-    QVERIFY(!f->controls().setValue(slider, 101));
-    QCOMPARE(f->controls().value(slider), 12);
+    f->broadcast().loadMainVolume(101);
+    f->broadcast().setMainVolume(-1);
+    QCOMPARE(f->broadcast().mainVolume(), 12);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(f->mixer.left, levelOf(percent));
 }
 
 QTEST_GUILESS_MAIN(TestBroadcastStop)

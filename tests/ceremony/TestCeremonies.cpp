@@ -1,10 +1,11 @@
-// The anthem, the moment of silence with the anthem, and the siren on the
-// fake bell player: layouts while running and after every kind of end,
+// The anthem, the moment of silence with the anthem, and the siren in the
+// whole program on the fake bell player: layouts while running and after every kind of end,
 // pause, resume and seek, the silence-to-anthem hand-over, files that cannot
 // be played, and a bell that comes in the middle.
 
 #include "CeremonyFixture.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -87,19 +88,16 @@ void TestCeremonies::cleanup()
 }
 
 // The idle layout: every start button shown and enabled, no stop button in
-// its place, the beside stop buttons greyed, the panel hidden, the bell-test
-// buttons and the menu bar free, and no poll left running.
+// its place, the beside stop buttons greyed, no ceremony (so no panel), the
+// bell-test buttons and the menu bar free, and no poll left running.
 void TestCeremonies::checkIdle()
 {
     QCOMPARE(f->enabledPictureButtons(),
              (QStringList{"anthemStartButton", "anthemStopButton", "silenceStartButton",
                           "silenceStopButton", "sirenStartButton", "sirenStopButton"}));
-    for (const char *box : {"anthem", "silence", "siren"}) {
-        QVERIFY(f->visible(QLatin1String(box) + QLatin1String("StartButton")));
-        QVERIFY(!f->visible(QLatin1String(box) + QLatin1String("StopButton")));
-        QVERIFY(f->visible(QLatin1String(box) + QLatin1String("SideStopButton")));
-    }
-    QVERIFY(!f->controls().isVisible(f->controls().control("ceremonyPanel")));
+    QCOMPARE(f->shownStartButtons(),
+             QList<CeremonyKind>(CeremonyKinds.begin(), CeremonyKinds.end()));
+    QCOMPARE(f->shownStopButtons(), QList<CeremonyKind>());
     for (const QString &button : BellTestButtons)
         QVERIFY2(f->enabled(button) == BellTestIdleEnabled.contains(button), qPrintable(button));
     QVERIFY(f->mainMenuEnabled());
@@ -111,45 +109,38 @@ void TestCeremonies::startupLeavesTheBoxesIdle()
 {
     f->build();
     // As laid out, before the load: both stop buttons of a box usable.
-    QVERIFY(f->visible("anthemStopButton"));
-    QVERIFY(f->enabled("sirenSideStopButton"));
+    QCOMPARE(f->ceremonies().buttons(), CeremonyButtons());
+    QVERIFY(f->ceremonies().buttons().box(CeremonyKind::Anthem).stopShown);
+    QVERIFY(f->ceremonies().buttons().box(CeremonyKind::Siren).sideStopEnabled);
     f->start();
     checkIdle();
-    QVERIFY(f->enabled("ceremonyPauseButton"));
-    QCOMPARE(f->value("mainVolumeSlider"), CeremonyFixture::MainVolume);
+    QVERIFY(f->ceremonies().isPauseEnabled());
+    QCOMPARE(f->broadcast().mainVolume(), CeremonyFixture::MainVolume);
+    QCOMPARE(f->ceremonies().volume(), CeremonyFixture::MainVolume);
     QVERIFY(f->bellPlayer.log.isEmpty());
 }
 
 void TestCeremonies::runningLayout_data()
 {
-    QTest::addColumn<QString>("box");
+    QTest::addColumn<CeremonyKind>("kind");
     QTest::addColumn<QString>("file");
     QTest::addColumn<qint64>("length");
     QTest::addColumn<QString>("status");
-    QTest::addColumn<QString>("pauseCaption");
-    QTest::addColumn<bool>("siren");
 
-    QTest::newRow("anthem") << "anthem"
-                            << "İstiklal Marşı.mp3" << CeremonyFixture::AnthemMs
-                            << "İstiklal Marşı Çalıyor"
-                            << "Marşı Durdur" << false;
-    QTest::newRow("silence") << "silence"
-                             << "saygidurusu.mp3" << CeremonyFixture::SilenceMs
-                             << "Saygı Duruşu Çalıyor"
-                             << "Marşı Durdur" << false;
-    QTest::newRow("siren") << "siren"
-                           << "siren.mp3" << CeremonyFixture::SirenMs << "Siren Çalıyor"
-                           << "Sireni Durdur" << true;
+    QTest::newRow("anthem") << CeremonyKind::Anthem << "İstiklal Marşı.mp3"
+                            << CeremonyFixture::AnthemMs << "İstiklal Marşı Çalıyor";
+    QTest::newRow("silence") << CeremonyKind::SilenceThenAnthem << "saygidurusu.mp3"
+                             << CeremonyFixture::SilenceMs << "Saygı Duruşu Çalıyor";
+    QTest::newRow("siren") << CeremonyKind::Siren << "siren.mp3" << CeremonyFixture::SirenMs
+                           << "Siren Çalıyor";
 }
 
 void TestCeremonies::runningLayout()
 {
-    QFETCH(QString, box);
+    QFETCH(CeremonyKind, kind);
     QFETCH(QString, file);
     QFETCH(qint64, length);
     QFETCH(QString, status);
-    QFETCH(QString, pauseCaption);
-    QFETCH(bool, siren);
 
     f->start();
     f->click("playlistPlayButton"); // break music plays until the ceremony
@@ -157,47 +148,46 @@ void TestCeremonies::runningLayout()
     f->engine().startBell(BellEngine::Bell::Student); // a bell rings when the ceremony starts
     f->clock.advance(2000);
 
-    f->click(box + "StartButton");
+    QSignalSpy started(&f->ceremonies(), &Ceremonies::started);
+    f->ceremonies().start(kind);
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(started.at(0).at(0).value<CeremonyKind>(), kind);
 
     // Of the nine picture buttons only this box's two stop buttons work.
+    const QString box = CeremonyFixture::boxName(kind);
     QCOMPARE(f->enabledPictureButtons(), (QStringList{box + "StopButton", box + "SideStopButton"}));
-    for (const char *other : {"anthem", "silence", "siren"}) {
-        const QString name = QLatin1String(other);
-        QCOMPARE(f->visible(name + "StartButton"), name != box);
-        QCOMPARE(f->visible(name + "StopButton"), name == box);
-        QCOMPARE(f->visible(name + "FinishButton"), name == box);
-    }
-    const Control panel = f->controls().control("ceremonyPanel");
-    QVERIFY(f->controls().isVisible(panel));
-    QCOMPARE(f->controls().text(panel), status);
-    QCOMPARE(f->text("ceremonyPauseButton"), pauseCaption);
-    QCOMPARE(f->visible("anthemScoreImage"), !siren);
-    QCOMPARE(f->visible("sirenSignLeftImage"), siren);
-    QCOMPARE(f->visible("sirenSignRightImage"), siren);
-    QCOMPARE(f->maximum("ceremonyProgressBar"), int(length));
+    QList<CeremonyKind> others;
+    for (CeremonyKind other : CeremonyKinds)
+        if (other != kind)
+            others << other;
+    QCOMPARE(f->shownStartButtons(), others);
+    QCOMPARE(f->shownStopButtons(), QList<CeremonyKind>{kind});
+    QCOMPARE(f->ceremonies().running(), kind);
+    QCOMPARE(f->ceremonies().status(), status);
+    QCOMPARE(f->ceremonies().progressLength(), length);
     for (const QString &button : BellTestButtons)
         QVERIFY2(!f->enabled(button), qPrintable(button));
     QVERIFY(f->mainMenuDisabled());
 
     // Played on the bell player at the main-page volume; break music and the
     // bell's count are over.
-    QCOMPARE(f->bellPlayer.openFile(), file == "İstiklal Marşı.mp3" ? f->anthem() : f->sound(file));
+    QCOMPARE(f->bellPlayer.openFile(), kind == CeremonyKind::Anthem ? f->anthem() : f->sound(file));
     QVERIFY(f->bellPlayer.isPlaying());
     QCOMPARE(f->mixer.left, levelOf(CeremonyFixture::MainVolume));
     QVERIFY(!f->musicPlayer.isPlaying());
     QVERIFY(!f->engine().isCounting(BellEngine::Bell::Student));
-    QCOMPARE(f->ceremonies().isEndPollActive(), box != "silence");
-    QCOMPARE(f->ceremonies().isSilencePollActive(), box == "silence");
+    QCOMPARE(f->ceremonies().isEndPollActive(), kind != CeremonyKind::SilenceThenAnthem);
+    QCOMPARE(f->ceremonies().isSilencePollActive(), kind == CeremonyKind::SilenceThenAnthem);
     QVERIFY(f->ceremonies().isProgressPollActive());
 
     // The progress poll follows the player.
     f->clock.advance(3000);
-    QCOMPARE(f->value("ceremonyProgressBar"), 3000);
+    QCOMPARE(f->ceremonies().progressPosition(), 3000);
 
     // The bell lost its count, and with it the end that frees the other
     // sliders: the ceremony's end frees them.
     QVERIFY(!f->enabled("teacherBellVolumeSlider"));
-    f->click(box + "FinishButton");
+    f->ceremonies().finish();
     for (const char *slider : {"studentBellVolumeSlider", "teacherBellVolumeSlider",
                                "exitBellVolumeSlider", "breakMusicVolumeSlider"})
         QVERIFY2(f->enabled(QLatin1String(slider)), slider);
@@ -207,26 +197,26 @@ void TestCeremonies::runningLayout()
 
 void TestCeremonies::naturalEndReturnsToIdle_data()
 {
-    QTest::addColumn<QString>("box");
+    QTest::addColumn<CeremonyKind>("kind");
     QTest::addColumn<qint64>("length");
-    QTest::newRow("anthem") << "anthem" << CeremonyFixture::AnthemMs;
-    QTest::newRow("siren") << "siren" << CeremonyFixture::SirenMs;
+    QTest::newRow("anthem") << CeremonyKind::Anthem << CeremonyFixture::AnthemMs;
+    QTest::newRow("siren") << CeremonyKind::Siren << CeremonyFixture::SirenMs;
 }
 
 void TestCeremonies::naturalEndReturnsToIdle()
 {
-    QFETCH(QString, box);
+    QFETCH(CeremonyKind, kind);
     QFETCH(qint64, length);
     f->start();
     f->click("playlistPlayButton");
-    f->click(box + "StartButton");
+    f->ceremonies().start(kind);
     f->clock.advance(length - 500);
     QVERIFY(f->ceremonies().running());
-    QVERIFY(f->value("ceremonyProgressBar") > 0);
+    QVERIFY(f->ceremonies().progressPosition() > 0);
 
     f->clock.advance(1000); // the end poll sees the end within a second
     checkIdle();
-    QCOMPARE(f->value("ceremonyProgressBar"), 0);
+    QCOMPARE(f->ceremonies().progressPosition(), 0);
     // Stopped, not closed: the file stays on the player until its next open.
     QCOMPARE(f->bellPlayer.calls().last(), "stop");
     QVERIFY(f->bellPlayer.isOpen());
@@ -237,66 +227,66 @@ void TestCeremonies::naturalEndReturnsToIdle()
 
 void TestCeremonies::stopAndFinishDifferOnlyInThePauseButton_data()
 {
-    QTest::addColumn<QString>("box");
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<bool>("pauseEnabledAfter");
-    for (const char *box : {"anthem", "silence", "siren"}) {
-        const QString b = QLatin1String(box);
-        QTest::addRow("%s stop", box) << b << b + "StopButton" << false;
-        QTest::addRow("%s stop beside", box) << b << b + "SideStopButton" << false;
-        QTest::addRow("%s Bitir", box) << b << b + "FinishButton" << true;
+    QTest::addColumn<CeremonyKind>("kind");
+    QTest::addColumn<bool>("finish"); // "Bitir" rather than a stop button
+    for (CeremonyKind kind : CeremonyKinds) {
+        const QByteArray box = CeremonyFixture::boxName(kind).toLatin1();
+        QTest::addRow("%s stop", box.constData()) << kind << false;
+        QTest::addRow("%s Bitir", box.constData()) << kind << true;
     }
 }
 
 void TestCeremonies::stopAndFinishDifferOnlyInThePauseButton()
 {
-    QFETCH(QString, box);
-    QFETCH(QString, button);
-    QFETCH(bool, pauseEnabledAfter);
+    QFETCH(CeremonyKind, kind);
+    QFETCH(bool, finish);
     f->start();
-    f->click(box + "StartButton");
+    f->ceremonies().start(kind);
     f->clock.advance(4000);
-    f->click("ceremonyPauseButton");
-    QVERIFY(!f->enabled("ceremonyPauseButton"));
+    f->ceremonies().pauseCeremony();
+    QVERIFY(!f->ceremonies().isPauseEnabled());
 
-    f->click(button);
+    if (finish)
+        f->ceremonies().finish();
+    else
+        f->ceremonies().stop();
     checkIdle();
     QVERIFY(!f->bellPlayer.isOpen());
     QCOMPARE(f->bellPlayer.calls().mid(f->bellPlayer.calls().size() - 2),
              (QStringList{"stop", "close"}));
-    QCOMPARE(f->enabled("ceremonyPauseButton"), pauseEnabledAfter);
+    QCOMPARE(f->ceremonies().isPauseEnabled(), finish);
     // The bar keeps its last position until the next ceremony.
-    QCOMPARE(f->value("ceremonyProgressBar"), 4000);
+    QCOMPARE(f->ceremonies().progressPosition(), 4000);
 
     // The next ceremony starts with the pause button as it was left.
-    f->click("sirenStartButton");
-    QCOMPARE(f->enabled("ceremonyPauseButton"), pauseEnabledAfter);
+    f->ceremonies().startSiren();
+    QCOMPARE(f->ceremonies().isPauseEnabled(), finish);
 }
 
 void TestCeremonies::pauseThenResume()
 {
     f->start();
-    f->click("anthemStartButton");
+    f->ceremonies().startAnthem();
     f->clock.advance(10000);
-    f->click("ceremonyPauseButton");
+    f->ceremonies().pauseCeremony();
     QVERIFY(!f->bellPlayer.isPlaying());
-    QVERIFY(!f->enabled("ceremonyPauseButton"));
+    QVERIFY(!f->ceremonies().isPauseEnabled());
     // A paused anthem never reaches its end; the polls go on.
     f->clock.advance(CeremonyFixture::AnthemMs);
     QCOMPARE(f->bellPlayer.position(), qint64(10000));
     QVERIFY(f->ceremonies().running());
     QVERIFY(f->ceremonies().isEndPollActive());
-    // The disabled pause button cannot be pressed again.
-    f->click("ceremonyPauseButton");
+    // The disabled pause cannot be pressed again.
+    f->ceremonies().pauseCeremony();
     QVERIFY(!f->bellPlayer.isPlaying());
 
-    f->click("ceremonyResumeButton");
+    f->ceremonies().resumeCeremony();
     QVERIFY(f->bellPlayer.isPlaying());
-    QVERIFY(f->enabled("ceremonyPauseButton"));
+    QVERIFY(f->ceremonies().isPauseEnabled());
     f->clock.advance(5000);
     QCOMPARE(f->bellPlayer.position(), qint64(15000));
     // "Devam Ettir" while playing changes nothing audible.
-    f->click("ceremonyResumeButton");
+    f->ceremonies().resumeCeremony();
     f->clock.advance(1000);
     QCOMPARE(f->bellPlayer.position(), qint64(16000));
 
@@ -307,26 +297,23 @@ void TestCeremonies::pauseThenResume()
 void TestCeremonies::seekWhilePausedPlays()
 {
     f->start();
-    f->click("anthemStartButton");
+    f->ceremonies().startAnthem();
     f->clock.advance(5000);
-    f->click("ceremonyPauseButton");
-    f->controls().userSetValue(f->control("ceremonyProgressBar"), 40000);
-    f->click("ceremonyProgressBar");
+    f->ceremonies().pauseCeremony();
+    f->ceremonies().seekCeremony(40000);
     QVERIFY(f->bellPlayer.isPlaying());
     QCOMPARE(f->bellPlayer.position(), qint64(40000));
-    QVERIFY(f->enabled("ceremonyPauseButton"));
+    QVERIFY(f->ceremonies().isPauseEnabled());
     f->clock.advance(1000);
-    QCOMPARE(f->value("ceremonyProgressBar"), 41000);
+    QCOMPARE(f->ceremonies().progressPosition(), 41000);
 }
 
 void TestCeremonies::clickAtTheFarRightRestartsTheFile()
 {
     f->start();
-    f->click("sirenStartButton");
+    f->ceremonies().startSiren();
     f->clock.advance(3000);
-    f->controls().userSetValue(f->control("ceremonyProgressBar"),
-                               f->maximum("ceremonyProgressBar"));
-    f->click("ceremonyProgressBar");
+    f->ceremonies().seekCeremony(f->ceremonies().progressLength());
     // A seek to the very end, and the play that follows starts from the top,
     // so the end poll does not take it for the siren's end.
     QCOMPARE(f->bellPlayer.calls().mid(f->bellPlayer.calls().size() - 2),
@@ -341,27 +328,27 @@ void TestCeremonies::clickAtTheFarRightRestartsTheFile()
 void TestCeremonies::silenceThenAnthem()
 {
     f->start();
-    f->click("silenceStartButton");
-    QCOMPARE(f->maximum("ceremonyProgressBar"), int(CeremonyFixture::SilenceMs));
-    // The anthem starts at the slider's volume of that moment.
-    f->controls().userSetValue(f->control("mainVolumeSlider"), 55);
+    f->ceremonies().startSilence();
+    QCOMPARE(f->ceremonies().progressLength(), CeremonyFixture::SilenceMs);
+    // The anthem starts at the main volume of that moment.
+    f->broadcast().setMainVolume(55);
     f->clock.advance(CeremonyFixture::SilenceMs - 500);
-    QCOMPARE(f->controls().text(f->controls().control("ceremonyPanel")), "Saygı Duruşu Çalıyor");
+    QCOMPARE(f->ceremonies().status(), "Saygı Duruşu Çalıyor");
     QVERIFY(!f->ceremonies().isEndPollActive());
 
+    QSignalSpy status(&f->ceremonies(), &Ceremonies::statusChanged);
     f->clock.advance(1000);
     QCOMPARE(f->bellPlayer.openFile(), f->anthem());
     QVERIFY(f->bellPlayer.isPlaying());
     QCOMPARE(f->mixer.left, levelOf(55));
-    QCOMPARE(f->controls().text(f->controls().control("ceremonyPanel")), "İstiklal Marşı Çalıyor");
-    QCOMPARE(f->maximum("ceremonyProgressBar"), int(CeremonyFixture::AnthemMs));
-    // Everything else stays as the silence left it.
-    QCOMPARE(f->text("ceremonyPauseButton"), "Marşı Durdur");
-    QVERIFY(f->visible("silenceFinishButton"));
-    QVERIFY(!f->visible("anthemFinishButton"));
+    QCOMPARE(f->ceremonies().status(), "İstiklal Marşı Çalıyor");
+    QCOMPARE(status.size(), 1);
+    QCOMPARE(f->ceremonies().progressLength(), CeremonyFixture::AnthemMs);
+    // Everything else stays as the silence left it: its pause caption,
+    // "Bitir" and picture are the silence's.
+    QCOMPARE(f->ceremonies().running(), CeremonyKind::SilenceThenAnthem);
     QCOMPARE(f->enabledPictureButtons(),
              (QStringList{"silenceStopButton", "silenceSideStopButton"}));
-    QVERIFY(f->visible("anthemScoreImage"));
     QVERIFY(f->mainMenuDisabled());
     QVERIFY(f->ceremonies().isEndPollActive());
     QVERIFY(!f->ceremonies().isSilencePollActive());
@@ -378,7 +365,7 @@ void TestCeremonies::wrongAnthemAfterTheSilence()
 {
     QVERIFY(f->folder.sql("UPDATE calmasuresi SET istmars = '/yok/mars.mp3';"));
     f->start();
-    f->click("silenceStartButton");
+    f->ceremonies().startSilence();
     f->clock.advance(CeremonyFixture::SilenceMs + 1000);
     // Shown from the silence's poll: a box that does not wait for OK.
     QCOMPARE(f->messages.reports, QStringList{AnthemMessage});
@@ -392,24 +379,25 @@ void TestCeremonies::wrongAnthemAfterTheSilence()
 
 void TestCeremonies::fileThatCannotPlay_data()
 {
-    QTest::addColumn<QString>("box");
+    QTest::addColumn<CeremonyKind>("kind");
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("missing"); // a shipped sound taken away
     QTest::addColumn<QString>("message");
     QTest::newRow("anthem not chosen")
-        << "anthem"
-        << "UPDATE calmasuresi SET istmars = '';" << QString() << AnthemMessage;
+        << CeremonyKind::Anthem << "UPDATE calmasuresi SET istmars = '';" << QString()
+        << AnthemMessage;
     QTest::newRow("anthem moved away")
-        << "anthem"
-        << "UPDATE calmasuresi SET istmars = '/yok/mars.mp3';" << QString() << AnthemMessage;
+        << CeremonyKind::Anthem << "UPDATE calmasuresi SET istmars = '/yok/mars.mp3';" << QString()
+        << AnthemMessage;
     QTest::newRow("silence missing")
-        << "silence" << QString() << "saygidurusu.mp3" << SilenceMessage;
-    QTest::newRow("siren missing") << "siren" << QString() << "siren.mp3" << SirenMessage;
+        << CeremonyKind::SilenceThenAnthem << QString() << "saygidurusu.mp3" << SilenceMessage;
+    QTest::newRow("siren missing")
+        << CeremonyKind::Siren << QString() << "siren.mp3" << SirenMessage;
 }
 
 void TestCeremonies::fileThatCannotPlay()
 {
-    QFETCH(QString, box);
+    QFETCH(CeremonyKind, kind);
     QFETCH(QString, sql);
     QFETCH(QString, missing);
     QFETCH(QString, message);
@@ -421,7 +409,7 @@ void TestCeremonies::fileThatCannotPlay()
     f->click("playlistPlayButton");
     QVERIFY(f->musicPlayer.isPlaying());
 
-    f->click(box + "StartButton");
+    f->ceremonies().start(kind);
     QCOMPARE(f->messages.notices, QStringList{message});
     checkIdle();
     QVERIFY(!f->bellPlayer.isOpen());
@@ -454,7 +442,7 @@ void TestCeremonies::messageLeftOpenDoesNotHoldUpTheBells()
 
     // The box opens at 12:27:30 and is answered a minute and a half later.
     f->clock.advanceTo(at(QTime(12, afterSilence ? 26 : 27, afterSilence ? 29 : 30, 300)));
-    f->click(afterSilence ? "silenceStartButton" : "anthemStartButton");
+    f->ceremonies().start(afterSilence ? CeremonyKind::SilenceThenAnthem : CeremonyKind::Anthem);
     if (afterSilence)
         f->clock.advanceTo(at(QTime(12, 29, 10)));
     QCOMPARE(messages.notices + messages.reports, QStringList{AnthemMessage});
@@ -476,20 +464,22 @@ void TestCeremonies::bellMinuteCutsTheCeremony()
 {
     f->start();
     f->clock.advanceTo(at(QTime(12, 27, 30)));
-    f->click("anthemStartButton");
+    f->ceremonies().startAnthem();
+    QSignalSpy ended(&f->ceremonies(), &Ceremonies::ended);
     f->clock.advanceTo(at(QTime(12, 28, 0, 500)));
 
     // The bell has the player, and the ceremony is over: its panel, polls
     // and locks are gone, while the bell-test panel shows the bell ringing.
     QCOMPARE(f->bellPlayer.openFile(), f->sound("zil-ogrenci.mp3"));
     QVERIFY(f->bellPlayer.isPlaying());
+    QCOMPARE(ended.size(), 1);
     QVERIFY(!f->ceremonies().running());
     QVERIFY(!f->anyPollActive());
-    QVERIFY(!f->controls().isVisible(f->controls().control("ceremonyPanel")));
-    QVERIFY(f->visible("anthemStartButton"));
-    QVERIFY(f->enabled("anthemStartButton"));
-    QVERIFY(!f->visible("anthemStopButton"));
-    QVERIFY(!f->enabled("anthemSideStopButton"));
+    const CeremonyButtons::Box &anthem = f->ceremonies().buttons().box(CeremonyKind::Anthem);
+    QVERIFY(anthem.startShown);
+    QVERIFY(anthem.startEnabled);
+    QVERIFY(!anthem.stopShown);
+    QVERIFY(!anthem.sideStopEnabled);
     QVERIFY(f->mainMenuEnabled());
     QVERIFY(f->enabled("studentBellStopButton"));
     QVERIFY(!f->enabled("studentBellPlayButton"));

@@ -1,6 +1,7 @@
 // The ceremonies and the broadcast stop in the real window (offscreen), used
-// with the mouse: the picture buttons, the panel, the progress bar and the
-// check box reach the logic, and what the logic shows reaches the widgets.
+// with the mouse: the picture buttons, the panel, the progress bar, the check
+// box and the volume slider reach the logic, and what the logic publishes
+// reaches the widgets.
 
 #include "CeremonyFixture.h"
 
@@ -25,12 +26,21 @@ private slots:
     void init();
     void cleanup();
 
+    void panelsAsLaidOutAndAfterStart();
     void anthemFromStartToBitir();
+    void runningLayout_data();
+    void runningLayout();
+    void everyStopButtonEndsTheCeremony_data();
+    void everyStopButtonEndsTheCeremony();
+    void pauseAndResumeButtons();
     void progressBarClickSeeksWhereTheUserPointed_data();
     void progressBarClickSeeksWhereTheUserPointed();
     void broadcastStopBox();
+    void ceremonyPanelLiesOverTheNotice();
+    void mainVolumeSlider();
 
 private:
+    void startProgram();
     template <typename T = QWidget> T *find(const QString &name)
     {
         T *w = m_window->findChild<T *>(name);
@@ -39,6 +49,8 @@ private:
         return w;
     }
     QString panelText(const QString &name) { return find(name)->property("text").toString(); }
+    void click(const QString &name) { QTest::mouseClick(find(name), Qt::LeftButton); }
+    void checkIdle();
 
     std::unique_ptr<CeremonyFixture> f;
     std::unique_ptr<MainWindow> m_window;
@@ -50,9 +62,6 @@ void TestCeremonyWindow::init()
     QVERIFY(f->databaseReady);
     f->build();
     m_window = std::make_unique<MainWindow>(*f->shell);
-    f->start();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
 
 void TestCeremonyWindow::cleanup()
@@ -61,14 +70,51 @@ void TestCeremonyWindow::cleanup()
     f.reset();
 }
 
+void TestCeremonyWindow::startProgram()
+{
+    f->start();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+// The left column's idle boxes, and no ceremony panel.
+void TestCeremonyWindow::checkIdle()
+{
+    for (const char *box : {"anthem", "silence", "siren"}) {
+        const QString name = QLatin1String(box);
+        QVERIFY(find(name + "StartButton")->isVisible());
+        QVERIFY(find(name + "StartButton")->isEnabled());
+        QVERIFY(!find(name + "StopButton")->isVisible());
+        QVERIFY(find(name + "SideStopButton")->isVisible());
+        QVERIFY(!find(name + "SideStopButton")->isEnabled());
+    }
+    QVERIFY(!find("ceremonyPanel")->isVisible());
+}
+
+void TestCeremonyWindow::panelsAsLaidOutAndAfterStart()
+{
+    // Before the load the notice lies in sight as laid out, and the stop
+    // buttons of a box are both usable; the load hides and greys them.
+    QVERIFY(!find("broadcastNoticePanel")->isHidden());
+    QVERIFY(find("ceremonyPanel")->isHidden());
+    QVERIFY(!find("anthemStopButton")->isHidden());
+    QVERIFY(find("sirenSideStopButton")->isEnabled());
+    startProgram();
+    QVERIFY(!find("broadcastNoticePanel")->isVisible());
+    checkIdle();
+    QVERIFY(find("ceremonyPauseButton")->isEnabled());
+    QCOMPARE(find<QAbstractSlider>("mainVolumeSlider")->value(), CeremonyFixture::MainVolume);
+}
+
 void TestCeremonyWindow::anthemFromStartToBitir()
 {
+    startProgram();
     QVERIFY(find("anthemStartButton")->isVisible());
     QVERIFY(!find("anthemStopButton")->isVisible());
     QVERIFY(!find("anthemSideStopButton")->isEnabled());
     QVERIFY(!find("ceremonyPanel")->isVisible());
 
-    QTest::mouseClick(find("anthemStartButton"), Qt::LeftButton);
+    click("anthemStartButton");
     QVERIFY(find("ceremonyPanel")->isVisible());
     QCOMPARE(panelText("ceremonyPanel"), "İstiklal Marşı Çalıyor");
     QVERIFY(find("anthemScoreImage")->isVisible());
@@ -88,7 +134,7 @@ void TestCeremonyWindow::anthemFromStartToBitir()
     f->clock.advance(3000);
     QCOMPARE(bar->value(), 3000);
 
-    QTest::mouseClick(find("anthemFinishButton"), Qt::LeftButton);
+    click("anthemFinishButton");
     QVERIFY(!find("ceremonyPanel")->isVisible());
     QVERIFY(find("anthemStartButton")->isVisible());
     QVERIFY(!find("anthemStopButton")->isVisible());
@@ -96,6 +142,103 @@ void TestCeremonyWindow::anthemFromStartToBitir()
     QVERIFY(find("sirenStartButton")->isEnabled());
     QVERIFY(find<QAction>("dataEntryMenu")->isEnabled());
     QVERIFY(!f->bellPlayer.isOpen());
+}
+
+void TestCeremonyWindow::runningLayout_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("pauseCaption");
+    QTest::addColumn<bool>("siren");
+    QTest::newRow("anthem") << "anthem"
+                            << "İstiklal Marşı Çalıyor"
+                            << "Marşı Durdur" << false;
+    QTest::newRow("silence") << "silence"
+                             << "Saygı Duruşu Çalıyor"
+                             << "Marşı Durdur" << false;
+    QTest::newRow("siren") << "siren"
+                           << "Siren Çalıyor"
+                           << "Sireni Durdur" << true;
+}
+
+void TestCeremonyWindow::runningLayout()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, status);
+    QFETCH(QString, pauseCaption);
+    QFETCH(bool, siren);
+    startProgram();
+    // Another ceremony ran before: nothing of its layout is left.
+    click(siren ? "anthemStartButton" : "sirenStartButton");
+    click(siren ? "anthemFinishButton" : "sirenFinishButton");
+
+    click(box + "StartButton");
+    QVERIFY(find("ceremonyPanel")->isVisible());
+    QCOMPARE(panelText("ceremonyPanel"), status);
+    QCOMPARE(find<QAbstractButton>("ceremonyPauseButton")->text(), pauseCaption);
+    QCOMPARE(find("anthemScoreImage")->isVisible(), !siren);
+    QCOMPARE(find("sirenSignLeftImage")->isVisible(), siren);
+    QCOMPARE(find("sirenSignRightImage")->isVisible(), siren);
+    for (const char *other : {"anthem", "silence", "siren"}) {
+        const QString name = QLatin1String(other);
+        const bool mine = name == box;
+        QCOMPARE(find(name + "FinishButton")->isVisible(), mine);
+        QCOMPARE(find(name + "StartButton")->isVisible(), !mine);
+        QVERIFY(!find(name + "StartButton")->isEnabled());
+        QCOMPARE(find(name + "StopButton")->isVisible(), mine);
+        QVERIFY(find(name + "SideStopButton")->isVisible());
+        QCOMPARE(find(name + "SideStopButton")->isEnabled(), mine);
+    }
+}
+
+void TestCeremonyWindow::everyStopButtonEndsTheCeremony_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("pauseEnabledAfter");
+    for (const char *box : {"anthem", "silence", "siren"}) {
+        const QString b = QLatin1String(box);
+        QTest::addRow("%s stop", box) << b << b + "StopButton" << false;
+        QTest::addRow("%s stop beside", box) << b << b + "SideStopButton" << false;
+        QTest::addRow("%s Bitir", box) << b << b + "FinishButton" << true;
+    }
+}
+
+void TestCeremonyWindow::everyStopButtonEndsTheCeremony()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, button);
+    QFETCH(bool, pauseEnabledAfter);
+    startProgram();
+    click(box + "StartButton");
+    f->clock.advance(4000);
+    click("ceremonyPauseButton");
+    QVERIFY(!find("ceremonyPauseButton")->isEnabled());
+
+    click(button);
+    checkIdle();
+    QVERIFY(!f->bellPlayer.isOpen());
+    QCOMPARE(find("ceremonyPauseButton")->isEnabled(), pauseEnabledAfter);
+    QCOMPARE(find<QAbstractSlider>("ceremonyProgressBar")->value(), 4000);
+}
+
+void TestCeremonyWindow::pauseAndResumeButtons()
+{
+    startProgram();
+    click("sirenStartButton");
+    f->clock.advance(2000);
+    click("ceremonyPauseButton");
+    QVERIFY(!f->bellPlayer.isPlaying());
+    QVERIFY(!find("ceremonyPauseButton")->isEnabled());
+    // Greyed, it takes no click: the siren stays paused.
+    click("ceremonyPauseButton");
+    QVERIFY(!f->bellPlayer.isPlaying());
+    click("ceremonyResumeButton");
+    QVERIFY(f->bellPlayer.isPlaying());
+    QVERIFY(find("ceremonyPauseButton")->isEnabled());
+    // A greyed start button takes no click either.
+    click("anthemStartButton");
+    QCOMPARE(f->ceremonies().running(), CeremonyKind::Siren);
 }
 
 void TestCeremonyWindow::progressBarClickSeeksWhereTheUserPointed_data()
@@ -110,7 +253,8 @@ void TestCeremonyWindow::progressBarClickSeeksWhereTheUserPointed_data()
 void TestCeremonyWindow::progressBarClickSeeksWhereTheUserPointed()
 {
     QFETCH(double, share);
-    QTest::mouseClick(find("sirenStartButton"), Qt::LeftButton);
+    startProgram();
+    click("sirenStartButton");
     f->clock.advance(2500);
     auto *bar = find<QAbstractSlider>("ceremonyProgressBar");
     const QPoint point(qRound(share * (bar->width() - 1)), bar->height() / 2);
@@ -132,9 +276,11 @@ void TestCeremonyWindow::progressBarClickSeeksWhereTheUserPointed()
 
 void TestCeremonyWindow::broadcastStopBox()
 {
+    startProgram();
     auto *box = find<QAbstractButton>("broadcastStopCheckBox");
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
     QVERIFY(box->isChecked());
+    QVERIFY(f->broadcast().isBroadcastStopped());
     QVERIFY(find("broadcastNoticePanel")->isVisible());
     QCOMPARE(panelText("broadcastNoticePanel"), "Zil sistemi durduruldu");
     QCOMPARE(find<QLabel>("broadcastNoticeLabel")->text(),
@@ -143,8 +289,51 @@ void TestCeremonyWindow::broadcastStopBox()
 
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
     QVERIFY(!box->isChecked());
+    QVERIFY(!f->broadcast().isBroadcastStopped());
     QVERIFY(!find("broadcastNoticePanel")->isVisible());
+    QCOMPARE(panelText("broadcastNoticePanel"), QString());
     QVERIFY(f->shell->clockTick().isClockTickEnabled());
+}
+
+void TestCeremonyWindow::ceremonyPanelLiesOverTheNotice()
+{
+    startProgram();
+    QWidget *notice = find("broadcastNoticePanel");
+    QWidget *ceremony = find("ceremonyPanel");
+    const auto above = [](QWidget *upper, QWidget *lower) {
+        const QObjectList &stack = upper->parentWidget()->children();
+        return stack.indexOf(upper) > stack.indexOf(lower);
+    };
+    click("broadcastStopCheckBox");
+    QVERIFY(above(notice, ceremony));
+    click("sirenStartButton");
+    QVERIFY(notice->isVisible());
+    QVERIFY(above(ceremony, notice));
+    click("sirenFinishButton");
+    // The notice is there again once the ceremony's panel is gone.
+    QVERIFY(notice->isVisible());
+    QVERIFY(!ceremony->isVisible());
+}
+
+void TestCeremonyWindow::mainVolumeSlider()
+{
+    startProgram();
+    auto *slider = find<QAbstractSlider>("mainVolumeSlider");
+    click("anthemStartButton");
+    QCOMPARE(f->mixer.left, levelOf(CeremonyFixture::MainVolume));
+
+    // Moved by the user: the output at once, and stored.
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Home);
+    QCOMPARE(f->broadcast().mainVolume(), 0);
+    QCOMPARE(f->mixer.left, levelOf(0));
+    QCOMPARE(f->storedSetting("anases"), "0");
+
+    // Loaded by the program: the slider follows, the output stays.
+    f->broadcast().loadMainVolume(40);
+    QCOMPARE(slider->value(), 40);
+    QCOMPARE(f->mixer.left, levelOf(0));
+    QCOMPARE(f->storedSetting("anases"), "0");
 }
 
 QTEST_MAIN(TestCeremonyWindow)

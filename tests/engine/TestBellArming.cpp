@@ -289,7 +289,7 @@ void TestBellArming::armedBellThatMustNotRing()
     const int writes = f->mixer.writes;
 
     if (event == "broadcast") {
-        f->controls().userToggle(f->broadcast().broadcastStopCheckBox());
+        f->broadcast().setBroadcastStopped(true);
     } else {
         f->shell->timetable().showToday(); // as opening the page does
         type(3, Schema::BellKind::LessonExit, "xx:xx");
@@ -344,6 +344,8 @@ void TestBellArming::eventThatTakesThePlayerEndsTheArmedSound()
     QVERIFY(f->engine().isBellArmed());
     if (event == QLatin1String("studentBellStopButton"))
         f->engine().stopBell(BellEngine::Bell::Student);
+    else if (event == "anthemStartButton")
+        f->ceremonies().startAnthem();
     else
         f->click(event);
     QVERIFY(!f->engine().isBellArmed());
@@ -471,16 +473,16 @@ void TestBellArming::breakMusicFailingLateGoesOnWithTheNextEntry()
 
 void TestBellArming::ceremonySoundFailingLate_data()
 {
-    QTest::addColumn<QString>("start");
+    QTest::addColumn<CeremonyKind>("kind");
     QTest::addColumn<int>("afterMs");
     QTest::addColumn<QString>("message");
-    QTest::newRow("anthem") << "anthemStartButton" << 3000 << Ceremonies::anthemFailureMessage();
-    QTest::newRow("silence") << "silenceStartButton" << 3000
+    QTest::newRow("anthem") << CeremonyKind::Anthem << 3000 << Ceremonies::anthemFailureMessage();
+    QTest::newRow("silence") << CeremonyKind::SilenceThenAnthem << 3000
                              << Ceremonies::failureMessage(CeremonyKind::SilenceThenAnthem);
     QTest::newRow("anthem after the silence")
-        << "silenceStartButton" << int(CeremonyFixture::SilenceMs) + 3000
+        << CeremonyKind::SilenceThenAnthem << int(CeremonyFixture::SilenceMs) + 3000
         << Ceremonies::anthemFailureMessage();
-    QTest::newRow("siren") << "sirenStartButton" << 3000
+    QTest::newRow("siren") << CeremonyKind::Siren << 3000
                            << Ceremonies::failureMessage(CeremonyKind::Siren);
 }
 
@@ -488,12 +490,12 @@ void TestBellArming::ceremonySoundFailingLate()
 {
     // It ends as a ceremony that cannot start, its message shown once
     // without waiting, and no bell is told of it.
-    QFETCH(QString, start);
+    QFETCH(CeremonyKind, kind);
     QFETCH(int, afterMs);
     QFETCH(QString, message);
     f->start();
     f->clock.advanceTo(at(QTime(10, 41)));
-    f->click(start);
+    f->ceremonies().start(kind);
     f->clock.advance(afterMs);
     QVERIFY(f->ceremonies().running());
     f->bellPlayer.failLate(OutputGone);
@@ -501,7 +503,7 @@ void TestBellArming::ceremonySoundFailingLate()
     QCOMPARE(f->messages.notices, QStringList());
     QVERIFY(!f->ceremonies().running());
     QVERIFY(!f->anyPollActive());
-    QVERIFY(f->visible(start));
+    QVERIFY(f->ceremonies().buttons().box(kind).startShown);
     QVERIFY(f->mainMenuEnabled());
     QCOMPARE(logOfMinute("10:4"), QStringList());
 }
@@ -522,14 +524,14 @@ void TestBellArming::loadingPlayersAreWaitedFor()
     QCOMPARE(f->value("playlistProgressBar"), 4000);
 
     f->bellPlayer.setLoading(true);
-    f->click("anthemStartButton");
+    f->ceremonies().startAnthem();
     f->clock.advance(3000);
     QCOMPARE(f->ceremonies().running(), CeremonyKind::Anthem);
     QVERIFY(f->ceremonies().isEndPollActive());
     f->bellPlayer.setLoading(false);
     f->clock.advance(1000);
-    QCOMPARE(f->maximum("ceremonyProgressBar"), int(CeremonyFixture::AnthemMs));
-    QCOMPARE(f->value("ceremonyProgressBar"), 4000);
+    QCOMPARE(f->ceremonies().progressLength(), CeremonyFixture::AnthemMs);
+    QCOMPARE(f->ceremonies().progressPosition(), 4000);
     QCOMPARE(f->messages.errors, QStringList());
 }
 

@@ -5,6 +5,7 @@
 #include "EngineFixture.h"
 
 #include "sounds/BellSounds.h"
+#include "ceremony/BroadcastStop.h"
 
 #include <QTest>
 
@@ -555,7 +556,7 @@ void TestBellEngine::startupLoadFillsInfoLinesAndMainVolume()
     QCOMPARE(f->bellTest().state().row(Bell::Student).infoLine, "zil-ogrenci.mp3     10 sn ");
     QCOMPARE(f->bellTest().state().row(Bell::Teacher).infoLine, "Zil 2.mp3     7 sn ");
     QCOMPARE(f->bellTest().state().row(Bell::Exit).infoLine, "zil-cikis.mp3     15 sn ");
-    QCOMPARE(f->controls().value(f->controls().control("mainVolumeSlider")), 40);
+    QCOMPARE(f->shell->broadcastStop().mainVolume(), 40);
     QCOMPARE(f->music().currentIndex(), 1);
     QCOMPARE(f->mixer.left, startVolume); // the load sets no volume
     QVERIFY(f->bellPlayer.log.isEmpty());

@@ -191,7 +191,7 @@ void TestBellHeard::startLineFollowsWhatThePlayerSays()
         else if (what == "stop")
             f->engine().stopBell(BellEngine::Bell::Student);
         else if (what == "anthem")
-            f->click("anthemStartButton");
+            f->ceremonies().startAnthem();
         else
             QFAIL(qPrintable("unknown action " + what));
     }

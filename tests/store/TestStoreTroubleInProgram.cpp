@@ -6,6 +6,7 @@
 #include "../engine/EngineFixture.h"
 #include "StoreTrouble.h"
 
+#include "ceremony/BroadcastStop.h"
 #include "engine/ClockTick.h"
 #include "sounds/BellSounds.h"
 
@@ -216,7 +217,7 @@ void TestStoreTroubleInProgram::changeDuringALockNeverHoldsUpTheNextBell()
         f->controls().userSetValue(f->controls().control("breakMusicVolumeSlider"), value.toInt());
         break;
     case MainVolumeMoved:
-        f->controls().userSetValue(f->controls().control("mainVolumeSlider"), value.toInt());
+        f->shell->broadcastStop().setMainVolume(value.toInt());
         break;
     }
     QCOMPARE(f->store().setting(column), value); // in force at once
