@@ -16,7 +16,9 @@
 #include "app/WindowMenus.h"
 #include "core/IClock.h"
 #include "engine/BellTestPanel.h"
+#include "music/BreakMusicBox.h"
 #include "music/BreakMusicPage.h"
+#include "music/BreakMusicSwitches.h"
 #include "schedule/TimetablePage.h"
 #include "schedule/TitlePage.h"
 #include "sounds/BellSoundsPage.h"
@@ -114,15 +116,16 @@ void MainWindow::buildRegions()
     auto *schedule = new StripPage(pages.timetablePage().name(), QStringLiteral("DERS SAATLERİ"),
                                    close.timetableStripCloseButton.name(), QSize(614, 370), client);
     schedule->move(13, 128);
-    (new TimetablePage(m_shell.timetable(), m_shell.breakSchedule(), close.timetableBackButton,
-                       schedule))
+    IMessages &messages = m_shell.platform().messages;
+    auto *breakSwitches = new BreakMusicSwitches(m_shell.breakSchedule(), messages);
+    (new TimetablePage(m_shell.timetable(), breakSwitches, close.timetableBackButton, schedule))
         ->lower(); // under the strip, which keeps its close button
     auto *notice =
         new NoticePanel(pages.broadcastNoticePanel().name(), m_shell.broadcastStop(), client);
     auto *ceremony = new CeremonyPanel(pages.ceremonyPanel().name(), m_shell.ceremonies(),
                                        m_shell.controls(), client);
-    auto *bellTest = new BellTestPanel(m_shell.bellTest(), m_shell.breakMusic(),
-                                       m_shell.breakSchedule(), client);
+    auto *breakBox = new BreakMusicBox(m_shell.breakMusic(), m_shell.breakSchedule(), messages);
+    auto *bellTest = new BellTestPanel(m_shell.bellTest(), breakBox, client);
     bellTest->setObjectName(pages.bellTestPanel().name());
     bellTest->move(200, 126);
     auto *titleEditor = new StripPage(pages.titlePage().name(), QStringLiteral("BAŞLIK"),
@@ -135,8 +138,7 @@ void MainWindow::buildRegions()
                          QStringLiteral("breakMusicStripLabel"),
                          close.breakMusicStripCloseButton.name(), QSize(614, 370), client);
     breakMusic->move(13, 128);
-    new BreakMusicPage(m_shell.breakMusic(), close.breakMusicCloseButton,
-                       close.breakMusicStopAndCloseButton, breakMusic);
+    new BreakMusicPage(m_shell.breakMusic(), messages, breakMusic);
 
     // Stacking, bottom to top. The break-music page lies on top of all, so
     // "Sayfaya Git" shows it in front without raising it.

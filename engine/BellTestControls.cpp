@@ -116,7 +116,7 @@ void BellTestControls::showInfoLine(Bell bell)
 
 void BellTestControls::setOtherSlidersEnabled(Bell bell, bool enabled)
 {
-    m_controls.setEnabled(m_breakMusic.breakMusicVolumeSlider(), enabled);
+    m_breakSchedule.setBreakVolumeEnabled(enabled);
     for (Bell other : BellEngine::RingingBells) {
         if (other != bell)
             m_controls.setEnabled(row(other).volumeSlider, enabled);
@@ -142,7 +142,7 @@ void BellTestControls::showRinging(Bell bell)
         m_controls.setEnabled(row(other).stopButton, other == bell);
         m_controls.setEnabled(row(other).playButton, false);
     }
-    m_controls.setEnabled(m_breakSchedule.breakMusicStopButton(), false);
+    m_breakSchedule.setStopEnabled(false);
     m_controls.setEnabled(m_goToBreakMusicButton, false);
 }
 
@@ -155,7 +155,7 @@ void BellTestControls::showIdle(Bell endedBell, bool withMusicButton)
         m_controls.setEnabled(row(bell).playButton, true);
     }
     if (withMusicButton)
-        m_controls.setEnabled(m_breakSchedule.breakMusicStopButton(), true);
+        m_breakSchedule.setStopEnabled(true);
     m_controls.setEnabled(m_goToBreakMusicButton, true);
 }
 
@@ -165,7 +165,7 @@ void BellTestControls::lockForCeremony()
         m_controls.setEnabled(row(bell).playButton, false);
         m_controls.setEnabled(row(bell).stopButton, false);
     }
-    m_controls.setEnabled(m_breakSchedule.breakMusicStopButton(), false);
+    m_breakSchedule.setStopEnabled(false);
     m_controls.setEnabled(m_goToBreakMusicButton, false);
 }
 
@@ -175,6 +175,6 @@ void BellTestControls::unlockAfterCeremony()
     // the end that would have freed the other sliders.
     for (Bell bell : BellEngine::RingingBells)
         m_controls.setEnabled(row(bell).volumeSlider, true);
-    m_controls.setEnabled(m_breakMusic.breakMusicVolumeSlider(), true);
+    m_breakSchedule.setBreakVolumeEnabled(true);
     showIdle(Bell::Assembly, true);
 }

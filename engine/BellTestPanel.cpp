@@ -1,10 +1,7 @@
 #include "engine/BellTestPanel.h"
 
 #include "engine/BellTestControls.h"
-#include "music/BreakMusic.h"
-#include "music/BreakSchedule.h"
 
-#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -38,8 +35,8 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &text, c
 
 } // namespace
 
-BellTestPanel::BellTestPanel(const BellTestControls &controls, const BreakMusic &breakMusic,
-                             const BreakSchedule &breakSchedule, QWidget *parent)
+BellTestPanel::BellTestPanel(const BellTestControls &controls, QFrame *breakMusicBox,
+                             QWidget *parent)
     : QFrame(parent)
 {
     resize(PanelWidth, PanelHeight);
@@ -67,25 +64,12 @@ BellTestPanel::BellTestPanel(const BellTestControls &controls, const BreakMusic 
     addBellRow(Margin + 2 * (RowHeight + RowGap), QStringLiteral("#c0392b"), controls,
                int(Bell::Exit));
 
-    // Break music: the master switch, its volume and its stop button.
+    // Break music: the master switch, its volume and its stop button, with
+    // the way to its page.
     const int top = Margin + 3 * (RowHeight + RowGap);
-    auto *music = new QFrame(this);
-    music->setProperty("card", true);
-    music->setGeometry(Margin, top, PanelWidth - 2 * Margin, PanelHeight - top - Margin);
-
-    auto *master = new QCheckBox(QStringLiteral("Teneffüslerde müzik çalsın"), music);
-    master->setObjectName(breakSchedule.musicInBreaksCheckBox().name());
-    master->setGeometry(12, 8, 260, 24);
-
-    auto *caption = new QLabel(QStringLiteral("Ses Ayarla"), music);
-    caption->setObjectName(QStringLiteral("breakMusicVolumeCaption"));
-    caption->setGeometry(12, 38, 76, 22);
-    volumeSlider(music, breakMusic.breakMusicVolumeSlider().name())->setGeometry(92, 38, 300, 22);
-
-    auto *stopMusic = button(music, breakSchedule.breakMusicStopButton().name(),
-                             QStringLiteral("Müziği Durdur"), QStringLiteral("plain"));
-    stopMusic->setGeometry(12, 68, 186, 28);
-    auto *goToPage = button(music, controls.goToBreakMusicButton().name(),
+    breakMusicBox->setParent(this);
+    breakMusicBox->setGeometry(Margin, top, PanelWidth - 2 * Margin, PanelHeight - top - Margin);
+    auto *goToPage = button(breakMusicBox, controls.goToBreakMusicButton().name(),
                             QStringLiteral("Sayfaya Git"), QStringLiteral("plain"));
     goToPage->setGeometry(206, 68, 186, 28);
 }

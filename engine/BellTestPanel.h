@@ -3,8 +3,6 @@
 #include <QFrame>
 
 class BellTestControls;
-class BreakMusic;
-class BreakSchedule;
 class QAbstractButton;
 class QLabel;
 class QSlider;
@@ -18,8 +16,10 @@ class BellTestPanel : public QFrame
 {
     Q_OBJECT
 public:
-    BellTestPanel(const BellTestControls &controls, const BreakMusic &breakMusic,
-                  const BreakSchedule &breakSchedule, QWidget *parent = nullptr);
+    // breakMusicBox: the break-music box, which the panel takes in below the
+    // bell rows.
+    BellTestPanel(const BellTestControls &controls, QFrame *breakMusicBox,
+                  QWidget *parent = nullptr);
 
 private:
     void addBellRow(int top, const QString &accent, const BellTestControls &controls, int bell);

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-class BreakSchedule;
+class BreakMusicSwitches;
 class Control;
 class QLineEdit;
 class Timetable;
@@ -17,8 +17,10 @@ class TimetablePage : public QWidget
 {
     Q_OBJECT
 public:
-    // backButton: "ANASAYFAYA DÖN", which the page navigation handles.
-    TimetablePage(const Timetable &timetable, const BreakSchedule &breakSchedule,
+    // breakMusicSwitches: the break-music switches, which the page places
+    // beside the breaks. backButton: "ANASAYFAYA DÖN", which the page
+    // navigation handles.
+    TimetablePage(const Timetable &timetable, BreakMusicSwitches *breakMusicSwitches,
                   const Control &backButton, QWidget *page);
 
     static constexpr int PageWidth = 614;
