@@ -34,9 +34,9 @@ Shell::Shell(const Platform &platform, QObject *parent)
     // and schedule, the bells and their dispatch on the clock tick.
     m_masterVolume = std::make_unique<MasterVolume>(platform.mixer);
     m_masterVolume->applyStoredProperties();
-    m_breakMusic = std::make_unique<BreakMusic>(m_store, platform.timers, platform.musicPlayer,
-                                                *m_masterVolume, platform.fileDialogs,
-                                                platform.folder);
+    m_breakMusic =
+        std::make_unique<BreakMusic>(m_store, platform.timers, platform.musicPlayer,
+                                     *m_masterVolume, platform.fileDialogs, platform.folder);
     m_breakSchedule = std::make_unique<BreakSchedule>(m_store, *m_breakMusic, *m_masterVolume);
     m_bellEngine = std::make_unique<BellEngine>(
         m_store, *m_clockTick, platform.timers, platform.bellPlayer, *m_masterVolume, *m_breakMusic,

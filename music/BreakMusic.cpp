@@ -50,9 +50,8 @@ void BreakMusic::registerStartupSteps(StartupLoad &load)
                  [this] { setPageVolumeText(m_store.settings().breakVolume); });
     load.addStep(11, QStringLiteral("break-music playlist"), [this] { loadPlaylist(); });
     load.addStep(12, QStringLiteral("playlist view"), [this] { rebuildPlaylistView(); });
-    load.addStep(13, QStringLiteral("current playlist entry"), [this] {
-        setCurrentIndex(toWholeNumber(m_store.settings().rememberedEntry));
-    });
+    load.addStep(13, QStringLiteral("current playlist entry"),
+                 [this] { setCurrentIndex(toWholeNumber(m_store.settings().rememberedEntry)); });
     load.addStep(17, QStringLiteral("playlist view highlight"),
                  [this] { setViewHighlight(m_currentIndex); });
 }
@@ -460,8 +459,7 @@ void BreakMusic::checkTrackProgress()
         const int value = int(qBound<qint64>(0, m_musicPlayer.position(), qint64(maximum)));
         setProgress(value, maximum);
         if (maximum > 0) {
-            setProgressText(QStringLiteral(" % ") +
-                            QString::number(qint64(value) * 100 / maximum));
+            setProgressText(QStringLiteral(" % ") + QString::number(qint64(value) * 100 / maximum));
             progressShown = true;
         }
     } catch (const VelorinError &) {

@@ -125,8 +125,7 @@ BreakMusicPage::BreakMusicPage(BreakMusic &music, IMessages &messages, QWidget *
     connect(&music, &BreakMusic::viewHighlightChanged, this, &BreakMusicPage::showHighlight);
     connect(&music, &BreakMusic::progressChanged, this, &BreakMusicPage::showProgress);
     connect(&music, &BreakMusic::progressTextChanged, m_playlistProgressLabel, &QLabel::setText);
-    connect(&music, &BreakMusic::pageVolumeTextChanged, this,
-            &BreakMusicPage::showPageVolumeText);
+    connect(&music, &BreakMusic::pageVolumeTextChanged, this, &BreakMusicPage::showPageVolumeText);
     connect(&music, &BreakMusic::pageVolumeChanged, this, &BreakMusicPage::showPageVolume);
 
     // What the user does. Selecting a row, by keyboard or mouse, and clicking

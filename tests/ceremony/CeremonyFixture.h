@@ -33,7 +33,15 @@ struct CeremonyFixture : EngineFixture
     BroadcastStop &broadcast() { return shell->broadcastStop(); }
 
     Control control(const QString &name) { return controls().control(name); }
-    bool enabled(const QString &name) { return controls().isEnabled(control(name)); }
+    bool enabled(const QString &name)
+    {
+        // The break-music box follows the state the break schedule publishes.
+        if (name == QLatin1String("breakMusicStopButton"))
+            return shell->breakSchedule().boxState().stopEnabled;
+        if (name == QLatin1String("breakMusicVolumeSlider"))
+            return shell->breakSchedule().boxState().volumeEnabled;
+        return controls().isEnabled(control(name));
+    }
     bool visible(const QString &name) { return controls().isVisible(control(name)); }
     QString text(const QString &name) { return controls().text(control(name)); }
     int value(const QString &name) { return controls().value(control(name)); }

@@ -154,7 +154,7 @@ void TestBroadcastStop::ringingBellIsNotCutAndBringsNoMusic()
 void TestBroadcastStop::breakMusicStopsAndDoesNotComeBack()
 {
     f->start();
-    f->click("playlistPlayButton");
+    f->shell->breakMusic().playPlaylistNow();
     QVERIFY(f->musicPlayer.isPlaying());
     f->controls().userToggle(f->broadcast().broadcastStopCheckBox());
     QVERIFY(!f->musicPlayer.isPlaying());

@@ -152,7 +152,7 @@ void TestCeremonies::runningLayout()
     QFETCH(bool, siren);
 
     f->start();
-    f->click("playlistPlayButton"); // break music plays until the ceremony
+    f->shell->breakMusic().playPlaylistNow(); // break music plays until the ceremony
     QVERIFY(f->musicPlayer.isPlaying());
     f->click("studentBellPlayButton"); // a bell rings when the ceremony starts
     f->clock.advance(2000);
@@ -218,7 +218,7 @@ void TestCeremonies::naturalEndReturnsToIdle()
     QFETCH(QString, box);
     QFETCH(qint64, length);
     f->start();
-    f->click("playlistPlayButton");
+    f->shell->breakMusic().playPlaylistNow();
     f->click(box + "StartButton");
     f->clock.advance(length - 500);
     QVERIFY(f->ceremonies().running());
@@ -418,7 +418,7 @@ void TestCeremonies::fileThatCannotPlay()
     if (!missing.isEmpty())
         f->bellPlayer.removeFile(f->sound(missing));
     f->start();
-    f->click("playlistPlayButton");
+    f->shell->breakMusic().playPlaylistNow();
     QVERIFY(f->musicPlayer.isPlaying());
 
     f->click(box + "StartButton");

@@ -5,6 +5,7 @@
 
 #include "app/ControlBinder.h"
 #include "engine/BellTestPanel.h"
+#include "music/BreakMusicBox.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -52,7 +53,9 @@ void TestBellTestPanel::init()
     f->build();
     m_host = std::make_unique<QWidget>();
     m_host->resize(650, 572);
-    m_panel = new BellTestPanel(f->shell->bellTest(), f->music(), f->schedule(), m_host.get());
+    m_panel =
+        new BellTestPanel(f->shell->bellTest(),
+                          new BreakMusicBox(f->music(), f->schedule(), f->messages), m_host.get());
     m_panel->setObjectName(f->shell->pages().bellTestPanel().name());
     m_panel->move(200, 126);
     m_binder = std::make_unique<ControlBinder>(f->controls(), m_host.get());

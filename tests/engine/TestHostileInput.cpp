@@ -5,6 +5,8 @@
 
 #include "EngineFixture.h"
 
+#include "core/Guard.h"
+
 #include "schedule/Timetable.h"
 #include "schedule/TitleEditor.h"
 #include "sounds/BellSounds.h"
@@ -276,7 +278,7 @@ void TestHostileInput::playlistOfGarbage()
     QVERIFY(!f->music().isTickActive());
     QCOMPARE(f->messages.errors, QStringList());
     // Every line the list holds is shown; nothing was written back to it.
-    QVERIFY(f->controls().text(f->shell->breakMusic().playlistView()).contains("teneffus-2.mp3"));
+    QVERIFY(f->music().viewItems().contains("teneffus-2.mp3"));
     QVERIFY(playlist.open(QIODevice::ReadOnly));
     QCOMPARE(playlist.readAll(), file);
 }
@@ -353,23 +355,31 @@ void TestHostileInput::volumeBoxesRefuseWhatIsNoNumber()
     f->start();
     const Snapshot before = Snapshot::of(database());
     const Bell bells[] = {Bell::Student, Bell::Teacher, Bell::Exit};
-    const Control &edit = box < 3 ? f->shell->bellSounds().band(bells[box]).volumeEdit
-                                  : f->shell->breakMusic().playlistVolumeEdit();
-    const Control &slider = box < 3 ? f->shell->bellSounds().band(bells[box]).volumeScrollBar
-                                    : f->shell->breakMusic().playlistVolumeSlider();
-    const int volume = f->controls().value(slider);
+    // The playlist's box is typed into as the break-music page hands it on.
+    const auto type = [&](const QString &typed) {
+        if (box < 3)
+            f->controls().userSetText(f->shell->bellSounds().band(bells[box]).volumeEdit, typed);
+        else
+            runGuarded(f->messages, [&] { f->music().setPageVolumeText(typed); });
+    };
+    const auto sliderValue = [&] {
+        return box < 3
+                   ? f->controls().value(f->shell->bellSounds().band(bells[box]).volumeScrollBar)
+                   : f->music().pageVolume();
+    };
+    const int volume = sliderValue();
 
-    f->controls().userSetText(edit, text);
+    type(text);
 
     // Refused with a message that names what was typed; nothing stored,
     // the volume as it was.
     QCOMPARE(f->messages.errors.size(), 1);
     QVERIFY(f->messages.errors.first().contains("not a valid integer value"));
-    QCOMPARE(f->controls().value(slider), volume);
+    QCOMPARE(sliderValue(), volume);
     checkUnchanged(before);
     // A number typed next is taken as usual.
-    f->controls().userSetText(edit, "42");
-    QCOMPARE(f->controls().value(slider), 42);
+    type("42");
+    QCOMPARE(sliderValue(), 42);
     QCOMPARE(f->messages.errors.size(), 1);
 }
 
