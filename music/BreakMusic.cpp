@@ -47,7 +47,7 @@ void BreakMusic::registerStartupSteps(StartupLoad &load)
 {
     // After the three bell volume boxes.
     load.addStep(10.5, QStringLiteral("break-music page volume"),
-                 [this] { setPageVolumeText(m_store.settings().breakVolume); });
+                 [this] { storePlaylistVolume(m_store.settings().breakVolume); });
     load.addStep(11, QStringLiteral("break-music playlist"), [this] { loadPlaylist(); });
     load.addStep(12, QStringLiteral("playlist view"), [this] { rebuildPlaylistView(); });
     load.addStep(13, QStringLiteral("current playlist entry"),
@@ -522,7 +522,7 @@ void BreakMusic::stopBreakMusicByHand()
     setProgressText(IdleProgressText);
 }
 
-void BreakMusic::setPageVolumeText(const QString &text)
+void BreakMusic::storePlaylistVolume(const QString &text)
 {
     if (text == m_pageVolumeText)
         return;
@@ -536,7 +536,7 @@ void BreakMusic::setPageVolumeText(const QString &text)
     // volume takes at the next start.
     const int volume = qBound(0, toWholeNumber(text), 100);
     if (text != QString::number(volume)) {
-        setPageVolumeText(QString::number(volume));
+        storePlaylistVolume(QString::number(volume));
         return;
     }
     setPageVolume(volume);
@@ -560,7 +560,7 @@ void BreakMusic::applyPlaylistVolume(int volume)
     if (!isVolume(volume))
         return;
     setPageVolume(volume);
-    setPageVolumeText(QString::number(volume));
+    storePlaylistVolume(QString::number(volume));
     setMasterVolume(m_masterVolume, volume);
     setBreakVolume(volume);
 }

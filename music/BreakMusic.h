@@ -149,7 +149,7 @@ public:
     // the number, limited to 0..100, becomes the box's text, is stored and
     // taken as the page's and the break volume. The master volume is left
     // alone. Throws ConversionError for a text that is no whole number.
-    void setPageVolumeText(const QString &text);
+    void storePlaylistVolume(const QString &text);
     // The page's volume, where its slider stands.
     int pageVolume() const { return m_pageVolume; }
     void setPageVolume(int volume);

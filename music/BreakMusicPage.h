@@ -19,7 +19,7 @@ class QSlider;
 // the page. It shows what BreakMusic holds and hands the user's actions to
 // it; an error of an action is shown as a message. Closing the page is the
 // window's business: the page only asks for it. Laid right of the page's
-// caption strip, in the page's coordinates.
+// caption strip.
 class BreakMusicPage : public QWidget
 {
     Q_OBJECT
@@ -34,8 +34,6 @@ signals:
     void stopAndCloseRequested();
 
 private:
-    // Places a widget at page coordinates.
-    void place(QWidget *widget, int x, int y, int width, int height);
     // Runs a user's action; an error it throws is shown.
     void act(const std::function<void()> &action);
     void showPlaylist();

@@ -27,13 +27,13 @@ BreakMusicSwitches::BreakMusicSwitches(BreakSchedule &schedule, IMessages &messa
     connect(&schedule, &BreakSchedule::musicAfterChanged, this, &BreakMusicSwitches::showSwitch);
 }
 
-QCheckBox *BreakMusicSwitches::checkBox(int k) const
+QCheckBox *BreakMusicSwitches::breakMusicCheckBox(int k) const
 {
     return m_checkBoxes[qBound(1, k, BreakSchedule::BreakCount) - 1];
 }
 
 void BreakMusicSwitches::showSwitch(int k, bool on)
 {
-    const QSignalBlocker block(checkBox(k));
-    checkBox(k)->setChecked(on);
+    const QSignalBlocker block(breakMusicCheckBox(k));
+    breakMusicCheckBox(k)->setChecked(on);
 }

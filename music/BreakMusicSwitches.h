@@ -19,7 +19,7 @@ public:
     BreakMusicSwitches(BreakSchedule &schedule, IMessages &messages, QWidget *parent = nullptr);
 
     // The switch of break k (1..11).
-    QCheckBox *checkBox(int k) const;
+    QCheckBox *breakMusicCheckBox(int k) const;
 
 private:
     void showSwitch(int k, bool on);

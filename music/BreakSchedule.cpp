@@ -53,8 +53,8 @@ void BreakSchedule::setMusicAfter(int k, bool on)
 void BreakSchedule::toggleMusicInBreaks()
 {
     setMusicInBreaks(!m_musicInBreaks);
-    // The stored flag toggles from what is stored, as the switch did from
-    // what it showed.
+    // The stored flag is toggled from what is stored: a flag stored as
+    // anything but "True" shows off and is written "True".
     Settings settings = m_store.settings();
     settings.musicInBreaks = !settings.musicInBreaks;
     m_store.save(settings);

@@ -203,7 +203,7 @@ TimetablePage::TimetablePage(const Timetable &timetable, BreakMusicSwitches *bre
     breakMusicSwitches->setParent(this);
     breakMusicSwitches->setGeometry(55, 0, 20, PageHeight);
     for (int k = 1; k <= BreakSchedule::BreakCount; ++k) {
-        QCheckBox *check = breakMusicSwitches->checkBox(k);
+        QCheckBox *check = breakMusicSwitches->breakMusicCheckBox(k);
         const int middle = (RowTops[k - 1] + 24 + RowTops[k]) / 2;
         check->move(0, middle - 9);
         breakSwitches << check;

@@ -360,7 +360,7 @@ void TestHostileInput::volumeBoxesRefuseWhatIsNoNumber()
         if (box < 3)
             f->controls().userSetText(f->shell->bellSounds().band(bells[box]).volumeEdit, typed);
         else
-            runGuarded(f->messages, [&] { f->music().setPageVolumeText(typed); });
+            runGuarded(f->messages, [&] { f->music().storePlaylistVolume(typed); });
     };
     const auto sliderValue = [&] {
         return box < 3

@@ -247,7 +247,7 @@ void TestBreakMusicAlone::volumesFollowEachOther()
     // A box's text past the range is put back into it; a volume set
     // outside it is ignored.
     text.clear();
-    a->music->setPageVolumeText("150");
+    a->music->storePlaylistVolume("150");
     QCOMPARE(QList<QVariantList>(text), (QList<QVariantList>{{"150"}, {"100"}}));
     QCOMPARE(a->music->breakVolume(), 100);
     breakVolume.clear();

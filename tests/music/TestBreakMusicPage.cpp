@@ -193,7 +193,7 @@ void TestBreakMusicPage::typedVolume()
     QCOMPARE(f->music().breakVolume(), 60);
     const int writes = f->mixer.writes;
 
-    asUser([&] { f->music().setPageVolumeText(typed); });
+    asUser([&] { f->music().storePlaylistVolume(typed); });
     QCOMPARE(f->music().pageVolumeText(), box);
     QCOMPARE(f->music().pageVolume(), pageSlider);
     QCOMPARE(f->music().breakVolume(), breakSlider);

@@ -92,7 +92,7 @@ void TestBreakMusicPageWidget::init()
     auto *switches = new BreakMusicSwitches(f->schedule(), f->messages, m_host.get());
     switches->setGeometry(1040, 0, 20, 400);
     for (int k = 1; k <= 11; ++k)
-        switches->checkBox(k)->move(0, k * 30);
+        switches->breakMusicCheckBox(k)->move(0, k * 30);
     m_host->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
 }

@@ -209,7 +209,7 @@ void TestStoreTroubleInProgram::changeDuringALockNeverHoldsUpTheNextBell()
         f->controls().userSetText(f->controls().control("studentBellVolumeEdit"), value);
         break;
     case PlaylistVolumeTyped:
-        f->music().setPageVolumeText(value);
+        f->music().storePlaylistVolume(value);
         break;
     case BreakVolumeMoved:
         f->schedule().applyBreakMusicVolume(value.toInt());
