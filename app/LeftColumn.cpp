@@ -163,8 +163,7 @@ QCheckBox::indicator:checked {
 } // namespace
 
 LeftColumn::LeftColumn(QWidget *window, const IClock &clock, ITimerFactory &timers,
-                       const Control &dayLabel, const BroadcastStop &broadcast,
-                       const Ceremonies &ceremonies)
+                       const BroadcastStop &broadcast, const Ceremonies &ceremonies)
 {
     new ColumnBox("dayBox", QRect(19, 136, 169, 24), window);
     new ColumnBox("broadcastStopBox", QRect(19, 163, 169, 31), window);
@@ -173,9 +172,9 @@ LeftColumn::LeftColumn(QWidget *window, const IClock &clock, ITimerFactory &time
     new ColumnBox("sirenBox", QRect(19, 380, 169, 72), window);
     new ColumnBox("mainVolumeBox", QRect(19, 458, 169, 32), window);
 
-    QLabel *day =
-        caption(dayLabel.name(), QStringLiteral("Gün"), QRect(23, 140, 82, 18), 15, window);
-    day->setFont(fittingWidth(day->font(), Schema::dayNames(), day->width()));
+    m_dayLabel = caption(QStringLiteral("dayLabel"), QStringLiteral("Gün"), QRect(23, 140, 82, 18),
+                         15, window);
+    m_dayLabel->setFont(fittingWidth(m_dayLabel->font(), Schema::dayNames(), m_dayLabel->width()));
 
     caption(QStringLiteral("anthemBoxCaption"), QStringLiteral("İstiklal Marşı"),
             QRect(21, 202, 165, 22), 15, window)

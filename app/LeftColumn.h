@@ -5,6 +5,7 @@ class Ceremonies;
 class Control;
 class IClock;
 class ITimerFactory;
+class QLabel;
 class QWidget;
 
 // The main page's left column, laid out on the window: the day and clock
@@ -16,14 +17,17 @@ class LeftColumn
 {
 public:
     // The widgets take the names of the controls the logic drives.
-    LeftColumn(QWidget *window, const IClock &clock, ITimerFactory &timers, const Control &dayLabel,
+    LeftColumn(QWidget *window, const IClock &clock, ITimerFactory &timers,
                const BroadcastStop &broadcastStop, const Ceremonies &ceremonies);
 
+    // Today's name; "Gün" until the program shows it.
+    QLabel *dayLabel() const { return m_dayLabel; }
     QWidget *broadcastStop() const { return m_broadcastStop; }
     QWidget *volume() const { return m_volume; }
     QWidget *clock() const { return m_clock; }
 
 private:
+    QLabel *m_dayLabel = nullptr;
     QWidget *m_broadcastStop = nullptr;
     QWidget *m_volume = nullptr;
     QWidget *m_clock = nullptr;

@@ -8,21 +8,31 @@
 #include "app/LeftColumn.h"
 #include "app/MainBackground.h"
 #include "app/NoticePanel.h"
+#include "app/PageNavigator.h"
+#include "app/PageStrip.h"
 #include "app/Pictures.h"
 #include "app/ProportionalResizer.h"
 #include "app/Shell.h"
 #include "app/StripPage.h"
 #include "app/TrayController.h"
 #include "app/WindowMenus.h"
+#include "ceremony/Ceremonies.h"
+#include "core/Guard.h"
 #include "core/IClock.h"
 #include "engine/BellTestPanel.h"
+#include "engine/ClockTick.h"
 #include "music/BreakMusicBox.h"
 #include "music/BreakMusicPage.h"
 #include "music/BreakMusicSwitches.h"
+#include "schedule/Timetable.h"
 #include "schedule/TimetablePage.h"
 #include "schedule/TitlePage.h"
 #include "sounds/BellSoundsPage.h"
+#include "system/StartHidden.h"
+#include "system/SystemMenu.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
@@ -67,13 +77,13 @@ MainWindow::MainWindow(Shell &shell, ITrayIcon *tray, QWidget *parent)
 
     m_background = new MainBackground(this);
     setCentralWidget(m_background);
-    m_menus = std::make_unique<WindowMenus>(*this, shell.pages().menus());
+    m_menus = std::make_unique<WindowMenus>(*this);
     m_editMenu = new EditMenu(this);
     buildRegions();
+    connectMenus();
 
     m_binder = new ControlBinder(shell.controls(), this, this);
     m_binder->bindAll();
-    connect(&shell.pages(), &PageNavigator::exitRequested, this, &MainWindow::quitProgram);
     if (m_trayIcon)
         m_tray = new TrayController(*this, *m_trayIcon, [this] { quitProgram(); });
 
@@ -84,19 +94,26 @@ MainWindow::MainWindow(Shell &shell, ITrayIcon *tray, QWidget *parent)
 
 MainWindow::~MainWindow() = default;
 
+std::function<void()> MainWindow::guarded(std::function<void()> command)
+{
+    return
+        [this, command = std::move(command)] { runGuarded(m_shell.platform().messages, command); };
+}
+
 void MainWindow::buildRegions()
 {
     QWidget *client = m_background;
     const Platform &platform = m_shell.platform();
+    ControlModel &controls = m_shell.controls();
 
     // Drawn on the window, under every page and panel.
-    const PageNavigator &pages = m_shell.pages();
-    const PageNavigator::CloseButtons &close = pages.closeButtons();
-    m_leftColumn =
-        std::make_unique<LeftColumn>(client, platform.clock, platform.timers, m_shell.dayLabel(),
-                                     m_shell.broadcastStop(), m_shell.ceremonies());
+    m_leftColumn = std::make_unique<LeftColumn>(client, platform.clock, platform.timers,
+                                                m_shell.broadcastStop(), m_shell.ceremonies());
+    QLabel *day = m_leftColumn->dayLabel();
+    connect(&m_shell.clockTick(), &ClockTick::dayNameRead, day, &QLabel::setText);
+    connect(&m_shell, &Shell::dayNameLoaded, day, &QLabel::setText);
     auto *banner = new QLabel(client);
-    banner->setObjectName(pages.titleBannerLabel().name());
+    banner->setObjectName(QStringLiteral("titleBannerLabel"));
     banner->setGeometry(206, 29, 406, 55);
     QFont bannerFont(QStringLiteral("Arial"));
     bannerFont.setPixelSize(19);
@@ -106,39 +123,44 @@ void MainWindow::buildRegions()
     banner->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     banner->setWordWrap(true);
 
-    // The pages and panels. Each is a shell that its own part fills.
+    // The pages and panels. Each is a shell that its own part fills; the
+    // pages are hidden until the user opens one.
     auto *bellSound =
-        new CaptionPanel(pages.bellSoundsPage().name(), QStringLiteral("MÜZİK SEÇME"),
+        new CaptionPanel(QStringLiteral("bellSoundsPage"), QStringLiteral("MÜZİK SEÇME"),
                          QStringLiteral("bellSoundsStripLabel"),
-                         close.bellSoundsStripCloseButton.name(), QSize(614, 370), client);
+                         QStringLiteral("bellSoundsStripCloseButton"), QSize(614, 370), client);
     bellSound->move(13, 128);
-    new BellSoundsPage(m_shell.bellSounds(), close.bellSoundsCloseButton, bellSound);
-    auto *schedule = new StripPage(pages.timetablePage().name(), QStringLiteral("DERS SAATLERİ"),
-                                   close.timetableStripCloseButton.name(), QSize(614, 370), client);
+    new BellSoundsPage(m_shell.bellSounds(),
+                       controls.declare(QStringLiteral("bellSoundsCloseButton")), bellSound);
+    auto *schedule =
+        new StripPage(QStringLiteral("timetablePage"), QStringLiteral("DERS SAATLERİ"),
+                      QStringLiteral("timetableStripCloseButton"), QSize(614, 370), client);
     schedule->move(13, 128);
     IMessages &messages = m_shell.platform().messages;
     auto *breakSwitches = new BreakMusicSwitches(m_shell.breakSchedule(), messages);
-    (new TimetablePage(m_shell.timetable(), breakSwitches, close.timetableBackButton, schedule))
+    (new TimetablePage(m_shell.timetable(), breakSwitches,
+                       controls.declare(QStringLiteral("timetableBackButton")), schedule))
         ->lower(); // under the strip, which keeps its close button
     auto *notice =
-        new NoticePanel(pages.broadcastNoticePanel().name(), m_shell.broadcastStop(), client);
-    auto *ceremony = new CeremonyPanel(pages.ceremonyPanel().name(), m_shell.ceremonies(),
+        new NoticePanel(QStringLiteral("broadcastNoticePanel"), m_shell.broadcastStop(), client);
+    auto *ceremony = new CeremonyPanel(QStringLiteral("ceremonyPanel"), m_shell.ceremonies(),
                                        m_shell.controls(), client);
     auto *breakBox = new BreakMusicBox(m_shell.breakMusic(), m_shell.breakSchedule(), messages);
     auto *bellTest = new BellTestPanel(m_shell.bellTest(), breakBox, client);
-    bellTest->setObjectName(pages.bellTestPanel().name());
+    bellTest->setObjectName(QStringLiteral("bellTestPanel"));
     bellTest->move(200, 126);
-    auto *titleEditor = new StripPage(pages.titlePage().name(), QStringLiteral("BAŞLIK"),
-                                      close.titleStripCloseButton.name(), QSize(428, 84), client);
+    auto *titleEditor =
+        new StripPage(QStringLiteral("titlePage"), QStringLiteral("BAŞLIK"),
+                      QStringLiteral("titleStripCloseButton"), QSize(428, 84), client);
     titleEditor->move(197, 13);
     (new TitlePage(m_shell.titleEditor(), Pictures::icon(QStringLiteral("save")), titleEditor))
         ->lower();
     auto *breakMusic =
-        new CaptionPanel(pages.breakMusicPage().name(), QStringLiteral("TENEFFÜS MÜZİK SEÇİMİ"),
+        new CaptionPanel(QStringLiteral("breakMusicPage"), QStringLiteral("TENEFFÜS MÜZİK SEÇİMİ"),
                          QStringLiteral("breakMusicStripLabel"),
-                         close.breakMusicStripCloseButton.name(), QSize(614, 370), client);
+                         QStringLiteral("breakMusicStripCloseButton"), QSize(614, 370), client);
     breakMusic->move(13, 128);
-    new BreakMusicPage(m_shell.breakMusic(), messages, breakMusic);
+    auto *breakMusicContents = new BreakMusicPage(m_shell.breakMusic(), messages, breakMusic);
 
     // Stacking, bottom to top. The break-music page lies on top of all, so
     // "Sayfaya Git" shows it in front without raising it.
@@ -155,6 +177,36 @@ void MainWindow::buildRegions()
     for (QWidget *w : stacking)
         w->raise();
 
+    m_pages = new PageNavigator({schedule, bellSound, breakMusic, titleEditor, banner},
+                                m_shell.breakMusic(), this);
+    m_pages->showMainPage();
+    connect(&m_shell, &Shell::mainPageLoaded, m_pages, &PageNavigator::showMainPage);
+    connect(m_pages, &PageNavigator::timetableOpened, this,
+            guarded([this] { m_shell.timetable().showToday(); }));
+
+    // The buttons that close a page or go to one. The strips' own close
+    // buttons are ours; the others are made by the pages themselves.
+    const auto onClick = [this](QAbstractButton *button, std::function<void()> command) {
+        connect(button, &QAbstractButton::clicked, this, guarded(std::move(command)));
+    };
+    const auto button = [client](const char *name) {
+        auto *found = client->findChild<QAbstractButton *>(QString::fromLatin1(name));
+        Q_ASSERT(found);
+        return found;
+    };
+    PageNavigator *pages = m_pages;
+    onClick(schedule->strip()->closeButton(), [pages] { pages->closeTimetablePage(); });
+    onClick(button("timetableBackButton"), [pages] { pages->closeTimetablePage(); });
+    onClick(bellSound->strip()->closeButton(), [pages] { pages->closeBellSoundsPage(); });
+    onClick(button("bellSoundsCloseButton"), [pages] { pages->closeBellSoundsPage(); });
+    onClick(breakMusic->strip()->closeButton(), [pages] { pages->closeBreakMusicPage(); });
+    connect(breakMusicContents, &BreakMusicPage::closeRequested, this,
+            guarded([pages] { pages->closeBreakMusicPage(); }));
+    connect(breakMusicContents, &BreakMusicPage::stopAndCloseRequested, this,
+            guarded([pages] { pages->stopBreakMusicAndClosePage(); }));
+    onClick(titleEditor->strip()->closeButton(), [pages] { pages->closeTitlePage(); });
+    onClick(button("goToBreakMusicButton"), [pages] { pages->goToBreakMusicPage(); });
+
     // Right clicks: the window's pop-up menu anywhere outside the editing
     // pages and text fields; the edit menu on the editing pages.
     connect(m_background, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
@@ -164,6 +216,49 @@ void MainWindow::buildRegions()
     for (QWidget *page : editingPages)
         connect(page, &QWidget::customContextMenuRequested, this,
                 [this, page](const QPoint &at) { m_editMenu->popup(page->mapToGlobal(at)); });
+}
+
+void MainWindow::connectMenus()
+{
+    const WindowMenus::Entries &e = m_menus->entries();
+    PageNavigator *pages = m_pages;
+    const auto onTrigger = [this](QAction *action, std::function<void()> command) {
+        connect(action, &QAction::triggered, this, guarded(std::move(command)));
+    };
+    onTrigger(e.timetableMenuAction, [pages] { pages->openTimetablePage(); });
+    onTrigger(e.timetablePopupAction, [pages] { pages->openTimetablePage(); });
+    onTrigger(e.bellSoundsMenuAction, [pages] { pages->openBellSoundsPage(); });
+    onTrigger(e.bellSoundsPopupAction, [pages] { pages->openBellSoundsPage(); });
+    onTrigger(e.breakMusicMenuAction, [pages] { pages->openBreakMusicPage(); });
+    onTrigger(e.breakMusicPopupAction, [pages] { pages->openBreakMusicPage(); });
+    onTrigger(e.titleMenuAction, [pages] { pages->openTitlePage(); });
+    connect(e.exitMenuAction, &QAction::triggered, this, &MainWindow::quitProgram);
+
+    // A ceremony locks the menu bar while it plays.
+    connect(&m_shell.ceremonies(), &Ceremonies::started, this,
+            [this] { m_menus->disableMainMenu(); });
+    connect(&m_shell.ceremonies(), &Ceremonies::ended, this, [this] { m_menus->enableMainMenu(); });
+
+    // The check entries turn their own mark over when chosen; the setting
+    // decides it, whatever became of the command.
+    StartHidden &startHidden = m_shell.startHiddenSetting();
+    e.startHiddenMenuAction->setChecked(startHidden.isOn());
+    connect(&startHidden, &StartHidden::changed, e.startHiddenMenuAction, &QAction::setChecked);
+    connect(e.startHiddenMenuAction, &QAction::triggered, this, [this, &startHidden, e] {
+        guarded([&startHidden] { startHidden.toggleStartHidden(); })();
+        e.startHiddenMenuAction->setChecked(startHidden.isOn());
+    });
+    SystemMenu *system = m_shell.systemMenu();
+    if (!system)
+        return;
+    e.autostartMenuAction->setChecked(system->isAutostartOn());
+    connect(system, &SystemMenu::autostartChanged, e.autostartMenuAction, &QAction::setChecked);
+    connect(e.autostartMenuAction, &QAction::triggered, this, [this, system, e] {
+        guarded([system] { system->toggleAutostart(); })();
+        e.autostartMenuAction->setChecked(system->isAutostartOn());
+    });
+    onTrigger(e.shortcutsMenuAction, [system] { system->addShortcuts(); });
+    onTrigger(e.aboutMenuAction, [system] { system->showAbout(); });
 }
 
 void MainWindow::placeOnScreen()

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 class ControlBinder;
@@ -10,6 +11,7 @@ class ITimer;
 class ITrayIcon;
 class LeftColumn;
 class MainBackground;
+class PageNavigator;
 class QMenu;
 class Shell;
 class TrayController;
@@ -17,8 +19,9 @@ class WindowMenus;
 
 // The program's one window: the title banner over the header band, the left
 // column, the bell-test panel with the overlays on the right, and the pages
-// laid over them; the menus and the tray icon. The window lays things out
-// and shows the shell's controls; what they do lives in the shell.
+// laid over them; the menus and the tray icon. The window lays things out,
+// switches between its pages and hands what the user does to the shell's
+// parts; what they do lives there.
 //
 // Its close button hides it to the tray and the program runs on; where the
 // desktop has no notification area it minimises instead, so that the window
@@ -37,6 +40,8 @@ public:
 
     Shell &shell() { return m_shell; }
     ControlBinder &binder() { return *m_binder; }
+    PageNavigator &pages() const { return *m_pages; }
+    WindowMenus &menus() const { return *m_menus; }
     TrayController *tray() const { return m_tray; }
     QMenu *popupMenu() const;
     EditMenu *editMenu() const { return m_editMenu; }
@@ -60,6 +65,9 @@ protected:
 private:
     MainWindow(Shell &shell, ITrayIcon *tray, QWidget *parent);
     void buildRegions();
+    void connectMenus();
+    // Runs a user's command under the general error handler.
+    std::function<void()> guarded(std::function<void()> command);
     void placeOnScreen();
     bool canHideToTray() const;
 
@@ -68,6 +76,7 @@ private:
     MainBackground *m_background = nullptr;
     std::unique_ptr<WindowMenus> m_menus;
     std::unique_ptr<LeftColumn> m_leftColumn;
+    PageNavigator *m_pages = nullptr;
     EditMenu *m_editMenu = nullptr;
     ControlBinder *m_binder = nullptr;
     TrayController *m_tray = nullptr;

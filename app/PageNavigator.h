@@ -1,40 +1,42 @@
 #pragma once
 
-#include "core/ControlModel.h"
-
 #include <QObject>
-#include <QString>
 
-#include <functional>
-
-class BellTestControls;
 class BreakMusic;
-class IMessages;
-class Store;
+class QWidget;
 
-// Which region of the window is shown: the three large pages (timetable, bell
-// sounds, break music), the title editor and the overlays, all kept as
-// visibility flags in the control model. Opening a large page hides the other
-// two, so at most one is shown; the title editor is independent of them.
-// Also owns the menu bar, its lock during a ceremony and the start-hidden
-// setting of the Settings menu.
+// Which region of the window is shown: the main page, one of the three
+// large pages (timetable, bell sounds, break music) over it, and the title
+// editor over the banner. Opening a large page hides the other two, so at
+// most one is shown; the title editor is independent of them. Closing a
+// page only hides it: nothing is saved or dropped.
+//
+// The large pages stay siblings of the main page's widgets instead of
+// sitting in a stacked widget: the caption pages may be dragged anywhere in
+// the window, and what covers what (the left column's check box, slider and
+// clock, the bell-test panel, the notices) follows their stacking.
 class PageNavigator : public QObject
 {
     Q_OBJECT
 public:
-    PageNavigator(ControlModel &controls, Store &store, IMessages &messages, BreakMusic &breakMusic,
-                  const BellTestControls &bellTest, QObject *parent = nullptr);
+    struct Pages
+    {
+        QWidget *timetable = nullptr;
+        QWidget *bellSounds = nullptr;
+        QWidget *breakMusic = nullptr;
+        QWidget *title = nullptr;
+        QWidget *titleBanner = nullptr;
+    };
 
-    // Runs after the timetable page has been opened, to load today's day into it.
-    void setTimetableOpened(std::function<void()> load) { m_timetableOpened = std::move(load); }
+    PageNavigator(const Pages &pages, BreakMusic &breakMusic, QObject *parent = nullptr);
 
+    // Shown and raised over everything.
     void openTimetablePage();
     void openBellSoundsPage();
     void openBreakMusicPage();
     // "Sayfaya Git": the break-music page lies above the bell-test panel
     // already, so it is shown without raising it.
     void goToBreakMusicPage();
-    // Closing a page changes only its own flag; nothing is saved or dropped.
     void closeTimetablePage();
     void closeBellSoundsPage();
     // The music plays on.
@@ -43,90 +45,19 @@ public:
     // Title editor: opens over the banner; its close button shows the banner.
     void openTitlePage();
     void closeTitlePage();
+    // The main page alone: the large pages and the title editor hidden.
+    void showMainPage();
 
-    // The three menus of the menu bar can no longer be opened (or again).
-    // Calls do not count: one enableMainMenu undoes any number of
-    // disableMainMenu calls. The pop-up menus are not affected.
-    void disableMainMenu();
-    void enableMainMenu();
-
-    // "İlk Açılışta Program Sistem Tepsisinde Çalışsın": toggles the stored
-    // start-hidden flag and says what the next start will do.
-    void toggleStartHidden();
-
-    // Start-up load: the pages and the ceremony panel hidden.
-    void hidePages();
-
-    // The regions.
-    const Control &timetablePage() const { return m_timetablePage; }
-    const Control &bellSoundsPage() const { return m_bellSoundsPage; }
-    const Control &breakMusicPage() const { return m_breakMusicPage; }
-    const Control &titlePage() const { return m_titlePage; }
-    const Control &titleBannerLabel() const { return m_titleBannerLabel; }
-    const Control &broadcastNoticePanel() const { return m_broadcastNoticePanel; }
-    const Control &ceremonyPanel() const { return m_ceremonyPanel; }
-    const Control &bellTestPanel() const { return m_bellTestPanel; }
-
-    // The menu bar's menus and entries, and the window's pop-up menu.
-    struct Menus
-    {
-        Control dataEntryMenu;
-        Control titleMenuAction;
-        Control timetableMenuAction;
-        Control exitMenuAction;
-        Control musicMenu;
-        Control bellSoundsMenuAction;
-        Control breakMusicMenuAction;
-        Control settingsMenu;
-        Control autostartMenuAction;
-        Control startHiddenMenuAction;
-        Control shortcutsMenuAction;
-        Control aboutMenuAction;
-        Control timetablePopupAction;
-        Control bellSoundsPopupAction;
-        Control breakMusicPopupAction;
-    };
-    const Menus &menus() const { return m_menus; }
-
-    // The buttons that close a page; the pages lay them out.
-    struct CloseButtons
-    {
-        Control timetableStripCloseButton;
-        Control timetableBackButton;
-        Control bellSoundsStripCloseButton;
-        Control bellSoundsCloseButton;
-        Control breakMusicStripCloseButton;
-        Control breakMusicCloseButton;
-        Control breakMusicStopAndCloseButton;
-        Control titleStripCloseButton;
-    };
-    const CloseButtons &closeButtons() const { return m_closeButtons; }
+    // The large page shown; none while the main page is.
+    QWidget *shownPage() const;
 
 signals:
-    // "Çıkış" in the menu bar: the main window closes and the program ends.
-    void exitRequested();
+    // The timetable page has been opened: today's day is to be loaded into it.
+    void timetableOpened();
 
 private:
-    void declareControls();
-    void connectCommands();
-    void showOnly(const Control &page, bool raise);
-    void setMainMenuEnabled(bool enabled);
+    void showOnly(QWidget *page, bool raise);
 
-    ControlModel &m_controls;
-    Store &m_store;
-    IMessages &m_messages;
+    Pages m_pages;
     BreakMusic &m_breakMusic;
-    const BellTestControls &m_bellTest;
-    std::function<void()> m_timetableOpened;
-
-    Control m_timetablePage;
-    Control m_bellSoundsPage;
-    Control m_breakMusicPage;
-    Control m_titlePage;
-    Control m_titleBannerLabel;
-    Control m_broadcastNoticePanel;
-    Control m_ceremonyPanel;
-    Control m_bellTestPanel;
-    Menus m_menus;
-    CloseButtons m_closeButtons;
 };

@@ -89,6 +89,7 @@ CloseToolButton *PageStrip::addCloseButton(const QString &objectName, const QPoi
     auto *button = new CloseToolButton(this);
     button->setObjectName(objectName);
     button->setGeometry(QRect(place, QSize(ButtonSize, ButtonSize)));
+    m_close = button;
     return button;
 }
 

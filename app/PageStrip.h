@@ -38,6 +38,7 @@ public:
     VerticalLabel *titleLabel() const { return m_title; }
     // Adds the close button at the given place inside the strip.
     CloseToolButton *addCloseButton(const QString &objectName, const QPoint &place);
+    CloseToolButton *closeButton() const { return m_close; }
     // Shows the program's icon at the foot of the strip.
     void addProgramIcon();
 
@@ -48,6 +49,7 @@ private:
     void placeTitle(int bottom);
 
     VerticalLabel *m_title;
+    CloseToolButton *m_close = nullptr;
 };
 
 // The face of a page: a light panel with a thin border, drawn on the page.

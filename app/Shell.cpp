@@ -14,6 +14,7 @@
 #include "schedule/Timetable.h"
 #include "schedule/TitleEditor.h"
 #include "sounds/BellSounds.h"
+#include "system/StartHidden.h"
 #include "system/SystemMenu.h"
 
 Shell::Shell(const Platform &platform, QObject *parent)
@@ -21,14 +22,8 @@ Shell::Shell(const Platform &platform, QObject *parent)
       m_store(platform.folder, &platform.timers, &platform.messages), m_controls(platform.messages),
       m_startupLoad(platform.messages)
 {
-    ControlState day;
-    day.text = QStringLiteral("Gün");
-    m_dayLabel = m_controls.declare(QStringLiteral("dayLabel"), day);
-
     m_clockTick =
         std::make_unique<ClockTick>(platform.clock, platform.timers, m_store, platform.messages);
-    connect(m_clockTick.get(), &ClockTick::dayNameRead, this,
-            [this](const QString &day) { m_controls.setText(m_dayLabel, day); });
 
     // Bell engine and break music: the master volume, the break-music player
     // and schedule, the bells and their dispatch on the clock tick.
@@ -53,34 +48,37 @@ Shell::Shell(const Platform &platform, QObject *parent)
     m_bellSounds = std::make_unique<BellSounds>(m_controls, m_store, *m_bellEngine, *m_bellTest,
                                                 platform.fileDialogs);
 
-    m_pages = std::make_unique<PageNavigator>(m_controls, m_store, platform.messages, *m_breakMusic,
-                                              *m_bellTest);
-    // The set-up pages: the timetable loads today whenever it is opened.
+    // The regions that the parts below still show through the control model.
+    ControlState banner;
+    banner.text = QStringLiteral("Velorin"); // until the stored title is loaded
+    const Control titleBannerLabel = m_controls.declare(QStringLiteral("titleBannerLabel"), banner);
+    ControlState hidden;
+    hidden.visible = false;
+    const Control titlePage = m_controls.declare(QStringLiteral("titlePage"), hidden);
+    const Control broadcastNoticePanel =
+        m_controls.declare(QStringLiteral("broadcastNoticePanel"), ControlState());
+    const Control ceremonyPanel = m_controls.declare(QStringLiteral("ceremonyPanel"), hidden);
+    m_titleBannerLabel = titleBannerLabel;
+
+    // The set-up pages.
     m_timetable = std::make_unique<Timetable>(m_controls, m_store, *m_clockTick);
-    m_pages->setTimetableOpened([this] { m_timetable->showToday(); });
-    m_titleEditor = std::make_unique<TitleEditor>(m_controls, m_store, m_pages->titleBannerLabel(),
-                                                  m_pages->titlePage());
+    m_titleEditor = std::make_unique<TitleEditor>(m_controls, m_store, titleBannerLabel, titlePage);
+    m_startHiddenSetting = std::make_unique<StartHidden>(m_store, platform.messages);
     if (platform.desktopFolders) {
-        const PageNavigator::Menus &menus = m_pages->menus();
-        m_systemMenu = std::make_unique<SystemMenu>(
-            m_controls, m_store, platform.messages, *platform.desktopFolders, platform.executable,
-            SystemMenu::Entries{menus.autostartMenuAction, menus.shortcutsMenuAction,
-                                menus.aboutMenuAction});
+        m_systemMenu = std::make_unique<SystemMenu>(m_store, platform.messages,
+                                                    *platform.desktopFolders, platform.executable);
         m_systemMenu->registerStartupSteps(m_startupLoad);
     }
 
     // The broadcast stop with the main-page volume, and the ceremonies, which
     // play at that volume on the bell player and lock the menu bar meanwhile.
-    m_broadcastStop = std::make_unique<BroadcastStop>(m_controls, m_store, *m_clockTick,
-                                                      *m_breakMusic, *m_bellEngine, *m_masterVolume,
-                                                      m_pages->broadcastNoticePanel());
+    m_broadcastStop =
+        std::make_unique<BroadcastStop>(m_controls, m_store, *m_clockTick, *m_breakMusic,
+                                        *m_bellEngine, *m_masterVolume, broadcastNoticePanel);
     m_ceremonies = std::make_unique<Ceremonies>(
         m_controls, m_store, platform.timers, platform.bellPlayer, *m_masterVolume, *m_breakMusic,
-        *m_bellEngine, *m_bellTest, platform.messages, platform.folder, m_pages->ceremonyPanel(),
+        *m_bellEngine, *m_bellTest, platform.messages, platform.folder, ceremonyPanel,
         m_broadcastStop->mainVolumeSlider());
-    connect(m_ceremonies.get(), &Ceremonies::started, m_pages.get(),
-            &PageNavigator::disableMainMenu);
-    connect(m_ceremonies.get(), &Ceremonies::ended, m_pages.get(), &PageNavigator::enableMainMenu);
 
     // Failures that come after a player's open() or play() returned go to
     // whoever has that player now.
@@ -120,12 +118,11 @@ void Shell::addStartupSteps()
     m_broadcastStop->registerStartupSteps(m_startupLoad); // 2 and 3
     m_ceremonies->registerStartupSteps(m_startupLoad);    // 4
     // The window's regions: the main page first, every page hidden.
-    m_startupLoad.addStep(7, QStringLiteral("pages hidden"), [this] { m_pages->hidePages(); });
-    m_startupLoad.addStep(8, QStringLiteral("title banner"), [this] {
-        m_controls.setText(m_pages->titleBannerLabel(), m_store.title());
-    });
+    m_startupLoad.addStep(7, QStringLiteral("pages hidden"), [this] { emit mainPageLoaded(); });
+    m_startupLoad.addStep(8, QStringLiteral("title banner"),
+                          [this] { m_controls.setText(m_titleBannerLabel, m_store.title()); });
     m_startupLoad.addStep(9, QStringLiteral("day label"),
-                          [this] { m_controls.setText(m_dayLabel, m_clockTick->todayName()); });
+                          [this] { emit dayNameLoaded(m_clockTick->todayName()); });
     m_breakSchedule->registerStartupSteps(m_startupLoad);
     m_breakMusic->registerStartupSteps(m_startupLoad);
     m_bellTest->registerStartupSteps(m_startupLoad);
@@ -139,7 +136,7 @@ void Shell::prepareStartup()
     m_clockTick->startDayWatch();
     const bool opened = runReported(m_platform.messages, [this] { m_store.openStore(); });
     if (!opened) {
-        // The window is shown, whatever systray would have said. The store
+        // The window is shown, whatever the start-hidden flag says. The store
         // is tried again every minute, so that a file that was locked or not
         // yet there at boot still gets its bells rung today.
         m_storeRetryTimer = m_platform.timers.createTimer(TimerKind::Interval, 60000);
@@ -148,9 +145,8 @@ void Shell::prepareStartup()
         return;
     }
     m_clockTick->setClockTickEnabled(true);
-    const bool hidden = isOn(m_store.setting(QStringLiteral("systray")));
-    m_controls.setChecked(m_pages->menus().startHiddenMenuAction, hidden);
-    m_startHidden = hidden;
+    runReported(m_platform.messages, [this] { m_startHiddenSetting->load(); });
+    m_startHidden = m_startHiddenSetting->isOn();
 }
 
 void Shell::runStartupLoad()

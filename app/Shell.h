@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/PageNavigator.h"
 #include "core/ControlModel.h"
 #include "core/Flags.h"
 #include "core/Platform.h"
@@ -21,6 +20,7 @@ class BreakSchedule;
 class BroadcastStop;
 class Ceremonies;
 class MasterVolume;
+class StartHidden;
 class SystemMenu;
 class Timetable;
 class TitleEditor;
@@ -40,7 +40,6 @@ public:
     ControlModel &controls() { return m_controls; }
     ClockTick &clockTick() { return *m_clockTick; }
     StartupLoad &startupLoad() { return m_startupLoad; }
-    PageNavigator &pages() { return *m_pages; }
 
     MasterVolume &masterVolume() { return *m_masterVolume; }
     BreakMusic &breakMusic() { return *m_breakMusic; }
@@ -54,16 +53,24 @@ public:
     BroadcastStop &broadcastStop() { return *m_broadcastStop; }
     Ceremonies &ceremonies() { return *m_ceremonies; }
 
-    // The control of the left column that no part owns.
-    const Control &dayLabel() const { return m_dayLabel; }
+    // The "Ayarlar" menu's system entries; none without the desktop's folders.
+    SystemMenu *systemMenu() const { return m_systemMenu.get(); }
+    // The stored start-hidden flag, as the "Ayarlar" menu turns it over.
+    StartHidden &startHiddenSetting() { return *m_startHiddenSetting; }
 
     // While the main window is created: opens the store, switches the clock
-    // on, sets the start-hidden check mark. Errors are shown, not thrown.
+    // on, reads the start-hidden flag. Errors are shown, not thrown.
     void prepareStartup();
-    // Whether the window stays hidden at start (flag systray reads "True").
+    // Whether the window stays hidden at start (flag on when the store opened).
     bool startHidden() const { return m_startHidden; }
     // The start-up load; runs once, whether the window is shown or hidden.
     void runStartupLoad();
+
+signals:
+    // The start-up load shows today's name (the left column's day label).
+    void dayNameLoaded(const QString &day);
+    // The start-up load shows the main page: the pages and the title editor closed.
+    void mainPageLoaded();
 
 private:
     void addStartupSteps();
@@ -80,14 +87,14 @@ private:
     std::unique_ptr<BellEngine> m_bellEngine;
     std::unique_ptr<BellTestControls> m_bellTest;
     std::unique_ptr<BellSounds> m_bellSounds;
-    std::unique_ptr<PageNavigator> m_pages;
     std::unique_ptr<SystemMenu> m_systemMenu;
+    std::unique_ptr<StartHidden> m_startHiddenSetting;
     std::unique_ptr<BellLog> m_bellLog;
     std::unique_ptr<ITimer> m_storeRetryTimer;
     std::unique_ptr<Timetable> m_timetable;
     std::unique_ptr<TitleEditor> m_titleEditor;
     std::unique_ptr<BroadcastStop> m_broadcastStop;
     std::unique_ptr<Ceremonies> m_ceremonies;
-    Control m_dayLabel;
+    Control m_titleBannerLabel;
     bool m_startHidden = false;
 };

@@ -7,20 +7,23 @@
 
 namespace {
 
-const QString AutostartColumn = QStringLiteral("acilis");
+QString flagText(bool on)
+{
+    return on ? QStringLiteral("True") : QStringLiteral("False");
+}
 
 } // namespace
 
-SystemMenu::SystemMenu(ControlModel &controls, Store &store, IMessages &messages,
-                       const IDesktopFolders &folders, const QString &executable, Entries entries)
-    : m_controls(controls), m_store(store), m_messages(messages), m_entries(entries),
+SystemMenu::SystemMenu(Store &store, IMessages &messages, const IDesktopFolders &folders,
+                       const QString &executable, QObject *parent)
+    : QObject(parent), m_store(store), m_messages(messages),
       m_autostart(folders, executable,
-                  {[&store] {
-                       Dataset &settings = store.settingsRow();
-                       settings.edit();
-                       return settings.value(AutostartColumn);
+                  {[this] { return storedAutostartFlag(); },
+                   [this](const QString &flag) {
+                       Settings settings = m_store.settings();
+                       settings.autostart = flag == QLatin1String("True");
+                       m_store.save(settings);
                    },
-                   [&store](const QString &flag) { store.saveSetting(AutostartColumn, flag); },
                    [&messages](const QString &text) { messages.notice(text); },
                    [&messages](const QString &text) { messages.error(text); },
                    [&messages](const QString &text) { return messages.question(text); }}),
@@ -28,32 +31,29 @@ SystemMenu::SystemMenu(ControlModel &controls, Store &store, IMessages &messages
           folders, executable, [&messages](const QString &text) { messages.notice(text); },
           [&messages](const QString &text) { messages.error(text); })
 {
-    controls.onClick(m_entries.autostartMenuAction, [this] { toggleAutostart(); });
-    controls.onClick(m_entries.shortcutsMenuAction, [this] { addShortcuts(); });
-    controls.onClick(m_entries.aboutMenuAction, [this] { showAbout(); });
+}
+
+QString SystemMenu::storedAutostartFlag() const
+{
+    return flagText(m_store.settings().autostart);
 }
 
 void SystemMenu::registerStartupSteps(StartupLoad &load)
 {
-    load.addStep(6, QStringLiteral("autostart check mark"), [this] {
-        m_controls.setChecked(m_entries.autostartMenuAction,
-                              m_autostart.isOn(m_store.setting(AutostartColumn)));
-    });
+    load.addStep(6, QStringLiteral("autostart check mark"),
+                 [this] { setAutostartOn(m_autostart.isOn(storedAutostartFlag())); });
 }
 
 void SystemMenu::toggleAutostart()
 {
-    // The entry has turned its own check mark over; the flag and the entries
-    // decide it.
     bool on = false;
     try {
         on = m_autostart.toggleAutostart();
     } catch (...) {
-        m_controls.setChecked(m_entries.autostartMenuAction,
-                              m_autostart.isOn(m_store.setting(AutostartColumn)));
+        setAutostartOn(m_autostart.isOn(storedAutostartFlag()));
         throw;
     }
-    m_controls.setChecked(m_entries.autostartMenuAction, on);
+    setAutostartOn(on);
 }
 
 void SystemMenu::addShortcuts()
@@ -64,4 +64,12 @@ void SystemMenu::addShortcuts()
 void SystemMenu::showAbout()
 {
     m_messages.notice(aboutText());
+}
+
+void SystemMenu::setAutostartOn(bool on)
+{
+    if (m_autostartOn == on)
+        return;
+    m_autostartOn = on;
+    emit autostartChanged(on);
 }

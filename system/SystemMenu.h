@@ -1,8 +1,9 @@
 #pragma once
 
-#include "core/ControlModel.h"
 #include "system/Autostart.h"
 #include "system/Shortcuts.h"
+
+#include <QObject>
 
 class IDesktopFolders;
 class IMessages;
@@ -11,32 +12,36 @@ class Store;
 
 // The system entries of the "Ayarlar" menu: autostart at log-on, launchers
 // on the desktop and in the start menu, and the about message.
-class SystemMenu
+class SystemMenu : public QObject
 {
+    Q_OBJECT
 public:
-    struct Entries
-    {
-        Control autostartMenuAction;
-        Control shortcutsMenuAction;
-        Control aboutMenuAction;
-    };
-
     // executable: the running program's absolute path.
-    SystemMenu(ControlModel &controls, Store &store, IMessages &messages,
-               const IDesktopFolders &folders, const QString &executable, Entries entries);
+    SystemMenu(Store &store, IMessages &messages, const IDesktopFolders &folders,
+               const QString &executable, QObject *parent = nullptr);
 
-    // Start-up load: the autostart check mark from the flag acilis.
+    // Start-up load: whether autostart is on, from the stored flag and the entries.
     void registerStartupSteps(StartupLoad &load);
 
+    // The autostart check mark: the flag is on and an entry of ours exists.
+    bool isAutostartOn() const { return m_autostartOn; }
+
+    // Turns autostart over (see Autostart::toggleAutostart). An error that
+    // escapes it leaves the state as the store and the entries say.
     void toggleAutostart();
     void addShortcuts();
     void showAbout();
 
+signals:
+    void autostartChanged(bool on);
+
 private:
-    ControlModel &m_controls;
+    QString storedAutostartFlag() const;
+    void setAutostartOn(bool on);
+
     Store &m_store;
     IMessages &m_messages;
-    Entries m_entries;
     Autostart m_autostart;
     Shortcuts m_shortcuts;
+    bool m_autostartOn = false;
 };

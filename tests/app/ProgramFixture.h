@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeClock.h"
+#include "FakeDesktopFolders.h"
 #include "FakeFileDialogs.h"
 #include "FakeMediaPlayer.h"
 #include "FakeMessages.h"
@@ -25,6 +26,8 @@ struct ProgramFixture
     FakeMediaPlayer bellPlayer{clock};
     FakeMediaPlayer musicPlayer{clock};
     FakeMixer mixer;
+    // The desktop's folders for the "Ayarlar" entries; none unless a test sets them.
+    std::unique_ptr<FakeDesktopFolders> desktopFolders;
     std::unique_ptr<Shell> shell;
 
     ProgramFixture()
@@ -40,8 +43,16 @@ struct ProgramFixture
     // A shell as the window finds it: created, store not yet opened.
     Shell &create()
     {
-        const Platform platform{folder.path(), clock,      clock,       messages,
-                                fileDialogs,   bellPlayer, musicPlayer, mixer};
+        const Platform platform{folder.path(),
+                                clock,
+                                clock,
+                                messages,
+                                fileDialogs,
+                                bellPlayer,
+                                musicPlayer,
+                                mixer,
+                                desktopFolders.get(),
+                                folder.file(QStringLiteral("velorin"))};
         shell.reset(); // one open store at a time
         shell = std::make_unique<Shell>(platform);
         return *shell;

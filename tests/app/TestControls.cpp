@@ -51,10 +51,17 @@ private slots:
     void everyInteractiveWidgetIsAControl()
     {
         // The edit menu, which works on the focused field by itself.
-        const QSet<QString> notYetControls{"cutAction", "copyAction", "pasteAction",
-                                           "selectAllAction",
-                                           // The tray menu runs its entries itself.
-                                           "trayShowAction", "trayExitAction"};
+        const QSet<QString> notYetControls{
+            "cutAction", "copyAction", "pasteAction", "selectAllAction",
+            // The tray menu runs its entries itself.
+            "trayShowAction", "trayExitAction",
+            // So do the window's menus and page strips.
+            "dataEntryMenu", "titleMenuAction", "timetableMenuAction", "exitMenuAction",
+            "musicMenu", "bellSoundsMenuAction", "breakMusicMenuAction", "settingsMenu",
+            "autostartMenuAction", "startHiddenMenuAction", "shortcutsMenuAction",
+            "aboutMenuAction", "timetablePopupAction", "bellSoundsPopupAction",
+            "breakMusicPopupAction", "timetableStripCloseButton", "bellSoundsStripCloseButton",
+            "breakMusicStripCloseButton", "titleStripCloseButton"};
         const ControlModel &controls = f->shell->controls();
         QStringList unknown;
         for (QObject *object : interactiveObjects()) {

@@ -9,8 +9,10 @@
 #include "TempFolder.h"
 #include "app/Shell.h"
 #include "core/Errors.h"
+#include "system/StartHidden.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -31,6 +33,11 @@ private slots:
 
 private:
     Shell &makeShell();
+    // The day name the start-up load gave the left column; empty when none.
+    static QString dayShown(const QSignalSpy &spy)
+    {
+        return spy.isEmpty() ? QString() : spy.last().at(0).toString();
+    }
 
     std::unique_ptr<TempFolder> m_folder;
     std::unique_ptr<FakeClock> m_clock;
@@ -85,10 +92,11 @@ void TestStartup::loadSelectsTodayAndRunsOnce()
     QVERIFY(!shell.startHidden());
     QVERIFY(shell.clockTick().isClockTickEnabled());
     QCOMPARE(shell.store().todayRow().rowCount(), 7); // whole table until the load
+    QSignalSpy day(&shell, &Shell::dayNameLoaded);
     shell.runStartupLoad();
     QCOMPARE(shell.store().todayRow().rowCount(), 1);
     QCOMPARE(shell.store().todayRow().value("gunler"), QString("Perşembe"));
-    QCOMPARE(shell.controls().text(shell.controls().control("dayLabel")), QString("Perşembe"));
+    QCOMPARE(dayShown(day), QString("Perşembe"));
     QCOMPARE(shell.controls().text(shell.controls().control("titleBannerLabel")),
              QString("Okulumuzun Zil Sistemi"));
     QVERIFY(shell.startupLoad().hasRun());
@@ -119,7 +127,7 @@ void TestStartup::startHiddenFollowsTheExactFlag()
     Shell &shell = makeShell();
     shell.prepareStartup();
     QCOMPARE(shell.startHidden(), hidden);
-    QCOMPARE(shell.controls().isChecked(shell.controls().control("startHiddenMenuAction")), hidden);
+    QCOMPARE(shell.startHiddenSetting().isOn(), hidden);
 }
 
 void TestStartup::missingStoreIsReportedOnceAndWindowShown()
@@ -133,11 +141,12 @@ void TestStartup::missingStoreIsReportedOnceAndWindowShown()
     QVERIFY(m_messages->errors.first().contains(m_folder->file("gunsaat.mdb")));
 
     m_messages->errors.clear();
+    QSignalSpy day(&shell, &Shell::dayNameLoaded);
     shell.runStartupLoad();
     // Every step that reads the store fails the same way; the user hears of it once.
     QVERIFY2(m_messages->errors.size() == 1, qPrintable(m_messages->errors.join(" | ")));
     QVERIFY(m_messages->errors.first().contains(m_folder->file("gunsaat.mdb")));
-    QCOMPARE(shell.controls().text(shell.controls().control("dayLabel")), QString("Perşembe"));
+    QCOMPARE(dayShown(day), QString("Perşembe"));
     // The banner's step fails like the others rather than blanking the banner.
     QCOMPARE(shell.controls().text(shell.controls().control("titleBannerLabel")),
              QString("Velorin"));
@@ -154,10 +163,11 @@ void TestStartup::failingStepDoesNotStopLaterSteps()
     });
     shell.startupLoad().addStep(2.6, "after", [&] { ran << "after"; });
     shell.prepareStartup();
+    QSignalSpy day(&shell, &Shell::dayNameLoaded);
     shell.runStartupLoad();
     QCOMPARE(ran, (QStringList{"bad", "after"}));
     QCOMPARE(m_messages->errors, QStringList{"'abc' is not a valid integer value"});
-    QCOMPARE(shell.controls().text(shell.controls().control("dayLabel")), QString("Perşembe"));
+    QCOMPARE(dayShown(day), QString("Perşembe"));
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

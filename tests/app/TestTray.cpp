@@ -3,6 +3,7 @@
 
 #include "app/MainWindow.h"
 #include "app/TrayController.h"
+#include "app/WindowMenus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,6 +33,10 @@ class TestTray : public QObject
     QAction *entry(const char *name)
     {
         return window->findChild<QAction *>(QString::fromLatin1(name));
+    }
+    QWidget *region(const char *name)
+    {
+        return window->findChild<QWidget *>(QString::fromLatin1(name));
     }
     // Runs the event loop until the program is asked to end; -1 if it is not.
     int runUntilQuit(const std::function<void()> &action)
@@ -98,10 +103,8 @@ private slots:
         QCOMPARE(window->isVisible(), shown);
         // The load ran either way: the window would show the main page.
         QVERIFY(f->shell->startupLoad().hasRun());
-        QVERIFY(f->shell->controls().isVisible(
-            f->shell->controls().control(QStringLiteral("bellTestPanel"))));
-        QVERIFY(!f->shell->controls().isVisible(
-            f->shell->controls().control(QStringLiteral("timetablePage"))));
+        QVERIFY(!region("bellTestPanel")->isHidden());
+        QVERIFY(region("timetablePage")->isHidden());
         QCOMPARE(entry("startHiddenMenuAction")->isChecked(), systray == QLatin1String("True"));
     }
 
@@ -160,8 +163,7 @@ private slots:
         }
         f->messages.errors.clear();
         // Something the user did while the window was away stays as it is.
-        f->shell->controls().userClick(
-            f->shell->controls().control(QStringLiteral("timetableMenuAction")));
+        entry("timetableMenuAction")->trigger();
 
         if (how == QLatin1String("double-click")) {
             tray->doubleClick();
@@ -175,9 +177,7 @@ private slots:
         QTRY_VERIFY(!window->isMinimized());
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         // Showing only shows: the start-up load did not run again.
-        QVERIFY(f->shell->controls().isVisible(
-            f->shell->controls().control(QStringLiteral("timetablePage"))));
-        QVERIFY(window->findChild<QWidget *>(QStringLiteral("timetablePage"))->isVisible());
+        QVERIFY(region("timetablePage")->isVisible());
         QVERIFY(f->messages.errors.isEmpty());
     }
 
@@ -212,7 +212,7 @@ private slots:
         QFETCH(bool, menuBarLocked);
         start();
         if (menuBarLocked)
-            f->shell->pages().disableMainMenu();
+            window->menus().disableMainMenu();
         QAction *exit = entry(entryName.toLatin1().constData());
         QVERIFY(exit && exit->isEnabled());
         QCOMPARE(runUntilQuit([exit] { exit->trigger(); }), 0);

@@ -3,6 +3,7 @@
 
 #include "app/EditMenu.h"
 #include "app/MainWindow.h"
+#include "app/WindowMenus.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -12,6 +13,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -309,8 +311,8 @@ private slots:
     void popUpMenuStaysUsableWhileTheMenuBarIsLocked()
     {
         const QStringList menus{"dataEntryMenu", "musicMenu", "settingsMenu"};
-        f->shell->pages().disableMainMenu();
-        f->shell->pages().disableMainMenu();
+        window->menus().disableMainMenu();
+        window->menus().disableMainMenu();
         for (const QString &menu : menus)
             QVERIFY2(!find<QAction>(menu)->isEnabled(), qPrintable(menu));
         for (QAction *entry : window->popupMenu()->actions())
@@ -318,7 +320,7 @@ private slots:
         find<QAction>("timetablePopupAction")->trigger();
         QVERIFY(find("timetablePage")->isVisible());
 
-        f->shell->pages().enableMainMenu();
+        window->menus().enableMainMenu();
         for (const QString &menu : menus)
             QVERIFY2(find<QAction>(menu)->isEnabled(), qPrintable(menu));
     }
@@ -463,6 +465,49 @@ private slots:
         QCOMPARE(clock->text(), QStringLiteral("09:05:08")); // not before the second turns
         f->clock.advance(1);
         QCOMPARE(clock->text(), QStringLiteral("00:00:00"));
+    }
+
+    // The left column's day: today's name from the start-up load, and the
+    // new day's as soon as the clock has read it.
+    void dayLabelShowsToday()
+    {
+        auto *day = find<QLabel>("dayLabel");
+        QCOMPARE(day->text(), QStringLiteral("Salı"));
+        f->clock.setNow(QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59)));
+        f->clock.advance(1000);
+        QCOMPARE(day->text(), QStringLiteral("Çarşamba"));
+    }
+
+    // The "Ayarlar" entries reach the desktop where the program knows its
+    // folders; the check mark follows what was done.
+    void settingsEntriesActOnTheDesktop()
+    {
+        window.reset();
+        f->desktopFolders =
+            std::make_unique<FakeDesktopFolders>(f->folder.file(QStringLiteral("masaustu")));
+        start();
+        f->messages.notices.clear();
+        auto *autostart = find<QAction>("autostartMenuAction");
+        QVERIFY(!autostart->isChecked());
+        autostart->trigger();
+        QVERIFY(autostart->isChecked());
+        QVERIFY(QFile::exists(f->desktopFolders->autostart + "/Velorin.desktop"));
+        QCOMPARE(f->messages.notices.takeLast(),
+                 QStringLiteral("Velorin bilgisayar açılışında çalışacak. "));
+
+        // Not written, not marked: the entry goes back to what is stored.
+        autostart->trigger();
+        QVERIFY(!autostart->isChecked());
+        f->desktopFolders->autostart = f->folder.file(QStringLiteral("yok/autostart"));
+        f->desktopFolders->userAutostart.clear();
+        autostart->trigger();
+        QVERIFY(!autostart->isChecked());
+        QCOMPARE(f->messages.errors.size(), 1);
+
+        find<QAction>("shortcutsMenuAction")->trigger();
+        QVERIFY(QFile::exists(f->desktopFolders->desktop + "/velorin.desktop"));
+        find<QAction>("aboutMenuAction")->trigger();
+        QVERIFY(f->messages.notices.last().contains(QStringLiteral("Velorin")));
     }
 
     void closeButtonHidesAndTheProgramRunsOn()

@@ -67,18 +67,18 @@ struct CeremonyFixture : EngineFixture
         return ceremonies().isEndPollActive() || ceremonies().isSilencePollActive() ||
                ceremonies().isProgressPollActive();
     }
-    bool mainMenuEnabled()
+    // The window locks its menu bar from a ceremony's start to its end.
+    bool menuLocked = false;
+    void start()
     {
-        const PageNavigator::Menus &m = shell->pages().menus();
-        return controls().isEnabled(m.dataEntryMenu) && controls().isEnabled(m.musicMenu) &&
-               controls().isEnabled(m.settingsMenu);
+        if (!shell)
+            build();
+        QObject::connect(&ceremonies(), &Ceremonies::started, [this] { menuLocked = true; });
+        QObject::connect(&ceremonies(), &Ceremonies::ended, [this] { menuLocked = false; });
+        EngineFixture::start();
     }
-    bool mainMenuDisabled()
-    {
-        const PageNavigator::Menus &m = shell->pages().menus();
-        return !controls().isEnabled(m.dataEntryMenu) && !controls().isEnabled(m.musicMenu) &&
-               !controls().isEnabled(m.settingsMenu);
-    }
+    bool mainMenuEnabled() { return !menuLocked; }
+    bool mainMenuDisabled() { return menuLocked; }
 };
 
 // The eight buttons of the bell-test panel, and which of them an idle panel enables.

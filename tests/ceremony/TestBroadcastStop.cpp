@@ -70,7 +70,7 @@ void TestBroadcastStop::startsRunningWithTheNoticeHidden()
     // Whatever the last run did, a start is a running broadcast.
     f->start();
     QVERIFY(!f->controls().isChecked(f->broadcast().broadcastStopCheckBox()));
-    QVERIFY(!f->controls().isVisible(f->shell->pages().broadcastNoticePanel()));
+    QVERIFY(!f->controls().isVisible(f->controls().control("broadcastNoticePanel")));
     QVERIFY(f->shell->clockTick().isClockTickEnabled());
 }
 
@@ -78,7 +78,7 @@ void TestBroadcastStop::stopShowsTheNoticeAndResumeHidesIt()
 {
     f->start();
     const Control box = f->broadcast().broadcastStopCheckBox();
-    const Control notice = f->shell->pages().broadcastNoticePanel();
+    const Control notice = f->controls().control("broadcastNoticePanel");
     f->controls().userToggle(box);
     QVERIFY(f->controls().isVisible(notice));
     QCOMPARE(f->controls().text(notice), "Zil sistemi durduruldu");
@@ -167,7 +167,7 @@ void TestBroadcastStop::breakMusicStopsAndDoesNotComeBack()
 void TestBroadcastStop::ceremonyPanelLiesOverTheNotice()
 {
     f->start();
-    const Control notice = f->shell->pages().broadcastNoticePanel();
+    const Control notice = f->controls().control("broadcastNoticePanel");
     QStringList raised;
     connect(&f->controls(), &ControlModel::raised, [&](const QString &name) { raised << name; });
     f->controls().userToggle(f->broadcast().broadcastStopCheckBox());
@@ -176,7 +176,7 @@ void TestBroadcastStop::ceremonyPanelLiesOverTheNotice()
     f->click("sirenFinishButton");
     // The notice is there again once the ceremony's panel is gone.
     QVERIFY(f->controls().isVisible(notice));
-    QVERIFY(!f->controls().isVisible(f->shell->pages().ceremonyPanel()));
+    QVERIFY(!f->controls().isVisible(f->controls().control("ceremonyPanel")));
 }
 
 void TestBroadcastStop::mainVolume_data()

@@ -99,7 +99,7 @@ void TestCeremonies::checkIdle()
         QVERIFY(!f->visible(QLatin1String(box) + QLatin1String("StopButton")));
         QVERIFY(f->visible(QLatin1String(box) + QLatin1String("SideStopButton")));
     }
-    QVERIFY(!f->controls().isVisible(f->shell->pages().ceremonyPanel()));
+    QVERIFY(!f->controls().isVisible(f->controls().control("ceremonyPanel")));
     for (const QString &button : BellTestButtons)
         QVERIFY2(f->enabled(button) == BellTestIdleEnabled.contains(button), qPrintable(button));
     QVERIFY(f->mainMenuEnabled());
@@ -167,7 +167,7 @@ void TestCeremonies::runningLayout()
         QCOMPARE(f->visible(name + "StopButton"), name == box);
         QCOMPARE(f->visible(name + "FinishButton"), name == box);
     }
-    const Control panel = f->shell->pages().ceremonyPanel();
+    const Control panel = f->controls().control("ceremonyPanel");
     QVERIFY(f->controls().isVisible(panel));
     QCOMPARE(f->controls().text(panel), status);
     QCOMPARE(f->text("ceremonyPauseButton"), pauseCaption);
@@ -346,14 +346,14 @@ void TestCeremonies::silenceThenAnthem()
     // The anthem starts at the slider's volume of that moment.
     f->controls().userSetValue(f->control("mainVolumeSlider"), 55);
     f->clock.advance(CeremonyFixture::SilenceMs - 500);
-    QCOMPARE(f->controls().text(f->shell->pages().ceremonyPanel()), "Saygı Duruşu Çalıyor");
+    QCOMPARE(f->controls().text(f->controls().control("ceremonyPanel")), "Saygı Duruşu Çalıyor");
     QVERIFY(!f->ceremonies().isEndPollActive());
 
     f->clock.advance(1000);
     QCOMPARE(f->bellPlayer.openFile(), f->anthem());
     QVERIFY(f->bellPlayer.isPlaying());
     QCOMPARE(f->mixer.left, levelOf(55));
-    QCOMPARE(f->controls().text(f->shell->pages().ceremonyPanel()), "İstiklal Marşı Çalıyor");
+    QCOMPARE(f->controls().text(f->controls().control("ceremonyPanel")), "İstiklal Marşı Çalıyor");
     QCOMPARE(f->maximum("ceremonyProgressBar"), int(CeremonyFixture::AnthemMs));
     // Everything else stays as the silence left it.
     QCOMPARE(f->text("ceremonyPauseButton"), "Marşı Durdur");
@@ -485,7 +485,7 @@ void TestCeremonies::bellMinuteCutsTheCeremony()
     QVERIFY(f->bellPlayer.isPlaying());
     QVERIFY(!f->ceremonies().running());
     QVERIFY(!f->anyPollActive());
-    QVERIFY(!f->controls().isVisible(f->shell->pages().ceremonyPanel()));
+    QVERIFY(!f->controls().isVisible(f->controls().control("ceremonyPanel")));
     QVERIFY(f->visible("anthemStartButton"));
     QVERIFY(f->enabled("anthemStartButton"));
     QVERIFY(!f->visible("anthemStopButton"));

@@ -291,7 +291,7 @@ void TestBellArming::armedBellThatMustNotRing()
     if (event == "broadcast") {
         f->controls().userToggle(f->broadcast().broadcastStopCheckBox());
     } else {
-        f->shell->pages().openTimetablePage(); // shows today
+        f->shell->timetable().showToday(); // as opening the page does
         type(3, Schema::BellKind::LessonExit, "xx:xx");
         f->controls().userClick(f->shell->timetable().timetableSaveButton());
     }
@@ -361,7 +361,7 @@ void TestBellArming::timetableSavedWithAnotherBellArmsThatOne()
     QVERIFY(f->folder.sql(sql({"3dcikis=10:40"})));
     f->start();
     f->clock.advanceTo(ArmedAt.addMSecs(100));
-    f->shell->pages().openTimetablePage();
+    f->shell->timetable().showToday();
     type(3, Schema::BellKind::LessonExit, "xx:xx");
     type(4, Schema::BellKind::TeacherEntry, "10:40");
     f->controls().userClick(f->shell->timetable().timetableSaveButton());

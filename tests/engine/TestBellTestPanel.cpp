@@ -56,7 +56,7 @@ void TestBellTestPanel::init()
     m_panel =
         new BellTestPanel(f->shell->bellTest(),
                           new BreakMusicBox(f->music(), f->schedule(), f->messages), m_host.get());
-    m_panel->setObjectName(f->shell->pages().bellTestPanel().name());
+    m_panel->setObjectName(QStringLiteral("bellTestPanel"));
     m_panel->move(200, 126);
     m_binder = std::make_unique<ControlBinder>(f->controls(), m_host.get());
     m_binder->bindAll();

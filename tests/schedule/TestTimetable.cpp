@@ -152,9 +152,8 @@ void TestTimetable::startShowsToday()
 void TestTimetable::unsavedEditsDroppedOnDayChangeAndReopen()
 {
     start(at(Monday, QTime(7, 0)));
-    const Control &menu = f->shell->pages().menus().timetableMenuAction;
-    const Control &back = f->shell->pages().closeButtons().timetableBackButton;
-    click(menu);
+    // Opening the page shows today.
+    timetable().showToday();
     type(1, BellKind::LessonExit, "09:15");
     QCOMPARE(controls().text(field(1, BellKind::LessonExit)), "09:15");
 
@@ -168,10 +167,7 @@ void TestTimetable::unsavedEditsDroppedOnDayChangeAndReopen()
     type(1, BellKind::LessonExit, "09:15");
     chooseDay("Cuma");
     type(2, BellKind::StudentEntry, "09:19");
-    click(back);
-    QVERIFY(!controls().isVisible(f->shell->pages().timetablePage()));
-    click(menu);
-    QVERIFY(controls().isVisible(f->shell->pages().timetablePage()));
+    timetable().showToday();
     QCOMPARE(controls().text(timetable().dayComboBox()), "Pazartesi");
     QCOMPARE(shownFields(), Weekday);
     click(timetable().timetableSaveButton());
@@ -199,7 +195,7 @@ void TestTimetable::savingTodayRingsFromTheNextMinute()
     start(at(Monday, QTime(9, 30, 20)));
     f->clock.advance(1000);
     QVERIFY(f->bellPlayer.log.isEmpty());
-    click(f->shell->pages().menus().timetableMenuAction);
+    timetable().showToday();
     type(2, BellKind::LessonExit, "09:31");
     // Not saved yet: today's row still has 10:00.
     QCOMPARE(f->store().todayRow().value("2dcikis"), "10:00");
@@ -443,24 +439,21 @@ void TestTimetable::failedStatementStopsTheCopy()
 void TestTimetable::titleCloseKeepsBannerAndText()
 {
     start(at(Monday, QTime(7, 0)));
-    PageNavigator &pages = f->shell->pages();
     TitleEditor &title = f->shell->titleEditor();
-    const QString stored = controls().text(pages.titleBannerLabel());
+    const Control banner = controls().control("titleBannerLabel");
+    const QString stored = controls().text(banner);
     QCOMPARE(controls().text(title.titleTextEdit()), stored);
 
-    click(pages.menus().titleMenuAction);
+    // Typed, then the editor closed (the window hides it): nothing changes.
     controls().userSetText(title.titleTextEdit(), "Yeni Başlık\nİkinci satır");
-    click(pages.closeButtons().titleStripCloseButton);
-    QVERIFY(!controls().isVisible(pages.titlePage()));
-    QVERIFY(controls().isVisible(pages.titleBannerLabel()));
-    QCOMPARE(controls().text(pages.titleBannerLabel()), stored);
+    QVERIFY(controls().isVisible(banner));
+    QCOMPARE(controls().text(banner), stored);
 
     // Reopened: the typed text is still there; saving puts it on the banner.
-    click(pages.menus().titleMenuAction);
     QCOMPARE(controls().text(title.titleTextEdit()), "Yeni Başlık\nİkinci satır");
     click(title.titleSaveButton());
-    QCOMPARE(controls().text(pages.titleBannerLabel()), "Yeni Başlık\nİkinci satır");
-    QVERIFY(!controls().isVisible(pages.titlePage()));
+    QCOMPARE(controls().text(banner), "Yeni Başlık\nİkinci satır");
+    QVERIFY(!controls().isVisible(controls().control("titlePage")));
     Store other(f->folder.path());
     other.openStore();
     QCOMPARE(other.titleRow().value("baslik"), "Yeni Başlık\nİkinci satır");

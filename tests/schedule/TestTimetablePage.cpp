@@ -109,7 +109,7 @@ private slots:
         }
         QCOMPARE(walked, expected);
         // Enter moved past the buttons without pressing any of them.
-        QVERIFY(controls().isVisible(f->shell->pages().timetablePage()));
+        QVERIFY(find<QWidget>("timetablePage")->isVisible());
         QCOMPARE(f->messages.notices, QStringList());
         QCOMPARE(f->messages.questions, QStringList());
     }

@@ -89,7 +89,6 @@ void TestBellSoundSettings::chosenFileWaitsForTheNextWrite()
 
     // The page is closed without "Kaydet"; the teacher's slider on the main
     // page writes the row, and the chosen file goes with it.
-    c().userClick(c().control("bellSoundsCloseButton"));
     c().userSetValue(c().control("teacherBellVolumeSlider"), 42);
     QCOMPARE(f->storedSetting("ogretgirses"), "42");
     QCOMPARE(f->storedSetting("ogrzili"), chosen);

@@ -47,7 +47,8 @@ void TestBellSoundsPage::init()
     m_page = std::make_unique<QWidget>(); // stands for the page's frame
     m_page->resize(614, 370);
     new BellSoundsPage(f->shell->bellSounds(),
-                       f->shell->pages().closeButtons().bellSoundsCloseButton, m_page.get());
+                       f->controls().declare(QStringLiteral("bellSoundsCloseButton")),
+                       m_page.get());
     m_binder = std::make_unique<ControlBinder>(f->controls(), m_page.get());
     m_binder->bindAll();
     m_page->show();

@@ -1,110 +1,193 @@
-// The "Ayarlar" entries through the composed program: the autostart check
-// mark follows the flag from the start-up load on, and each entry writes its
-// launchers and says so.
+// The "Ayarlar" entries on their own: a store on a program folder, fake
+// desktop folders and message boxes. The autostart state follows the flag
+// from the start-up load on, each entry writes its launchers and says so,
+// and the start-hidden flag turns over and tells what the next start does.
 
-#include "../engine/EngineFixture.h"
 #include "FakeDesktopFolders.h"
+#include "FakeMessages.h"
+#include "TempFolder.h"
 
+#include "core/StartupLoad.h"
+#include "store/Store.h"
+#include "system/StartHidden.h"
+#include "system/SystemMenu.h"
+
+#include <QFile>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 class TestSystemMenu : public QObject
 {
     Q_OBJECT
+
+    std::unique_ptr<TempFolder> folder;
+    std::unique_ptr<FakeDesktopFolders> folders;
+    std::unique_ptr<FakeMessages> box;
+    std::unique_ptr<Store> store;
+    std::unique_ptr<SystemMenu> menu;
+
+    // The store opened and the start-up load run, as the program starts.
+    SystemMenu &start()
+    {
+        store = std::make_unique<Store>(folder->path());
+        store->openStore();
+        menu = std::make_unique<SystemMenu>(*store, *box, *folders,
+                                            folder->file(QStringLiteral("velorin")));
+        StartupLoad load(*box);
+        menu->registerStartupSteps(load);
+        load.run();
+        return *menu;
+    }
+    // What another reader of the file finds.
+    Settings stored() const
+    {
+        Store other(folder->path());
+        other.openStore();
+        return other.settings();
+    }
+    QString autostartEntry() const { return folders->autostart + "/Velorin.desktop"; }
+
 private slots:
     void init()
     {
-        f = std::make_unique<EngineFixture>(QDateTime(QDate(2024, 9, 10), QTime(21, 0), Qt::UTC));
-        QVERIFY(f->databaseReady);
-        folders = std::make_unique<FakeDesktopFolders>(f->folder.file("masaustu"));
+        folder = std::make_unique<TempFolder>();
+        QVERIFY(folder->installDatabase());
+        folders = std::make_unique<FakeDesktopFolders>(folder->file(QStringLiteral("masaustu")));
+        box = std::make_unique<FakeMessages>();
     }
     void cleanup()
     {
-        f.reset();
+        menu.reset();
+        store.reset();
         folders.reset();
+        folder.reset();
+        box.reset();
     }
 
     void autostartFollowsTheFlag()
     {
-        QVERIFY(f->folder.sql("UPDATE calmasuresi SET acilis = 'True';"));
-        QVERIFY(QFile(folders->autostart + "/Velorin.desktop").open(QIODevice::WriteOnly));
-        start();
-        const Control &entry = f->shell->pages().menus().autostartMenuAction;
-        QVERIFY(f->controls().isChecked(entry));
+        QVERIFY(folder->sql("UPDATE calmasuresi SET acilis = 'True';"));
+        QVERIFY(QFile(autostartEntry()).open(QIODevice::WriteOnly));
+        SystemMenu &m = start();
+        QVERIFY(m.isAutostartOn());
+        QSignalSpy changed(&m, &SystemMenu::autostartChanged);
 
-        f->controls().userToggle(entry); // off
-        QVERIFY(!f->controls().isChecked(entry));
-        QCOMPARE(f->storedSetting("acilis"), QString("False"));
-        QCOMPARE(f->messages.notices.last(),
-                 QString("Velorin bilgisayar açılışında çalışmayacak. "));
+        m.toggleAutostart(); // off
+        QVERIFY(!m.isAutostartOn());
+        QCOMPARE(stored().autostart, false);
+        QCOMPARE(box->notices.last(), QString("Velorin bilgisayar açılışında çalışmayacak. "));
 
-        f->controls().userToggle(entry); // on
-        QVERIFY(f->controls().isChecked(entry));
-        QVERIFY(QFile::exists(folders->autostart + "/Velorin.desktop"));
-        QCOMPARE(f->messages.notices.last(), QString("Velorin bilgisayar açılışında çalışacak. "));
+        m.toggleAutostart(); // on
+        QVERIFY(m.isAutostartOn());
+        QVERIFY(QFile::exists(autostartEntry()));
+        QCOMPARE(box->notices.last(), QString("Velorin bilgisayar açılışında çalışacak. "));
+        QCOMPARE(changed.count(), 2);
 
-        // Without the rights to write the entry the mark and the flag go back off.
-        f->controls().userToggle(entry); // off again
-        folders->autostart = f->folder.file("yok/autostart");
+        // Without the rights to write the entry the state and the flag go back off.
+        m.toggleAutostart(); // off again
+        folders->autostart = folder->file("yok/autostart");
         folders->userAutostart.clear();
-        f->controls().userToggle(entry);
-        QVERIFY(!f->controls().isChecked(entry));
-        QCOMPARE(f->storedSetting("acilis"), QString("False"));
-        QCOMPARE(f->messages.errors.size(), 1);
+        m.toggleAutostart();
+        QVERIFY(!m.isAutostartOn());
+        QCOMPARE(stored().autostart, false);
+        QCOMPARE(box->errors.size(), 1);
     }
 
     void markMeansAnEntryExists()
     {
         // The flag alone, as from another account, starts nothing here.
-        QVERIFY(f->folder.sql("UPDATE calmasuresi SET acilis = 'True';"));
-        start();
-        const Control &entry = f->shell->pages().menus().autostartMenuAction;
-        QVERIFY(!f->controls().isChecked(entry));
+        QVERIFY(folder->sql("UPDATE calmasuresi SET acilis = 'True';"));
+        SystemMenu &m = start();
+        QVERIFY(!m.isAutostartOn());
 
         // Only root may write the machine-wide entry; this account takes one.
-        folders->autostart = f->folder.file("yok/autostart");
-        f->messages.answers << true;
-        f->controls().userToggle(entry);
-        QVERIFY(f->controls().isChecked(entry));
-        QCOMPARE(f->messages.questions.size(), 1);
+        folders->autostart = folder->file("yok/autostart");
+        box->answers << true;
+        m.toggleAutostart();
+        QVERIFY(m.isAutostartOn());
+        QCOMPARE(box->questions.size(), 1);
         QVERIFY(QFile::exists(folders->userAutostart + "/Velorin.desktop"));
-        QCOMPARE(f->storedSetting("acilis"), QString("True"));
-        QCOMPARE(f->messages.notices.last(),
-                 QString("Velorin bu hesapla oturum açıldığında çalışacak. "));
+        QCOMPARE(stored().autostart, true);
+        QCOMPARE(box->notices.last(), QString("Velorin bu hesapla oturum açıldığında çalışacak. "));
 
         // Turning it off removes this account's entry.
-        f->controls().userToggle(entry);
-        QVERIFY(!f->controls().isChecked(entry));
+        m.toggleAutostart();
+        QVERIFY(!m.isAutostartOn());
         QVERIFY(!QFile::exists(folders->userAutostart + "/Velorin.desktop"));
-        QCOMPARE(f->storedSetting("acilis"), QString("False"));
-        QCOMPARE(f->messages.errors, QStringList());
+        QCOMPARE(stored().autostart, false);
+        QCOMPARE(box->errors, QStringList());
+    }
+
+    // A flag that cannot be stored: the error reaches the caller and the
+    // state stays as the store and the entries have it.
+    void failedStoreLeavesTheState()
+    {
+        SystemMenu &m = start();
+        QVERIFY(!m.isAutostartOn());
+        QVERIFY(folder->sql("DROP TABLE calmasuresi;"));
+        QVERIFY_THROWS_EXCEPTION(std::exception, m.toggleAutostart());
+        QVERIFY(!m.isAutostartOn());
+        QVERIFY(!QFile::exists(autostartEntry()));
     }
 
     void shortcutsAndAbout()
     {
-        start();
-        f->controls().userClick(f->shell->pages().menus().shortcutsMenuAction);
+        SystemMenu &m = start();
+        m.addShortcuts();
         QVERIFY(QFile::exists(folders->desktop + "/velorin.desktop"));
         QVERIFY(QFile::exists(folders->programs + "/velorin.desktop"));
-        QCOMPARE(f->messages.notices.last(),
-                 QString("Masaüstüne ve Başlat Menüsüne kısayol eklendi "));
+        QCOMPARE(box->notices.last(), QString("Masaüstüne ve Başlat Menüsüne kısayol eklendi "));
 
-        f->controls().userClick(f->shell->pages().menus().aboutMenuAction);
-        QVERIFY(f->messages.notices.last().contains("Velorin"));
-        QCOMPARE(f->messages.errors, QStringList());
+        m.showAbout();
+        QVERIFY(box->notices.last().contains("Velorin"));
+        QCOMPARE(box->errors, QStringList());
     }
 
-private:
-    void start()
+    void startHiddenTurnsOverAndTellsTheNextStart_data()
     {
-        f->platform = std::make_unique<Platform>(
-            Platform{f->folder.path(), f->clock, f->clock, f->messages, f->dialogs, f->bellPlayer,
-                     f->musicPlayer, f->mixer, folders.get(), f->folder.file("velorin")});
-        f->shell = std::make_unique<Shell>(*f->platform);
-        f->start();
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("afterFirst");
+        QTest::newRow("off") << "False" << true;
+        QTest::newRow("on") << "True" << false;
+        QTest::newRow("other case counts as off") << "true" << true;
+        QTest::newRow("empty counts as off") << "" << true;
+    }
+    void startHiddenTurnsOverAndTellsTheNextStart()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, afterFirst);
+        QVERIFY(folder->sql(QString("UPDATE calmasuresi SET systray = '%1';").arg(stored)));
+        start();
+        StartHidden setting(*store, *box);
+        QVERIFY(!setting.isOn()); // until it is loaded
+        setting.load();
+        QCOMPARE(setting.isOn(), stored == QLatin1String("True"));
+        QSignalSpy changed(&setting, &StartHidden::changed);
+
+        for (const bool expected : {afterFirst, !afterFirst}) {
+            setting.toggleStartHidden();
+            QCOMPARE(setting.isOn(), expected);
+            QCOMPARE(this->stored().startHidden, expected);
+            QCOMPARE(changed.takeFirst().at(0).toBool(), expected);
+            QVERIFY(box->notices.takeLast().startsWith(
+                expected ? QString("Velorin açılışta görünmeyecek.\n")
+                         : QString("Velorin ilk açılışta görünecek.\n")));
+        }
+        QCOMPARE(box->errors, QStringList());
     }
 
-    std::unique_ptr<EngineFixture> f;
-    std::unique_ptr<FakeDesktopFolders> folders;
+    void startHiddenThatCannotBeStoredStaysAsItWas()
+    {
+        start();
+        StartHidden setting(*store, *box);
+        setting.load();
+        QVERIFY(folder->sql("DROP TABLE calmasuresi;"));
+        QVERIFY_THROWS_EXCEPTION(std::exception, setting.toggleStartHidden());
+        QVERIFY(!setting.isOn());
+        QVERIFY(box->notices.isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSystemMenu)
