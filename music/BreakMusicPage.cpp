@@ -3,7 +3,6 @@
 #include "core/Guard.h"
 #include "music/BreakMusic.h"
 
-#include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,41 +17,8 @@ namespace {
 // The page's caption strip takes its left edge; the contents start right of it.
 constexpr int StripRight = 30;
 constexpr QSize PageSize{614, 370};
-
-QWidget *fixed(QWidget *widget, int width, int height)
-{
-    widget->setFixedSize(width, height);
-    return widget;
-}
-
-QFrame *group(int height)
-{
-    auto *frame = new QFrame;
-    frame->setProperty("group", true);
-    frame->setFixedSize(226, height);
-    return frame;
-}
-
-// A group's contents, one under the other; left, top and bottom count from
-// the group's outer edge, its 1 px border included.
-QVBoxLayout *column(QFrame *group, int top, int bottom, int spacing)
-{
-    auto *layout = new QVBoxLayout(group);
-    layout->setContentsMargins(10 - 1, top - 1, 0, bottom - 1);
-    layout->setSpacing(spacing);
-    layout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return layout;
-}
-
-QHBoxLayout *row(int spacing, const QList<QWidget *> &widgets)
-{
-    auto *layout = new QHBoxLayout;
-    layout->setSpacing(spacing);
-    for (QWidget *widget : widgets)
-        layout->addWidget(widget);
-    layout->addStretch();
-    return layout;
-}
+constexpr int ColumnLeft = 384;
+constexpr int ColumnWidth = 220;
 
 QPushButton *button(const QString &name, const QString &text, QWidget *parent)
 {
@@ -93,72 +59,61 @@ BreakMusicPage::BreakMusicPage(BreakMusic &music, IMessages &messages, QWidget *
         "QProgressBar { border: 1px solid #8ea6c8; border-radius: 3px; background: white; }"
         "QProgressBar::chunk { background: #2e8b57; }"));
 
-    // The playlist on the left, three groups on the right (choosing the
-    // files, the page's volume, trying the playlist out), the two close
-    // buttons below. Sizes are fixed: the page has the same size always.
     m_playlistView = new QListWidget(this);
     m_playlistView->setObjectName(QStringLiteral("playlistView"));
     m_playlistView->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_playlistView->setFixedSize(330, 312);
+    place(m_playlistView, 40, 10, 330, 312);
 
-    auto *files = group(70);
-    auto *filesLayout = column(files, 6, 10, 6);
-    filesLayout->addWidget(fixed(caption(QStringLiteral("playlistFilesCaption"),
-                                         QStringLiteral("Çalacak Müzikleri Seç"), files),
-                                 212, 20));
-    auto *open = button(QStringLiteral("playlistOpenButton"), QStringLiteral("Aç"), files);
-    filesLayout->addWidget(fixed(open, 208, 28));
+    // Choosing the files.
+    const auto group = [this](int top, int height) {
+        auto *frame = new QFrame(this);
+        frame->setProperty("group", true);
+        place(frame, ColumnLeft - 6, top, ColumnWidth + 6, height);
+    };
+    group(10, 70);
+    place(caption(QStringLiteral("playlistFilesCaption"), QStringLiteral("Çalacak Müzikleri Seç"),
+                  this),
+          ColumnLeft + 4, 16, ColumnWidth - 8, 20);
+    auto *open = button(QStringLiteral("playlistOpenButton"), QStringLiteral("Aç"), this);
+    place(open, ColumnLeft + 4, 42, ColumnWidth - 12, 28);
 
-    auto *volume = group(70);
-    auto *volumeLayout = column(volume, 6, 12, 8);
-    volumeLayout->addWidget(fixed(caption(QStringLiteral("playlistVolumeCaption"),
-                                          QStringLiteral("Ses Şiddetini Ayarla"), volume),
-                                  212, 20));
-    m_playlistVolumeEdit = new QLineEdit(volume);
+    // The page's volume.
+    group(90, 70);
+    place(caption(QStringLiteral("playlistVolumeCaption"), QStringLiteral("Ses Şiddetini Ayarla"),
+                  this),
+          ColumnLeft + 4, 96, ColumnWidth - 8, 20);
+    m_playlistVolumeEdit = new QLineEdit(this);
     m_playlistVolumeEdit->setObjectName(QStringLiteral("playlistVolumeEdit"));
     m_playlistVolumeEdit->setAlignment(Qt::AlignCenter);
-    m_playlistVolumeSlider = new QSlider(Qt::Horizontal, volume);
+    place(m_playlistVolumeEdit, ColumnLeft + 4, 124, 47, 24);
+    m_playlistVolumeSlider = new QSlider(Qt::Horizontal, this);
     m_playlistVolumeSlider->setObjectName(QStringLiteral("playlistVolumeSlider"));
     m_playlistVolumeSlider->setRange(0, 100);
     m_playlistVolumeSlider->setPageStep(10);
-    volumeLayout->addLayout(
-        row(7, {fixed(m_playlistVolumeEdit, 47, 24), fixed(m_playlistVolumeSlider, 154, 24)}));
+    place(m_playlistVolumeSlider, ColumnLeft + 58, 124, ColumnWidth - 66, 24);
 
-    auto *trial = group(152);
-    auto *trialLayout = column(trial, 20, 16, 0);
-    m_playlistProgressBar = new QProgressBar(trial);
+    // Trying the playlist out: its progress, play and stop.
+    group(170, 152);
+    m_playlistProgressBar = new QProgressBar(this);
     m_playlistProgressBar->setObjectName(QStringLiteral("playlistProgressBar"));
     m_playlistProgressBar->setTextVisible(false);
-    trialLayout->addWidget(fixed(m_playlistProgressBar, 208, 18));
-    trialLayout->addSpacing(6);
-    m_playlistProgressLabel = new QLabel(trial);
+    place(m_playlistProgressBar, ColumnLeft + 4, 190, ColumnWidth - 12, 18);
+    m_playlistProgressLabel = new QLabel(this);
     m_playlistProgressLabel->setObjectName(QStringLiteral("playlistProgressLabel"));
     m_playlistProgressLabel->setAlignment(Qt::AlignCenter);
-    trialLayout->addWidget(fixed(m_playlistProgressLabel, 208, 20));
-    trialLayout->addSpacing(28);
-    auto *play = button(QStringLiteral("playlistPlayButton"), QStringLiteral("Şimdi Çal"), trial);
-    auto *stop = button(QStringLiteral("playlistStopButton"), QStringLiteral("Durdur"), trial);
-    trialLayout->addLayout(row(8, {fixed(play, 100, 44), fixed(stop, 100, 44)}));
-
-    auto *groups = new QVBoxLayout;
-    groups->setSpacing(10);
-    for (QFrame *each : {files, volume, trial})
-        groups->addWidget(each);
+    place(m_playlistProgressLabel, ColumnLeft + 4, 214, ColumnWidth - 12, 20);
+    const int half = (ColumnWidth - 12 - 8) / 2;
+    auto *play = button(QStringLiteral("playlistPlayButton"), QStringLiteral("Şimdi Çal"), this);
+    place(play, ColumnLeft + 4, 262, half, 44);
+    auto *stop = button(QStringLiteral("playlistStopButton"), QStringLiteral("Durdur"), this);
+    place(stop, ColumnLeft + 12 + half, 262, half, 44);
 
     auto *close =
         button(QStringLiteral("breakMusicCloseButton"), QStringLiteral("Sayfayı Kapat"), this);
+    place(close, 40, 335, 250, 28);
     auto *stopAndClose = button(QStringLiteral("breakMusicStopAndCloseButton"),
                                 QStringLiteral("Müziği Durdur Sayfayı Kapat"), this);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(10, 10, 10, 7);
-    layout->setSpacing(13);
-    auto *top = new QHBoxLayout;
-    top->setSpacing(8);
-    top->addWidget(m_playlistView);
-    top->addLayout(groups);
-    layout->addLayout(top);
-    layout->addLayout(row(8, {fixed(close, 250, 28), fixed(stopAndClose, 306, 28)}));
+    place(stopAndClose, 298, 335, 306, 28);
 
     // What the music holds, shown.
     showPlaylist();
@@ -195,6 +150,11 @@ BreakMusicPage::BreakMusicPage(BreakMusic &music, IMessages &messages, QWidget *
     connect(stop, &QPushButton::clicked, this, [this] { act([this] { m_music.stopPlaylist(); }); });
     connect(close, &QPushButton::clicked, this, &BreakMusicPage::closeRequested);
     connect(stopAndClose, &QPushButton::clicked, this, &BreakMusicPage::stopAndCloseRequested);
+}
+
+void BreakMusicPage::place(QWidget *widget, int x, int y, int width, int height)
+{
+    widget->setGeometry(x - StripRight, y, width, height);
 }
 
 void BreakMusicPage::act(const std::function<void()> &action)

@@ -19,7 +19,8 @@ class QSlider;
 // the page. It shows what BreakMusic holds and hands the user's actions to
 // it; an error of an action is shown as a message. Closing the page is the
 // window's business: the page only asks for it. Laid right of the page's
-// caption strip.
+// caption strip, in the page's coordinates: the window scales every widget
+// by itself when it is resized, which a layout would undo.
 class BreakMusicPage : public QWidget
 {
     Q_OBJECT
@@ -34,6 +35,8 @@ signals:
     void stopAndCloseRequested();
 
 private:
+    // Places a widget at page coordinates.
+    void place(QWidget *widget, int x, int y, int width, int height);
     // Runs a user's action; an error it throws is shown.
     void act(const std::function<void()> &action);
     void showPlaylist();

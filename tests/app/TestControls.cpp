@@ -51,7 +51,7 @@ private slots:
     void everyInteractiveWidgetIsAControl()
     {
         // The edit menu, which works on the focused field by itself.
-        const QSet<QString> notYetControls{
+        QSet<QString> notYetControls{
             "cutAction", "copyAction", "pasteAction", "selectAllAction",
             // The tray menu runs its entries itself.
             "trayShowAction", "trayExitAction",
@@ -61,7 +61,15 @@ private slots:
             "autostartMenuAction", "startHiddenMenuAction", "shortcutsMenuAction",
             "aboutMenuAction", "timetablePopupAction", "bellSoundsPopupAction",
             "breakMusicPopupAction", "timetableStripCloseButton", "bellSoundsStripCloseButton",
-            "breakMusicStripCloseButton", "titleStripCloseButton"};
+            "breakMusicStripCloseButton", "titleStripCloseButton",
+            // The break-music page, the bell-test panel's break box and the
+            // timetable's break switches run their widgets themselves.
+            "playlistView", "playlistOpenButton", "playlistVolumeEdit", "playlistVolumeSlider",
+            "playlistPlayButton", "playlistStopButton", "breakMusicCloseButton",
+            "breakMusicStopAndCloseButton", "musicInBreaksCheckBox", "breakMusicVolumeSlider",
+            "breakMusicStopButton"};
+        for (int k = 1; k <= 11; ++k)
+            notYetControls.insert(QStringLiteral("break%1MusicCheckBox").arg(k));
         const ControlModel &controls = f->shell->controls();
         QStringList unknown;
         for (QObject *object : interactiveObjects()) {
