@@ -82,7 +82,7 @@ Shell::Shell(const Platform &platform, QObject *parent)
 
     // Failures that come after a player's open() or play() returned go to
     // whoever has that player now.
-    m_platform.bellPlayer.setFailureHandler([this](const QString &text) {
+    connect(&m_platform.bellPlayer, &IMediaPlayer::failed, this, [this](const QString &text) {
         runReported(m_platform.messages, [this, &text] {
             if (m_ceremonies->running())
                 m_ceremonies->playerFailed(text);
@@ -91,24 +91,24 @@ Shell::Shell(const Platform &platform, QObject *parent)
         });
     });
     // A ceremony keeps no log of when its sounds are heard; a bell does.
-    m_platform.bellPlayer.setStartedHandler([this] {
+    connect(&m_platform.bellPlayer, &IMediaPlayer::started, this, [this] {
         runReported(m_platform.messages, [this] {
             if (!m_ceremonies->running())
                 m_bellEngine->playerStarted();
         });
     });
-    m_platform.musicPlayer.setFailureHandler(
-        [this](const QString &text) { m_breakMusic->playerFailed(text); });
-    m_platform.musicPlayer.setStartedHandler([this] { m_breakMusic->playerStarted(); });
+    connect(&m_platform.musicPlayer, &IMediaPlayer::failed, this,
+            [this](const QString &text) { m_breakMusic->playerFailed(text); });
+    connect(&m_platform.musicPlayer, &IMediaPlayer::started, this,
+            [this] { m_breakMusic->playerStarted(); });
     addStartupSteps();
 }
 
 Shell::~Shell()
 {
-    m_platform.bellPlayer.setFailureHandler({});
-    m_platform.bellPlayer.setStartedHandler({});
-    m_platform.musicPlayer.setFailureHandler({});
-    m_platform.musicPlayer.setStartedHandler({});
+    // The players outlive the subsystems these connections lead to.
+    m_platform.bellPlayer.disconnect(this);
+    m_platform.musicPlayer.disconnect(this);
 }
 
 void Shell::addStartupSteps()

@@ -640,8 +640,10 @@ void GstMediaPlayer::pollBus() const
             if (!m_atEnd)
                 m_endSeenAt = steadyMs();
             m_atEnd = true;
-            if (m_mode == Mode::Playing)
+            if (m_mode == Mode::Playing) {
                 gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+                m_endPending = true;
+            }
             m_mode = Mode::Stopped;
             gst_message_unref(message);
             continue;
@@ -690,8 +692,16 @@ void GstMediaPlayer::reportFailure() const
         return;
     const QString text = m_failure;
     m_failure.clear();
-    if (m_failureHandler)
-        m_failureHandler(text);
+    // Signals are not const; what is said changes nothing of the player's.
+    emit const_cast<GstMediaPlayer *>(this)->failed(text, m_open ? Failure::Output : Failure::File);
+}
+
+void GstMediaPlayer::reportEnd(qint64 position) const
+{
+    if (!m_endPending || position < m_length)
+        return;
+    m_endPending = false;
+    emit const_cast<GstMediaPlayer *>(this)->finished();
 }
 
 void GstMediaPlayer::waitForState() const
@@ -779,14 +789,14 @@ void GstMediaPlayer::start()
         }
         rebuild(qMin(m_playFrom + (steadyMs() - startedAt), qMax<qint64>(0, m_length - 1)));
     }
-    if (m_startedHandler)
-        m_startedHandler();
+    emit started();
 }
 
 void GstMediaPlayer::play()
 {
     requireOpen();
     pollBus();
+    m_endPending = false;
     if (m_atEnd) {
         m_atEnd = false;
         m_endSeenAt = -1;
@@ -796,8 +806,7 @@ void GstMediaPlayer::play()
         m_playFrom = 0;
     } else if (m_mode == Mode::Playing && m_pipeline) {
         // Goes on as it is, heard already.
-        if (m_startedHandler)
-            m_startedHandler();
+        emit started();
         return;
     } else {
         m_playFrom = updatePosition();
@@ -812,6 +821,7 @@ void GstMediaPlayer::stop()
     if (m_mode == Mode::Playing && m_pipeline)
         gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
     m_mode = Mode::Stopped;
+    m_endPending = false;
     reportFailure();
 }
 
@@ -823,6 +833,7 @@ void GstMediaPlayer::togglePause()
         if (m_pipeline)
             gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
         m_mode = Mode::Paused;
+        m_endPending = false;
         reportFailure();
     } else if (m_mode == Mode::Paused) {
         m_playFrom = updatePosition();
@@ -837,6 +848,7 @@ void GstMediaPlayer::seek(qint64 positionMs)
     requireOpen();
     pollBus();
     const qint64 target = qBound<qint64>(0, positionMs, m_length);
+    m_endPending = false;
     if (target >= m_length) {
         // Nothing is left to play: the player is at the end, as after the
         // last sample, and the next play starts from the beginning.
@@ -869,6 +881,8 @@ qint64 GstMediaPlayer::position() const
     pollBus();
     const qint64 result = m_open ? updatePosition() : 0;
     reportFailure();
+    if (m_open)
+        reportEnd(result);
     return result;
 }
 
@@ -908,6 +922,7 @@ void GstMediaPlayer::close()
     m_length = 0;
     m_mode = Mode::Stopped;
     m_atEnd = false;
+    m_endPending = false;
     m_lastPosition = 0;
     m_failure.clear();
 }

@@ -21,15 +21,17 @@ typedef struct _GstElement GstElement;
 // A sound stream lives on one connection to the sound server. When the server
 // goes away or restarts, a stream made ready before is dead although nothing
 // says so: its output is checked before it is used, and a dead one is built
-// anew. play() returns once the sound runs on the server (the started handler
-// is told then) and throws OutputError, the file staying open, when the output
+// anew. play() returns once the sound runs on the server (started() is said
+// then) and throws OutputError, the file staying open, when the output
 // cannot be reached. An output lost while the sound plays is found when the
-// bus is read next (position(), say) and handed to the failure handler with
-// the file left open: the sound halts where it was, and the next play() builds
-// its stream anew. A file that stops decoding is closed and handed over the
-// same way.
+// bus is read next (position(), say) and said by failed() with the file left
+// open: the sound halts where it was, and the next play() builds its stream
+// anew. A file that stops decoding is closed and said the same way. The end
+// of a sound is found the same way: the position() that first reports the
+// length says finished().
 class GstMediaPlayer : public IMediaPlayer
 {
+    Q_OBJECT
 public:
     GstMediaPlayer();
     ~GstMediaPlayer() override;
@@ -48,14 +50,6 @@ public:
     void close() override;
     bool isOpen() const override { return m_open; }
     void prepare(const QString &path) override;
-    void setFailureHandler(std::function<void(const QString &)> handler) override
-    {
-        m_failureHandler = std::move(handler);
-    }
-    void setStartedHandler(std::function<void()> handler) override
-    {
-        m_startedHandler = std::move(handler);
-    }
 
     // From play() of an opened file to its first sound at the output: the
     // sound stream starting, measured on PulseAudio (a null sink, 4–6 ms).
@@ -99,14 +93,16 @@ private:
     void requireOpen() const;
     // Takes the end of the stream and errors off the bus. An error of the
     // output drops the pipeline (the file stays open); any other error closes
-    // the file. Either is kept for the failure handler when the sound was
+    // the file. Either is kept for failed() when the sound was
     // playing (the file's always).
     void pollBus() const;
     // Asks the sound server about the stream: a stream whose server went away
     // posts its error then, and pollBus() takes it.
     void checkOutput() const;
-    // Hands a failure found by pollBus() to the handler.
+    // Says a failure found by pollBus().
     void reportFailure() const;
+    // Says finished() once the end of a sound that played is heard.
+    void reportEnd(qint64 position) const;
     // A new pipeline for the open file, sought to the position; throws
     // OutputError (the file stays open) or PlayerError (the file is closed).
     void rebuild(qint64 positionMs);
@@ -137,12 +133,12 @@ private:
     mutable qint64 m_playingSince = 0;
     // When the output was last found alive (monotonic ms).
     mutable qint64 m_outputCheckedAt = 0;
-    // A failure found by reading the bus, for the handler.
+    // A failure found by reading the bus, to be said.
     mutable QString m_failure;
+    // The stream ended while playing; said once its end is heard.
+    mutable bool m_endPending = false;
     GstElement *m_prepared = nullptr;
     QString m_preparedPath;
     QString m_preparedFile;
     qint64 m_preparedLength = -1;
-    std::function<void(const QString &)> m_failureHandler;
-    std::function<void()> m_startedHandler;
 };

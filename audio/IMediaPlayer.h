@@ -1,18 +1,37 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
-
-#include <functional>
 
 // One media player (the program has two: the bell player and the break-music
 // player). Times are in milliseconds. Operations that need an open file throw
 // PlayerError when none is open; Open throws PlayerError with a readable text
 // when the file cannot be opened. A player has no volume of its own: loudness
 // is the master volume.
-class IMediaPlayer
+//
+// What happens after a call has returned is said by signals, on the caller's
+// thread: started() when a sound is heard, finished() when it has played to
+// its end, failed() when it cannot go on.
+class IMediaPlayer : public QObject
 {
+    Q_OBJECT
 public:
-    virtual ~IMediaPlayer() = default;
+    // What failed() is about.
+    enum class Failure
+    {
+        // The file itself: no decoder reads it, it went away, it did not open
+        // in time. The file is closed.
+        File,
+        // The sound output: the sound server went away, restarted, or refused
+        // the stream. The file stays open and the player keeps trying to reach
+        // the output for as long as the sound is wanted playing and has time
+        // left; when it is heard after all, from where it would be by then,
+        // started() says so.
+        Output
+    };
+    Q_ENUM(Failure)
+
+    using QObject::QObject;
 
     // Full path of the file for the next open(). Allowed with no file open.
     virtual void setFileName(const QString &path) = 0;
@@ -55,31 +74,24 @@ public:
 
     // A player whose work runs away from the caller's thread accepts open()
     // and play() at once and finishes them there. Until the open is done,
-    // isLoading() is true, length() and position() are 0: whoever polls for
-    // the end of a sound waits while it loads.
+    // isLoading() is true, length() and position() are 0.
     virtual bool isLoading() const { return false; }
-    // What fails after open() or play() has returned is handed to this
-    // handler once, on the caller's thread, with a text like the one open()
-    // throws. Two kinds, told apart by isOpen() when the handler runs:
-    // - the file itself (no decoder reads it, it went away, it did not open in
-    //   time): the file is closed;
-    // - the sound output (the sound server went away, restarted, or refused
-    //   the stream): the file stays open and the player keeps trying to reach
-    //   the output for as long as the sound is wanted playing and has time
-    //   left; when it is heard after all, from where it would be by then, the
-    //   started handler says so.
-    // A player that does all its work in the call throws what fails in the
-    // call instead (OutputError for the output, the file staying open), and
-    // hands over only what it finds failed later, from the call that finds
-    // it (position(), say).
-    virtual void setFailureHandler(std::function<void(const QString &)> handler)
-    {
-        Q_UNUSED(handler);
-    }
-    // Said, on the caller's thread, when a sound asked to play (play(),
-    // playAt(), a resume) has reached the sound output: its first samples
-    // went out, so it is heard. Said again when it is heard once more after
-    // its output was lost. A player that does all its work in the call says
-    // it from play() itself.
-    virtual void setStartedHandler(std::function<void()> handler) { Q_UNUSED(handler); }
+
+signals:
+    // A sound asked to play (play(), playAt(), a resume) has reached the sound
+    // output: its first samples went out, so it is heard. Said again when it
+    // is heard once more after its output was lost. A player that does all its
+    // work in the call says it from play() itself.
+    void started();
+    // The playing sound has reached its end by itself (not stopped, not
+    // closed): position() is length() now. Said once per time it plays to its
+    // end. A player that does all its work in the call says it from the call
+    // that finds the end (position(), say).
+    void finished();
+    // What fails after open() or play() has returned, said once, with a text
+    // like the one open() throws. A player that does all its work in the call
+    // throws what fails in the call instead (OutputError for the output, the
+    // file staying open), and says only what it finds failed later, from the
+    // call that finds it (position(), say).
+    void failed(const QString &text, IMediaPlayer::Failure kind);
 };

@@ -7,12 +7,7 @@
 #include <QPointer>
 
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
-#include <system_error>
-#include <thread>
-
-#include <pthread.h>
 
 namespace {
 
@@ -51,21 +46,11 @@ QString deadlineText(const QString &path, int deadlineMs)
 
 } // namespace
 
-// What the caller wants and what the thread has reached, under one mutex that
-// neither side holds while a player call runs.
+// What the caller wants and what the thread has reached, under the worker's
+// lock, which neither side holds while a player call runs.
 struct ThreadedMediaPlayer::Shared
 {
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::condition_variable finished;
-    bool quit = false;       // the thread ends at its next look
-    bool abandoned = false;  // given up on inside a call; counted as stuck until it ends
-    bool ended = false;      // the thread has put its player away
-    bool threadless = false; // no thread could be started for it
     QPointer<ThreadedMediaPlayer> owner;
-    // Inside a call of the inner player, and since when (steady ms).
-    bool busy = false;
-    qint64 busySince = 0;
 
     // Wanted.
     quint64 openSeq = 0;
@@ -81,6 +66,8 @@ struct ThreadedMediaPlayer::Shared
     qint64 seekMs = 0;
     quint64 prepareSeq = 0;
     QString preparePath;
+    // Wishes to prepare up to this one went with a thread given up on.
+    quint64 prepareGivenUpSeq = 0;
 
     // Reached.
     quint64 doneOpenSeq = 0;
@@ -105,7 +92,7 @@ struct Outcome
     bool threw = false;
     bool output = false; // what it threw was OutputError
     QString text;
-    // What the inner player handed to its failure handler during the call.
+    // What the inner player said by failed() during the call.
     bool told = false;
     QString toldText;
     bool innerOpen = false; // after the call
@@ -115,10 +102,9 @@ struct Outcome
 class Worker
 {
 public:
-    Worker(std::shared_ptr<Shared> shared, ThreadedMediaPlayer::Factory factory,
-           std::shared_ptr<std::atomic<int>> stuck)
-        : m_keep(std::move(shared)), s(*m_keep), m_factory(std::move(factory)),
-          m_stuck(std::move(stuck)), m_lock(s.mutex, std::defer_lock)
+    Worker(AudioWorker::Session &session, Shared &shared,
+           const ThreadedMediaPlayer::Factory &factory)
+        : m_session(session), s(shared), m_factory(factory)
     {
     }
 
@@ -142,7 +128,8 @@ private:
     void retryOpen();
     // Opens the path on the inner player (lock released); length when opened.
     Outcome openInner(const QString &path, qint64 &length);
-    void readPosition();
+    // A sound that played to its end says so, unless it was sought there.
+    void readPosition(bool mayFinish = true);
     // What the inner player told during a call; true when something failed.
     bool settleTold(const Outcome &outcome);
     void markOpened(qint64 length);
@@ -152,15 +139,16 @@ private:
     bool waitForWallTime(qint64 atMs, quint64 transportSeq);
     void report(const QString &text, bool closed);
     void reportStarted();
+    void reportFinished();
+    // The owner goes, or this thread was given up on: nothing more is done.
+    bool leaving() const { return m_session.leaving(); }
 
-    std::shared_ptr<Shared> m_keep;
+    AudioWorker::Session &m_session;
     Shared &s;
-    ThreadedMediaPlayer::Factory m_factory;
-    std::shared_ptr<std::atomic<int>> m_stuck;
-    std::unique_lock<std::mutex> m_lock;
+    const ThreadedMediaPlayer::Factory &m_factory;
     std::unique_ptr<IMediaPlayer> m_inner;
 
-    // Told by the inner player's handlers, during a call.
+    // Told by the inner player's signals, during a call.
     bool m_told = false;
     QString m_toldText;
     bool m_heard = false;
@@ -178,27 +166,24 @@ private:
 
 template <typename F> Outcome Worker::call(F &&work)
 {
-    s.busy = true;
-    s.busySince = steadyMs();
     m_told = false;
-    m_lock.unlock();
     Outcome outcome;
-    try {
-        work();
-    } catch (const OutputError &e) {
-        outcome.threw = true;
-        outcome.output = true;
-        outcome.text = e.text();
-    } catch (const VelorinError &e) {
-        outcome.threw = true;
-        outcome.text = e.text();
-    } catch (const std::exception &e) {
-        outcome.threw = true;
-        outcome.text = QString::fromLocal8Bit(e.what());
-    }
-    outcome.innerOpen = m_inner && m_inner->isOpen();
-    m_lock.lock();
-    s.busy = false;
+    m_session.call([&] {
+        try {
+            work();
+        } catch (const OutputError &e) {
+            outcome.threw = true;
+            outcome.output = true;
+            outcome.text = e.text();
+        } catch (const VelorinError &e) {
+            outcome.threw = true;
+            outcome.text = e.text();
+        } catch (const std::exception &e) {
+            outcome.threw = true;
+            outcome.text = QString::fromLocal8Bit(e.what());
+        }
+        outcome.innerOpen = m_inner && m_inner->isOpen();
+    });
     outcome.told = m_told;
     outcome.toldText = m_toldText;
     m_told = false;
@@ -207,17 +192,18 @@ template <typename F> Outcome Worker::call(F &&work)
 
 void Worker::run()
 {
-    ++g_runningWorkers;
-    m_lock.lock();
+    // What was to be prepared on a thread given up on is not tried again.
+    m_prepareSeq = s.prepareGivenUpSeq;
     call([this] {
         m_inner = m_factory();
-        m_inner->setFailureHandler([this](const QString &text) {
+        // Said on this thread, from within the call that finds it.
+        QObject::connect(m_inner.get(), &IMediaPlayer::failed, [this](const QString &text) {
             m_told = true;
             m_toldText = text;
         });
-        m_inner->setStartedHandler([this] { m_heard = true; });
+        QObject::connect(m_inner.get(), &IMediaPlayer::started, [this] { m_heard = true; });
     });
-    while (!s.quit && m_inner) {
+    while (!leaving() && m_inner) {
         if (s.openSeq != m_openSeq)
             openWanted();
         else if (s.seekSeq != m_seekSeq)
@@ -229,16 +215,8 @@ void Worker::run()
         else
             tend();
     }
-    m_lock.unlock();
+    m_session.lock().unlock();
     m_inner.reset(); // the player is put away on the thread that used it
-    m_lock.lock();
-    s.ended = true;
-    s.finished.notify_all();
-    const bool abandoned = s.abandoned;
-    m_lock.unlock();
-    if (abandoned)
-        --*m_stuck;
-    --g_runningWorkers;
 }
 
 void Worker::openWanted()
@@ -258,7 +236,7 @@ void Worker::openWanted()
         length = m_inner->length();
     });
     m_innerOpen = outcome.innerOpen;
-    if (s.openSeq != m_openSeq || s.quit)
+    if (s.openSeq != m_openSeq || leaving())
         return; // overtaken while opening: the newer wish first
     if (!wanted) {
         s.doneOpenSeq = m_openSeq;
@@ -339,11 +317,11 @@ void Worker::seekWanted()
     const qint64 target = s.seekMs;
     if (m_innerOpen && !m_away) {
         const Outcome outcome = call([&] { m_inner->seek(target); });
-        if (s.quit || settleTold(outcome))
+        if (leaving() || settleTold(outcome))
             return;
         if (outcome.threw)
             return fileFailed(outcome.text);
-        readPosition();
+        readPosition(false);
         return;
     }
     // With no output the sound's place is only counted.
@@ -367,7 +345,7 @@ void Worker::transportWanted()
         // From the beginning: a file just opened is there already.
         if (m_innerOpen && !m_away && s.opened && s.position != 0) {
             const Outcome outcome = call([&] { m_inner->seek(0); });
-            if (s.quit || settleTold(outcome))
+            if (leaving() || settleTold(outcome))
                 return;
             if (outcome.threw)
                 return fileFailed(outcome.text);
@@ -386,7 +364,7 @@ void Worker::transportWanted()
         if (m_innerOpen && !m_away) {
             // Stop and Pause both halt where the sound is.
             const Outcome outcome = call([&] { m_inner->stop(); });
-            if (s.quit || settleTold(outcome))
+            if (leaving() || settleTold(outcome))
                 return;
             if (outcome.threw)
                 return fileFailed(outcome.text);
@@ -407,7 +385,7 @@ void Worker::startPlaying(bool fromWallTime)
         // The open met no output; now the sound is due.
         qint64 length = 0;
         const Outcome outcome = openInner(s.openPath, length);
-        if (s.quit || s.openSeq != m_openSeq)
+        if (leaving() || s.openSeq != m_openSeq)
             return;
         if (outcome.threw) {
             if (!outcome.output)
@@ -430,7 +408,7 @@ void Worker::startPlaying(bool fromWallTime)
             m_inner->seek(from);
         m_inner->play();
     });
-    if (s.quit || s.openSeq != m_openSeq)
+    if (leaving() || s.openSeq != m_openSeq)
         return;
     if (settleTold(outcome))
         return;
@@ -447,7 +425,7 @@ void Worker::startPlaying(bool fromWallTime)
     const qint64 late = steadyMs() - reckonedAt;
     if (fromWallTime && late > CatchUpMs && from + late < s.length) {
         outcome = call([&] { m_inner->seek(from + late); });
-        if (s.quit || s.openSeq != m_openSeq || settleTold(outcome))
+        if (leaving() || s.openSeq != m_openSeq || settleTold(outcome))
             return;
     }
     readPosition(); // a sound already at its end is not playing
@@ -472,7 +450,7 @@ void Worker::retryOpen()
 {
     qint64 length = 0;
     const Outcome outcome = openInner(s.openPath, length);
-    if (s.quit || s.openSeq != m_openSeq)
+    if (leaving() || s.openSeq != m_openSeq)
         return;
     if (!outcome.threw) {
         m_away = false;
@@ -484,17 +462,21 @@ void Worker::retryOpen()
     }
 }
 
-void Worker::readPosition()
+void Worker::readPosition(bool mayFinish)
 {
     qint64 position = 0;
     const Outcome outcome = call([&] { position = m_inner->position(); });
-    if (s.quit || settleTold(outcome))
+    if (leaving() || settleTold(outcome))
         return;
     s.position = outcome.innerOpen ? position : 0;
     s.positionReadAt = steadyMs();
     // A sound that has played to its end has stopped: nothing is wanted of it.
-    if (!outcome.innerOpen || position >= s.length)
+    const bool ended = outcome.innerOpen && position >= s.length;
+    const bool wasPlaying = s.playing;
+    if (!outcome.innerOpen || ended)
         s.playing = false;
+    if (ended && wasPlaying && mayFinish)
+        reportFinished();
 }
 
 void Worker::prepareWanted()
@@ -511,6 +493,7 @@ bool Worker::endIfTimeWentBy()
     s.position = s.length;
     s.positionReadAt = steadyMs();
     s.playing = false;
+    reportFinished();
     return true;
 }
 
@@ -525,23 +508,23 @@ void Worker::tend()
         qint64 wait = m_retryAt - now;
         if (s.opened)
             wait = qMin(wait, s.length - wouldBeAt());
-        s.wake.wait_for(m_lock, std::chrono::milliseconds(qMax<qint64>(1, wait)));
+        m_session.waitFor(std::chrono::milliseconds(qMax<qint64>(1, wait)));
         return;
     }
     if (m_away && !m_innerOpen) {
         if (now >= m_retryAt)
             return retryOpen();
-        s.wake.wait_for(m_lock, std::chrono::milliseconds(m_retryAt - now));
+        m_session.waitFor(std::chrono::milliseconds(m_retryAt - now));
         return;
     }
     if (s.playing) {
-        s.wake.wait_for(m_lock, PositionPollInterval);
-        if (!s.quit && s.playing && s.openSeq == m_openSeq && s.transportSeq == m_transportSeq &&
+        m_session.waitFor(PositionPollInterval);
+        if (!leaving() && s.playing && s.openSeq == m_openSeq && s.transportSeq == m_transportSeq &&
             s.seekSeq == m_seekSeq)
             readPosition();
         return;
     }
-    s.wake.wait(m_lock);
+    m_session.wait();
 }
 
 // Waits until the wall-clock time given, or until something new is wanted;
@@ -549,7 +532,7 @@ void Worker::tend()
 bool Worker::waitForWallTime(qint64 atMs, quint64 transportSeq)
 {
     for (;;) {
-        if (s.quit || s.transportSeq != transportSeq || s.openSeq != m_openSeq)
+        if (leaving() || s.transportSeq != transportSeq || s.openSeq != m_openSeq)
             return false;
         const qint64 left = atMs - wallMs();
         if (left <= 0)
@@ -566,7 +549,7 @@ bool Worker::waitForWallTime(qint64 atMs, quint64 transportSeq)
         qint64 wait = left > 20 ? left - 10 : left;
         if (retrying)
             wait = qMin(wait, qMax<qint64>(1, m_retryAt - steadyMs()));
-        s.wake.wait_for(m_lock, std::chrono::milliseconds(wait));
+        m_session.waitFor(std::chrono::milliseconds(wait));
     }
 }
 
@@ -586,26 +569,59 @@ void Worker::reportStarted()
                                   Q_ARG(quint64, m_openSeq));
 }
 
+void Worker::reportFinished()
+{
+    if (s.owner)
+        QMetaObject::invokeMethod(s.owner.data(), "onWorkerFinished", Qt::QueuedConnection,
+                                  Q_ARG(quint64, m_openSeq), Q_ARG(quint64, m_transportSeq));
+}
+
+// A sound whose call was given up on has failed: nothing is open any more.
+void giveUp(Shared &s)
+{
+    s.prepareGivenUpSeq = s.prepareSeq;
+    if (!s.wantOpen)
+        return;
+    const quint64 lost = s.openSeq;
+    ++s.openSeq;
+    s.wantOpen = false;
+    s.openPath.clear();
+    s.playing = false;
+    if (s.owner)
+        QMetaObject::invokeMethod(s.owner.data(), "onWorkerGivenUp", Qt::QueuedConnection,
+                                  Q_ARG(quint64, lost));
+}
+
 } // namespace
 
 ThreadedMediaPlayer::ThreadedMediaPlayer(Factory factory, FileCheck fileCheck, int deadlineMs,
                                          QObject *parent)
-    : QObject(parent), m_factory(std::move(factory)), m_fileCheck(std::move(fileCheck)),
-      m_deadlineMs(deadlineMs)
+    : IMediaPlayer(parent), m_fileCheck(std::move(fileCheck)), m_deadlineMs(deadlineMs),
+      m_shared(std::make_shared<Shared>())
 {
-    m_watchTimer.setInterval(100);
-    connect(&m_watchTimer, &QTimer::timeout, this, &ThreadedMediaPlayer::watch);
-    startWorker();
+    m_shared->owner = this;
+    AudioWorker::Options options;
+    options.name = "player";
+    options.deadline = std::chrono::milliseconds(deadlineMs);
+    options.maxStuck = MaxStuckWorkers;
+    options.farewell = FarewellWait;
+    options.givenUp = [shared = m_shared] { giveUp(*shared); };
+    options.running = &g_runningWorkers;
+    m_worker = std::make_unique<AudioWorker>(
+        std::move(options),
+        [shared = m_shared, factory = std::move(factory)](AudioWorker::Session &session) {
+            Worker(session, *shared, factory).run();
+        });
 }
 
 ThreadedMediaPlayer::~ThreadedMediaPlayer()
 {
-    std::unique_lock lock(m_shared->mutex);
-    m_shared->quit = true;
-    m_shared->owner = nullptr;
-    m_shared->wake.notify_all();
+    {
+        const auto lock = m_worker->lock();
+        m_shared->owner = nullptr;
+    }
     // A thread stuck on the sound server is left to end on its own.
-    m_shared->finished.wait_for(lock, FarewellWait, [this] { return m_shared->ended; });
+    m_worker.reset();
 }
 
 int ThreadedMediaPlayer::runningWorkers()
@@ -613,32 +629,15 @@ int ThreadedMediaPlayer::runningWorkers()
     return g_runningWorkers;
 }
 
-void ThreadedMediaPlayer::setStartLatencyMs(int ms)
+int ThreadedMediaPlayer::abandonedWorkers() const
 {
-    m_startLatencyMs = ms;
-    std::lock_guard lock(m_shared->mutex);
-    m_shared->startLatencyMs = ms;
+    return m_worker->abandoned();
 }
 
-void ThreadedMediaPlayer::startWorker()
+void ThreadedMediaPlayer::setStartLatencyMs(int ms)
 {
-    m_shared = std::make_shared<Shared>();
-    m_shared->owner = this;
-    m_shared->startLatencyMs = m_startLatencyMs;
-    try {
-        std::thread thread([shared = m_shared, factory = m_factory, stuck = m_stuck] {
-            Worker(shared, factory, stuck).run();
-        });
-        // Shown by top -H and debuggers; also how tests find these threads.
-        pthread_setname_np(thread.native_handle(), "player-worker");
-        thread.detach();
-    } catch (const std::system_error &) {
-        // No thread to be had: what is wanted waits, and the watchdog finds
-        // the sound not started and tries another thread.
-        m_shared->busy = true;
-        m_shared->busySince = steadyMs();
-        m_shared->threadless = true;
-    }
+    const auto lock = m_worker->lock();
+    m_shared->startLatencyMs = ms;
 }
 
 void ThreadedMediaPlayer::requireOpen() const
@@ -652,25 +651,25 @@ void ThreadedMediaPlayer::open()
     const QString path = m_fileName;
     const QString problem = m_fileCheck ? m_fileCheck(path) : QString();
     {
-        std::lock_guard lock(m_shared->mutex);
+        const auto lock = m_worker->lock();
         ++m_shared->openSeq;
         m_shared->wantOpen = problem.isEmpty();
         m_shared->openPath = path;
         m_shared->playing = false;
-        m_shared->wake.notify_all();
+        // A new sound has its own time, whatever the thread is still doing.
+        m_worker->restartDeadline();
+        m_worker->wake();
     }
     m_open = problem.isEmpty();
     m_transport = Transport::Stop;
     if (!problem.isEmpty())
         throw PlayerError(problem);
-    m_openedAt = steadyMs();
-    m_watchTimer.start();
 }
 
 void ThreadedMediaPlayer::want(Transport transport, qint64 atEpochMs)
 {
     requireOpen();
-    std::lock_guard lock(m_shared->mutex);
+    const auto lock = m_worker->lock();
     ++m_shared->transportSeq;
     m_shared->transportForOpen = m_shared->openSeq;
     m_shared->transport = transport;
@@ -684,9 +683,8 @@ void ThreadedMediaPlayer::want(Transport transport, qint64 atEpochMs)
         }
         m_shared->playing = false;
     }
-    m_shared->wake.notify_all();
+    m_worker->wake();
     m_transport = transport;
-    m_watchTimer.start();
 }
 
 void ThreadedMediaPlayer::play()
@@ -709,7 +707,7 @@ void ThreadedMediaPlayer::togglePause()
     requireOpen();
     bool playing = false;
     {
-        std::lock_guard lock(m_shared->mutex);
+        const auto lock = m_worker->lock();
         const bool started = m_shared->doneTransportSeq == m_shared->transportSeq;
         // A sound that has played to its end has stopped: nothing to pause.
         playing = (m_transport == Transport::Play || m_transport == Transport::PlayAt) &&
@@ -724,7 +722,7 @@ void ThreadedMediaPlayer::togglePause()
 void ThreadedMediaPlayer::seek(qint64 positionMs)
 {
     requireOpen();
-    std::lock_guard lock(m_shared->mutex);
+    const auto lock = m_worker->lock();
     ++m_shared->seekSeq;
     m_shared->seekForOpen = m_shared->openSeq;
     m_shared->seekMs = positionMs;
@@ -733,13 +731,13 @@ void ThreadedMediaPlayer::seek(qint64 positionMs)
         m_shared->position = qBound<qint64>(0, positionMs, m_shared->length);
         m_shared->positionReadAt = steadyMs();
     }
-    m_shared->wake.notify_all();
+    m_worker->wake();
 }
 
 qint64 ThreadedMediaPlayer::length() const
 {
     requireOpen();
-    std::lock_guard lock(m_shared->mutex);
+    const auto lock = m_worker->lock();
     return m_shared->doneOpenSeq == m_shared->openSeq ? m_shared->length : 0;
 }
 
@@ -747,7 +745,7 @@ qint64 ThreadedMediaPlayer::position() const
 {
     if (!m_open)
         return 0;
-    std::lock_guard lock(m_shared->mutex);
+    const auto lock = m_worker->lock();
     const Shared &s = *m_shared;
     if (s.doneOpenSeq != s.openSeq)
         return 0;
@@ -763,12 +761,12 @@ void ThreadedMediaPlayer::close()
 {
     m_open = false;
     m_transport = Transport::Stop;
-    std::lock_guard lock(m_shared->mutex);
+    const auto lock = m_worker->lock();
     ++m_shared->openSeq;
     m_shared->wantOpen = false;
     m_shared->openPath.clear();
     m_shared->playing = false;
-    m_shared->wake.notify_all();
+    m_worker->wake();
 }
 
 bool ThreadedMediaPlayer::isOpen() const
@@ -780,99 +778,72 @@ bool ThreadedMediaPlayer::isLoading() const
 {
     if (!m_open)
         return false;
-    std::lock_guard lock(m_shared->mutex);
+    const auto lock = m_worker->lock();
     return m_shared->doneOpenSeq != m_shared->openSeq;
 }
 
 void ThreadedMediaPlayer::prepare(const QString &path)
 {
-    std::lock_guard lock(m_shared->mutex);
+    const auto lock = m_worker->lock();
     ++m_shared->prepareSeq;
     m_shared->preparePath = path;
-    m_shared->wake.notify_all();
-    m_watchTimer.start();
+    m_worker->wake();
 }
 
-void ThreadedMediaPlayer::watch()
+void ThreadedMediaPlayer::onWorkerGivenUp(quint64 openSeq)
 {
-    bool stuck = false;
     {
-        std::lock_guard lock(m_shared->mutex);
-        const Shared &s = *m_shared;
-        // A sound asked for after the call began has its own time.
-        stuck = s.busy && steadyMs() - qMax(s.busySince, m_openedAt) >= m_deadlineMs;
-        const bool idle =
-            !s.busy && s.doneOpenSeq == s.openSeq && s.doneTransportSeq == s.transportSeq;
-        if (!stuck && idle && !m_open) {
-            m_watchTimer.stop();
+        const auto lock = m_worker->lock();
+        // Opened anew, or closed, since: about a sound already replaced.
+        if (m_shared->openSeq != openSeq + 1)
             return;
-        }
     }
-    if (!stuck)
-        return;
-
-    const bool wasOpen = m_open;
-    bool threadless = false;
-    {
-        std::lock_guard lock(m_shared->mutex);
-        threadless = m_shared->threadless;
-    }
-    if (threadless) {
-        startWorker();
-    } else if (*m_stuck < MaxStuckWorkers) {
-        // Give that thread up and carry on with a fresh one, with nothing
-        // open, since the sound did not start in time.
-        ++m_abandoned;
-        ++*m_stuck;
-        {
-            std::lock_guard lock(m_shared->mutex);
-            m_shared->quit = true;
-            m_shared->abandoned = true;
-            m_shared->owner = nullptr;
-            m_shared->wake.notify_all();
-        }
-        startWorker();
-    } else if (wasOpen) {
-        // Too many are left behind already: this one is kept and takes the
-        // next calls once it returns; the sound it holds has failed.
-        close();
-    }
-    if (wasOpen)
-        failed(deadlineText(m_fileName, m_deadlineMs));
+    if (m_open)
+        fail(deadlineText(m_fileName, m_deadlineMs));
 }
 
 void ThreadedMediaPlayer::onWorkerFailure(quint64 openSeq, const QString &text, bool closed)
 {
     {
-        std::lock_guard lock(m_shared->mutex);
+        const auto lock = m_worker->lock();
         if (openSeq != m_shared->openSeq)
             return; // about a sound already replaced
     }
     if (!m_open)
         return;
     if (closed) {
-        failed(text);
+        fail(text);
         return;
     }
-    if (m_failureHandler)
-        m_failureHandler(text);
+    emit failed(text, Failure::Output);
 }
 
 void ThreadedMediaPlayer::onWorkerStarted(quint64 openSeq)
 {
     {
-        std::lock_guard lock(m_shared->mutex);
+        const auto lock = m_worker->lock();
         if (openSeq != m_shared->openSeq)
             return;
     }
-    if (m_open && m_startedHandler)
-        m_startedHandler();
+    if (m_open)
+        emit started();
 }
 
-void ThreadedMediaPlayer::failed(const QString &text)
+void ThreadedMediaPlayer::onWorkerFinished(quint64 openSeq, quint64 transportSeq)
+{
+    {
+        const auto lock = m_worker->lock();
+        // Played again, stopped or replaced since: that wish has its own end.
+        if (openSeq != m_shared->openSeq || transportSeq != m_shared->transportSeq)
+            return;
+    }
+    if (m_open)
+        emit finished();
+}
+
+void ThreadedMediaPlayer::fail(const QString &text)
 {
     m_open = false;
     m_transport = Transport::Stop;
-    if (m_failureHandler)
-        m_failureHandler(text);
+    emit failed(text, Failure::File);
 }

@@ -1,11 +1,9 @@
 #pragma once
 
+#include "audio/AudioWorker.h"
 #include "audio/IMediaPlayer.h"
 
-#include <QObject>
-#include <QTimer>
-
-#include <atomic>
+#include <functional>
 #include <memory>
 
 // A media player whose calls never wait. The work is done by an inner player
@@ -18,15 +16,16 @@
 // and isOpen() come from the last report. While the thread is still opening,
 // isLoading() is true.
 //
-// The inner player tells the thread, through its handlers, when a sound is
+// The inner player tells the thread, through its signals, when a sound is
 // heard and what failed later; a call that throws OutputError means the sound
 // output could not be reached. Such a sound stays open: its position runs on
 // with the wall clock, and the thread tries the output again every
 // RetryIntervalMs, for as long as the sound is wanted playing and has time
 // left, then plays it from where it would be by then. An open that meets no
 // output is tried again the same way until the sound is due, and only a sound
-// due to play and not heard is reported. Each loss is reported once; the
-// started handler says each time the sound is heard.
+// due to play and not heard is reported. Each loss is reported once;
+// started() says each time the sound is heard. The thread reads the position
+// while a sound plays, and says finished() when it has played to its end.
 //
 // An inner call that has not returned after the deadline leaves its thread
 // stuck: the thread is left behind to finish on its own, the open sound is
@@ -34,8 +33,8 @@
 // fresh inner player takes the next call, so a sound server that comes back
 // (restarted, or started late) is heard at the next sound. At most
 // MaxStuckWorkers threads are left behind at once; beyond that the stuck one
-// is kept, and takes the next calls once it returns.
-class ThreadedMediaPlayer : public QObject, public IMediaPlayer
+// is kept, and takes the next calls once it returns (see AudioWorker).
+class ThreadedMediaPlayer : public IMediaPlayer
 {
     Q_OBJECT
 public:
@@ -66,21 +65,13 @@ public:
     void prepare(const QString &path) override;
     void playAt(qint64 epochMs) override;
     bool isLoading() const override;
-    void setFailureHandler(std::function<void(const QString &)> handler) override
-    {
-        m_failureHandler = std::move(handler);
-    }
-    void setStartedHandler(std::function<void()> handler) override
-    {
-        m_startedHandler = std::move(handler);
-    }
 
     // How long the inner player's output takes from play() to its first
     // sound: a play at a set time begins that much before it.
     void setStartLatencyMs(int ms);
 
     // How many threads were given up on as stuck, for tests and the log.
-    int abandonedWorkers() const { return m_abandoned; }
+    int abandonedWorkers() const;
     // Player threads of all players still running, stuck ones included.
     static int runningWorkers();
 
@@ -100,29 +91,23 @@ private slots:
     void onWorkerFailure(quint64 openSeq, const QString &text, bool closed);
     // The sound of that open is heard.
     void onWorkerStarted(quint64 openSeq);
+    // The sound of that open, playing by that wish, has played to its end.
+    void onWorkerFinished(quint64 openSeq, quint64 transportSeq);
+    // The sound of that open did not get through its call in time.
+    void onWorkerGivenUp(quint64 openSeq);
 
 private:
     void requireOpen() const;
     void want(Transport transport, qint64 atEpochMs = 0);
-    void startWorker();
-    // Checks whether the thread is stuck in a call; gives it up when it is.
-    void watch();
-    void failed(const QString &text);
+    // The open file failed: it counts as closed.
+    void fail(const QString &text);
 
-    Factory m_factory;
     FileCheck m_fileCheck;
     int m_deadlineMs;
     std::shared_ptr<Shared> m_shared;
-    // Threads of this player left behind inside a call and not yet ended.
-    std::shared_ptr<std::atomic<int>> m_stuck = std::make_shared<std::atomic<int>>(0);
+    std::unique_ptr<AudioWorker> m_worker;
     QString m_fileName;
     // Whether, as far as the caller is concerned, a file is open and playing.
     bool m_open = false;
     Transport m_transport = Transport::Stop;
-    std::function<void(const QString &)> m_failureHandler;
-    std::function<void()> m_startedHandler;
-    QTimer m_watchTimer;
-    int m_abandoned = 0;
-    qint64 m_openedAt = 0; // steady ms of the last open()
-    int m_startLatencyMs = 0;
 };

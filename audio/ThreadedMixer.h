@@ -1,11 +1,11 @@
 #pragma once
 
+#include "audio/AudioWorker.h"
 #include "audio/IMixer.h"
 
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <thread>
 
 struct ThreadedMixerState;
 
@@ -55,6 +55,5 @@ public:
 private:
     // Shared with the workers, so that an abandoned one outlives us safely.
     std::shared_ptr<ThreadedMixerState> m_state;
-    // Replaces a worker stuck past the deadline.
-    std::thread m_watchdog;
+    std::unique_ptr<AudioWorker> m_worker;
 };

@@ -10,6 +10,7 @@
 #include "core/Errors.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -47,7 +48,8 @@ struct Step
         AtEnd,
         ShortOfEnd,
         Opened,
-        Closed
+        Closed,
+        Finished
     };
     Kind kind = Kind::Wait;
     qint64 value = -1;
@@ -141,16 +143,22 @@ Step closed()
 {
     return {Step::Kind::Closed};
 }
+// How often finished() has been said since the case began.
+Step finished(int times)
+{
+    return {Step::Kind::Finished, times};
+}
 } // namespace Expect
 
 QString describe(const Step &step)
 {
-    static const char *const names[] = {"open",   "play",   "stop",       "togglePause", "seek",
-                                        "close",  "length", "wait",       "position",    "playing",
-                                        "halted", "atEnd",  "shortOfEnd", "opened",      "closed"};
+    static const char *const names[] = {"open",       "play",    "stop",   "togglePause",
+                                        "seek",       "close",   "length", "wait",
+                                        "position",   "playing", "halted", "atEnd",
+                                        "shortOfEnd", "opened",  "closed", "finished"};
     QString text = QLatin1String(names[int(step.kind)]);
     const bool hasValue = step.kind == Step::Kind::Seek || step.kind == Step::Kind::Wait ||
-                          step.kind == Step::Kind::Position ||
+                          step.kind == Step::Kind::Position || step.kind == Step::Kind::Finished ||
                           (step.kind == Step::Kind::Length && step.value >= 0);
     if (hasValue)
         text += QStringLiteral("(%1)").arg(step.value);
@@ -261,6 +269,7 @@ private:
     QTemporaryDir m_dir;
     Files m_files;
     std::unique_ptr<PlayerDriver> m_driver;
+    std::unique_ptr<QSignalSpy> m_finished;
 };
 
 void TestPlayerContract::initTestCase()
@@ -280,6 +289,7 @@ void TestPlayerContract::initTestCase()
 
 void TestPlayerContract::cleanup()
 {
+    m_finished.reset();
     m_driver.reset();
 }
 
@@ -322,10 +332,18 @@ void TestPlayerContract::contract_data()
         {Do::open(Tone), Do::play(), Do::wait(400), Do::play(), at(400), playing(), at(600)});
     add("position stays short of the length until the end",
         {Do::open(Tone), Do::seek(1400), Do::play(), Do::wait(300), shortOfEnd(), at(1700),
-         Do::wait(600), atEnd()});
+         finished(0), Do::wait(600), atEnd(), finished(1)});
     add("played to the end: stays there, play starts again from the beginning",
         {Do::open(Tone), Do::seek(1500), Do::play(), Do::wait(800), atEnd(), halted(), atEnd(),
-         Do::play(), at(0), playing(), at(200)});
+         finished(1), Do::play(), at(0), playing(), at(200), finished(1)});
+    add("each time a sound plays to its end, finished is said once",
+        {Do::open(Tone), Do::seek(1600), Do::play(), Do::wait(700), atEnd(), finished(1),
+         Do::seek(1600), Do::play(), Do::wait(700), atEnd(), halted(), finished(2)});
+    add("a sound stopped, paused or closed before its end is not finished",
+        {Do::open(Tone), Do::seek(1600), Do::play(), Do::wait(100), Do::stop(), Do::wait(700),
+         at(1700), Do::togglePause(), Do::play(), Do::wait(100), Do::togglePause(), Do::wait(700),
+         Do::seek(1700), Do::play(), Do::wait(100), Do::close(), Do::wait(700), closed(),
+         finished(0)});
 
     add("togglePause pauses a playing player and resumes it",
         {Do::open(Tone), Do::play(), Do::wait(400), Do::togglePause(), at(400), halted(), at(400),
@@ -359,9 +377,9 @@ void TestPlayerContract::contract_data()
     add("seek while paused stays paused; togglePause resumes from there",
         {Do::open(Tone), Do::play(), Do::wait(300), Do::togglePause(), Do::seek(1000), halted(),
          at(1000), Do::togglePause(), playing(), at(1200)});
-    add("seek to the length or beyond stops at the end; play starts again",
+    add("seek to the length or beyond stops at the end, not finished; play starts again",
         {Do::open(Tone), Do::play(), Do::wait(300), Do::seek(5000), atEnd(), halted(),
-         Do::togglePause(), halted(), atEnd(), Do::play(), at(0), playing(), at(200)});
+         Do::togglePause(), halted(), atEnd(), finished(0), Do::play(), at(0), playing(), at(200)});
     add("seek before the start goes to the start",
         {Do::open(Tone), Do::seek(800), Do::seek(-500), at(0), halted()});
 }
@@ -375,6 +393,7 @@ void TestPlayerContract::contract()
         m_driver = std::make_unique<FakeDriver>(m_files);
     else
         m_driver = std::make_unique<GStreamerDriver>();
+    m_finished = std::make_unique<QSignalSpy>(&m_driver->player(), &IMediaPlayer::finished);
 
     for (int i = 0; i < script.size(); ++i) {
         run(script[i]);
@@ -456,6 +475,9 @@ void TestPlayerContract::perform(const Step &step)
         break;
     case Step::Kind::Closed:
         QVERIFY(!player.isOpen());
+        break;
+    case Step::Kind::Finished:
+        QCOMPARE(m_finished->count(), int(step.value));
         break;
     }
 }

@@ -97,7 +97,8 @@ void TestPlayerServerTrouble::hungServerNeverHoldsTheCaller()
         qputenv("PULSE_SERVER", hung->pulseServer().toUtf8());
 
         const std::unique_ptr<IMediaPlayer> player = createMediaPlayer();
-        player->setFailureHandler([this](const QString &text) { m_failures << text; });
+        connect(player.get(), &IMediaPlayer::failed, this,
+                [this](const QString &text) { m_failures << text; });
         // The caller's loop: a timer that keeps asking the player, as the
         // window and the clock do.
         int ticks = 0;
@@ -138,7 +139,8 @@ void TestPlayerServerTrouble::hungServerNeverHoldsTheCaller()
 void TestPlayerServerTrouble::secondBellHeardAfterARestart()
 {
     const std::unique_ptr<IMediaPlayer> player = createMediaPlayer();
-    player->setFailureHandler([this](const QString &text) { m_failures << text; });
+    connect(player.get(), &IMediaPlayer::failed, this,
+            [this](const QString &text) { m_failures << text; });
     QVERIFY(ringAndHear(*player));
 
     QVERIFY(m_server->stop());
@@ -172,8 +174,9 @@ void TestPlayerServerTrouble::bellMadeReadyThenServerRestartedIsHeard()
 {
     QFETCH(bool, armed);
     const std::unique_ptr<IMediaPlayer> player = createMediaPlayer();
-    player->setFailureHandler([this](const QString &text) { m_failures << text; });
-    player->setStartedHandler([this] { ++m_started; });
+    connect(player.get(), &IMediaPlayer::failed, this,
+            [this](const QString &text) { m_failures << text; });
+    connect(player.get(), &IMediaPlayer::started, this, [this] { ++m_started; });
     player->prepare(m_tone);
     player->setFileName(m_tone);
     if (armed) {
@@ -204,8 +207,9 @@ void TestPlayerServerTrouble::bellMadeReadyThenServerRestartedIsHeard()
 void TestPlayerServerTrouble::soundLostMidwayPlaysOnWhenTheServerIsBack()
 {
     const std::unique_ptr<IMediaPlayer> player = createMediaPlayer();
-    player->setFailureHandler([this](const QString &text) { m_failures << text; });
-    player->setStartedHandler([this] { ++m_started; });
+    connect(player.get(), &IMediaPlayer::failed, this,
+            [this](const QString &text) { m_failures << text; });
+    connect(player.get(), &IMediaPlayer::started, this, [this] { ++m_started; });
     player->setFileName(m_longTone);
     player->open();
     player->play();

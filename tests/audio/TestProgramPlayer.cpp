@@ -133,8 +133,9 @@ void TestProgramPlayer::init()
     m_failures.clear();
     m_started = 0;
     m_player = createMediaPlayer();
-    m_player->setFailureHandler([this](const QString &text) { m_failures << text; });
-    m_player->setStartedHandler([this] { ++m_started; });
+    connect(m_player.get(), &IMediaPlayer::failed, this,
+            [this](const QString &text) { m_failures << text; });
+    connect(m_player.get(), &IMediaPlayer::started, this, [this] { ++m_started; });
 }
 
 void TestProgramPlayer::cleanup()

@@ -93,8 +93,7 @@ public:
         m_journal.add(m_id + ":play");
         m_playing = true;
         m_started.start();
-        if (m_startedHandler)
-            m_startedHandler();
+        emit started();
     }
     void stop() override
     {
@@ -127,9 +126,9 @@ public:
             m_playing = false;
             if (gone)
                 m_open = false;
-            if (m_failureHandler)
-                m_failureHandler(gone ? "dosya gitti: " + m_fileName
-                                      : "çıkış gitti: " + m_fileName);
+            emit const_cast<GatedPlayer *>(this)->failed(gone ? "dosya gitti: " + m_fileName
+                                                              : "çıkış gitti: " + m_fileName,
+                                                         gone ? Failure::File : Failure::Output);
         }
         return at;
     }
@@ -142,14 +141,6 @@ public:
     }
     bool isOpen() const override { return m_open; }
     void prepare(const QString &path) override { m_journal.add(m_id + ":prepare:" + path); }
-    void setFailureHandler(std::function<void(const QString &)> handler) override
-    {
-        m_failureHandler = std::move(handler);
-    }
-    void setStartedHandler(std::function<void()> handler) override
-    {
-        m_startedHandler = std::move(handler);
-    }
 
 private:
     Journal &m_journal;
@@ -160,8 +151,6 @@ private:
     qint64 m_length = 60000;
     mutable qint64 m_from = 0;
     QElapsedTimer m_started;
-    std::function<void(const QString &)> m_failureHandler;
-    std::function<void()> m_startedHandler;
 };
 
 constexpr int Deadline = 300;
@@ -186,8 +175,15 @@ private slots:
             Deadline);
         m_failures.clear();
         m_started = 0;
-        m_player->setFailureHandler([this](const QString &text) { m_failures << text; });
-        m_player->setStartedHandler([this] { ++m_started; });
+        m_kinds.clear();
+        m_finished = 0;
+        connect(m_player.get(), &IMediaPlayer::failed, this,
+                [this](const QString &text, IMediaPlayer::Failure kind) {
+                    m_failures << text;
+                    m_kinds << kind;
+                });
+        connect(m_player.get(), &IMediaPlayer::finished, this, [this] { ++m_finished; });
+        connect(m_player.get(), &IMediaPlayer::started, this, [this] { ++m_started; });
     }
 
     void cleanup()
@@ -242,6 +238,7 @@ private slots:
         QTRY_COMPARE(m_failures.size(), 1);
         QVERIFY(ticks >= 5);
         QVERIFY2(m_failures.first().contains("zil.mp3"), qPrintable(m_failures.first()));
+        QCOMPARE(m_kinds.first(), IMediaPlayer::Failure::File);
         QVERIFY(!m_player->isOpen());
         QCOMPARE(m_player->abandonedWorkers(), 1);
         QTest::qWait(2 * Deadline);
@@ -305,6 +302,7 @@ private slots:
         m_player->play();
         QTRY_COMPARE(m_failures.size(), 1);
         QCOMPARE(m_failures.first(), QString("kırık: kirik.mp3"));
+        QCOMPARE(m_kinds.first(), IMediaPlayer::Failure::File);
         QVERIFY(!m_player->isOpen());
         QVERIFY(!m_player->isLoading());
         QTest::qWait(Deadline + 200);
@@ -359,6 +357,7 @@ private slots:
         });
         QTRY_COMPARE(m_failures.size(), 1);
         QCOMPARE(m_failures.first(), QString("çıkış gitti: zil.mp3"));
+        QCOMPARE(m_kinds.first(), IMediaPlayer::Failure::Output);
         QVERIFY(m_player->isOpen());
         const qint64 lostAt = m_player->position();
         QElapsedTimer away;
@@ -384,6 +383,7 @@ private slots:
         setInner([](Journal &j) { j.loseFile = true; });
         QTRY_COMPARE(m_failures.size(), 1);
         QCOMPARE(m_failures.first(), QString("dosya gitti: zil.mp3"));
+        QCOMPARE(m_kinds.first(), IMediaPlayer::Failure::File);
         QVERIFY(!m_player->isOpen());
         QTest::qWait(2 * ThreadedMediaPlayer::RetryIntervalMs);
         QCOMPARE(m_failures.size(), 1);
@@ -422,6 +422,7 @@ private slots:
             QCOMPARE(m_journal->snapshot().filter(":seek:").size(), 0);
         } else {
             QCOMPARE(m_failures, QStringList({"çıkış yok: zil.mp3"}));
+            QCOMPARE(m_kinds.first(), IMediaPlayer::Failure::Output);
             const qint64 from =
                 m_journal->snapshot().filter(":seek:").last().section(':', 2).toLongLong();
             QVERIFY2(
@@ -446,11 +447,66 @@ private slots:
         });
         QTRY_COMPARE(m_failures.size(), 1);
         QTRY_COMPARE(m_player->position(), qint64(800));
+        QTRY_COMPARE(m_finished, 1);
         const int tries = refused();
         QTest::qWait(3 * ThreadedMediaPlayer::RetryIntervalMs);
         QCOMPARE(refused(), tries);
         QCOMPARE(m_failures.size(), 1);
+        QCOMPARE(m_finished, 1);
         QVERIFY(m_player->isOpen());
+    }
+
+    // The end of a sound is said once, without anyone asking for the
+    // position, and again when it is played to its end once more.
+    void finishedSaidOnceAtTheEnd()
+    {
+        m_journal->lengths.insert("kisa.mp3", 300);
+        m_player->setFileName("kisa.mp3");
+        m_player->open();
+        m_player->play();
+        QTRY_COMPARE(m_finished, 1);
+        QCOMPARE(m_player->position(), m_player->length());
+        QTest::qWait(200);
+        QCOMPARE(m_finished, 1);
+        m_player->play(); // from the beginning
+        QTRY_COMPARE(m_finished, 2);
+        QVERIFY(m_failures.isEmpty());
+    }
+
+    void notFinishedWhenNotPlayedToTheEnd_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("stopped") << "stop";
+        QTest::newRow("paused") << "pause";
+        QTest::newRow("closed") << "close";
+        QTest::newRow("replaced by another sound") << "open";
+        QTest::newRow("sought to the end") << "seek";
+    }
+
+    // What the caller does to a sound before its end is no end of it.
+    void notFinishedWhenNotPlayedToTheEnd()
+    {
+        QFETCH(QString, action);
+        m_journal->lengths.insert("kisa.mp3", 1000);
+        m_player->setFileName("kisa.mp3");
+        m_player->open();
+        m_player->play();
+        QTRY_COMPARE(m_started, 1);
+        if (action == "stop") {
+            m_player->stop();
+        } else if (action == "pause") {
+            m_player->togglePause();
+        } else if (action == "close") {
+            m_player->close();
+        } else if (action == "open") {
+            m_player->setFileName("zil.mp3");
+            m_player->open();
+            m_player->play();
+        } else {
+            m_player->seek(1000);
+        }
+        QTest::qWait(1300);
+        QCOMPARE(m_finished, 0);
     }
 
     // A stopped sound is not wanted playing: its output is not tried again
@@ -529,7 +585,9 @@ private:
     std::shared_ptr<Journal> m_journal;
     std::unique_ptr<ThreadedMediaPlayer> m_player;
     QStringList m_failures;
+    QList<IMediaPlayer::Failure> m_kinds;
     int m_started = 0;
+    int m_finished = 0;
 };
 
 QTEST_GUILESS_MAIN(TestThreadedMediaPlayer)

@@ -6,6 +6,53 @@
 #include <QFileInfo>
 #include <QTimeZone>
 
+FakeMediaPlayer::FakeMediaPlayer(FakeClock &clock)
+    : m_clock(clock), m_endTimer(clock.createTimer(TimerKind::SingleShot))
+{
+    connect(m_endTimer.get(), &ITimer::timeout, this, &FakeMediaPlayer::onEndDue);
+}
+
+FakeMediaPlayer::~FakeMediaPlayer() = default;
+
+void FakeMediaPlayer::aimEnd()
+{
+    m_endTimer->stop();
+    if (m_openFile.isEmpty() || m_mode != Mode::Playing)
+        return;
+    // From the clock's now to where the position reaches the length; a
+    // play at a time ahead starts moving then.
+    const qint64 left = m_playStartedAt + (m_length - m_position) - now();
+    m_endTimer->setInterval(int(qMax<qint64>(0, left)));
+    m_endTimer->start();
+}
+
+void FakeMediaPlayer::onEndDue()
+{
+    if (m_openFile.isEmpty() || m_mode != Mode::Playing)
+        return;
+    const qint64 reached = m_position + qMax<qint64>(0, now() - m_playStartedAt);
+    if (reached < m_length)
+        return aimEnd();
+    if (isLoading()) {
+        // A sound still loading has not begun: it is looked at again later.
+        m_endTimer->setInterval(50);
+        m_endTimer->start();
+        return;
+    }
+    stopAtEnd();
+    emit finished();
+}
+
+void FakeMediaPlayer::finish()
+{
+    if (m_openFile.isEmpty() || isLoading() || m_mode != Mode::Playing)
+        return;
+    m_endTimer->stop();
+    m_position = m_length;
+    m_mode = Mode::Stopped;
+    emit finished();
+}
+
 qint64 FakeMediaPlayer::now() const
 {
     return m_clock.monotonic();
@@ -68,6 +115,7 @@ void FakeMediaPlayer::play()
     m_mode = Mode::Playing;
     m_playStartedAt = now();
     record(QStringLiteral("play"));
+    aimEnd();
     if (m_heardAtOnce)
         reachOutput();
 }
@@ -87,27 +135,25 @@ void FakeMediaPlayer::playAt(qint64 epochMs)
     m_playStartedAt = now() + qMax<qint64>(0, epochMs - m_clock.now().toMSecsSinceEpoch());
     log.append(Event{m_clock.now(), QStringLiteral("playAt"), m_openFile,
                      QDateTime::fromMSecsSinceEpoch(epochMs, m_clock.now().timeZone())});
+    aimEnd();
     if (m_heardAtOnce)
         reachOutput();
 }
 
 void FakeMediaPlayer::reachOutput()
 {
-    if (m_startedHandler)
-        m_startedHandler();
+    emit started();
 }
 
 void FakeMediaPlayer::loseOutput(const QString &text)
 {
-    if (m_failureHandler)
-        m_failureHandler(text);
+    emit failed(text, Failure::Output);
 }
 
 void FakeMediaPlayer::failLate(const QString &text)
 {
     close();
-    if (m_failureHandler)
-        m_failureHandler(text);
+    emit failed(text, Failure::File);
 }
 
 void FakeMediaPlayer::stop()
@@ -115,6 +161,7 @@ void FakeMediaPlayer::stop()
     requireOpen();
     m_position = position();
     m_mode = Mode::Stopped;
+    m_endTimer->stop();
     record(QStringLiteral("stop"));
 }
 
@@ -125,11 +172,13 @@ void FakeMediaPlayer::togglePause()
     if (m_mode == Mode::Playing) {
         m_position = position();
         m_mode = Mode::Paused;
+        m_endTimer->stop();
         record(QStringLiteral("pause"));
     } else if (m_mode == Mode::Paused) {
         m_mode = Mode::Playing;
         m_playStartedAt = now();
         record(QStringLiteral("resume"));
+        aimEnd();
         if (m_heardAtOnce)
             reachOutput();
     }
@@ -146,6 +195,7 @@ void FakeMediaPlayer::seek(qint64 positionMs)
         m_mode = Mode::Stopped;
     else if (m_mode == Mode::Playing)
         m_playStartedAt = now();
+    aimEnd();
     record(QStringLiteral("seek"));
 }
 
@@ -169,6 +219,7 @@ void FakeMediaPlayer::close()
     if (m_openFile.isEmpty())
         return;
     record(QStringLiteral("close"));
+    m_endTimer->stop();
     m_openFile.clear();
     m_length = 0;
     m_position = 0;

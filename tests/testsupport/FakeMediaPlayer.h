@@ -2,9 +2,13 @@
 
 #include "audio/IMediaPlayer.h"
 
+#include "core/IClock.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QStringList>
+
+#include <memory>
 
 class FakeClock;
 
@@ -18,13 +22,18 @@ class FakeClock;
 //
 // prepare() only remembers the path. playAt() plays from 0, the position
 // starting to move at the target time when that lies ahead on the fake clock.
+// A sound that plays to its end on the fake clock says finished() at that
+// instant, from a timer of the clock.
+//
 // A test can make the player load (isLoading(), length and position 0, as
-// the contract says), fail late through the failure handler, lose its output,
-// and say when a start reaches the output.
+// the contract says), fail late, lose its output, say when a start reaches
+// the output, and end a sound at once.
 class FakeMediaPlayer : public IMediaPlayer
 {
+    Q_OBJECT
 public:
-    explicit FakeMediaPlayer(const FakeClock &clock) : m_clock(clock) {}
+    explicit FakeMediaPlayer(FakeClock &clock);
+    ~FakeMediaPlayer() override;
 
     // Makes a file playable with the given length.
     void addFile(const QString &path, qint64 lengthMs) { m_files.insert(path, lengthMs); }
@@ -44,32 +53,27 @@ public:
     void prepare(const QString &path) override;
     void playAt(qint64 epochMs) override;
     bool isLoading() const override { return m_loading && isOpen(); }
-    void setFailureHandler(std::function<void(const QString &)> handler) override
-    {
-        m_failureHandler = std::move(handler);
-    }
-    void setStartedHandler(std::function<void()> handler) override
-    {
-        m_startedHandler = std::move(handler);
-    }
 
     bool isPlaying() const;
     QString openFile() const { return m_openFile; }
     QString preparedPath() const { return m_preparedPath; }
     // While set, an open file is still loading.
     void setLoading(bool loading) { m_loading = loading; }
-    // A failure after open() or play() returned: the file is closed and the
-    // handler, if any, told.
+    // A failure after open() or play() returned: the file is closed and
+    // failed() says so.
     void failLate(const QString &text);
-    // By default a start is heard at once: play() and playAt() call the
-    // started handler before they return. With heardAtOnce false a test says
-    // when, with reachOutput().
+    // By default a start is heard at once: play() and playAt() say started()
+    // before they return. With heardAtOnce false a test says when, with
+    // reachOutput().
     void setHeardAtOnce(bool atOnce) { m_heardAtOnce = atOnce; }
-    // The sound output took the sound: the started handler is told.
+    // The sound output took the sound: started() is said.
     void reachOutput();
-    // The sound output went away: the handler hears of it, the file stays
-    // open (the player would keep trying to reach the output).
+    // The sound output went away: failed() says so, the file stays open (the
+    // player would keep trying to reach the output).
     void loseOutput(const QString &text);
+    // The playing sound is at its end now, as if it had played there:
+    // finished() is said. Nothing happens when none plays.
+    void finish();
 
     struct Event
     {
@@ -97,8 +101,12 @@ private:
     void requireOpen() const;
     // A player that has played to its end stops there.
     void stopAtEnd();
+    // Aims the end timer at the end of the playing sound, or stops it.
+    void aimEnd();
+    void onEndDue();
 
     const FakeClock &m_clock;
+    std::unique_ptr<ITimer> m_endTimer;
     QHash<QString, qint64> m_files;
     QString m_fileName;
     QString m_openFile;
@@ -109,6 +117,4 @@ private:
     QString m_preparedPath;
     bool m_loading = false;
     bool m_heardAtOnce = true;
-    std::function<void(const QString &)> m_failureHandler;
-    std::function<void()> m_startedHandler;
 };
