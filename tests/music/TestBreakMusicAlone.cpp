@@ -52,7 +52,10 @@ struct Alone
         music =
             std::make_unique<BreakMusic>(*store, clock, player, *volume, dialogs, folder.path());
         schedule = std::make_unique<BreakSchedule>(*store, *music, *volume);
-        player.setFailureHandler([this](const QString &text) { music->playerFailed(text); });
+        QObject::connect(&player, &IMediaPlayer::failed, music.get(),
+                         [this](const QString &text) { music->playerFailed(text); });
+        QObject::connect(&player, &IMediaPlayer::started, music.get(),
+                         [this] { music->playerStarted(); });
     }
     // The start-up load of the two.
     void load()
