@@ -21,7 +21,9 @@
 #include "core/IClock.h"
 #include "engine/BellTestPanel.h"
 #include "engine/ClockTick.h"
+#include "music/BreakMusicBox.h"
 #include "music/BreakMusicPage.h"
+#include "music/BreakMusicSwitches.h"
 #include "schedule/Timetable.h"
 #include "schedule/TimetablePage.h"
 #include "schedule/TitleEditor.h"
@@ -135,14 +137,15 @@ void MainWindow::buildRegions()
         new StripPage(QStringLiteral("timetablePage"), QStringLiteral("DERS SAATLERİ"),
                       QStringLiteral("timetableStripCloseButton"), QSize(614, 370), client);
     schedule->move(13, 128);
-    auto *timetablePage = new TimetablePage(m_shell.timetable(), m_shell.breakSchedule(),
-                                            platform.messages, schedule);
+    IMessages &messages = m_shell.platform().messages;
+    auto *breakSwitches = new BreakMusicSwitches(m_shell.breakSchedule(), messages);
+    auto *timetablePage = new TimetablePage(m_shell.timetable(), breakSwitches, messages, schedule);
     timetablePage->lower(); // under the strip, which keeps its close button
     auto *notice = new NoticePanel(m_shell.broadcastStop(), client);
     auto *ceremony = new CeremonyPanel(m_shell.ceremonies(), client);
+    auto *breakBox = new BreakMusicBox(m_shell.breakMusic(), m_shell.breakSchedule(), messages);
     auto *bellTest =
-        new BellTestPanel(m_shell.bellTest(), m_shell.bellEngine(), m_shell.platform().messages,
-                          m_shell.breakMusic(), m_shell.breakSchedule(), client);
+        new BellTestPanel(m_shell.bellTest(), m_shell.bellEngine(), messages, breakBox, client);
     bellTest->setObjectName(QStringLiteral("bellTestPanel"));
     bellTest->move(200, 126);
     auto *titleEditor =
@@ -157,9 +160,7 @@ void MainWindow::buildRegions()
                          QStringLiteral("breakMusicStripLabel"),
                          QStringLiteral("breakMusicStripCloseButton"), QSize(614, 370), client);
     breakMusic->move(13, 128);
-    new BreakMusicPage(
-        m_shell.breakMusic(), controls.declare(QStringLiteral("breakMusicCloseButton")),
-        controls.declare(QStringLiteral("breakMusicStopAndCloseButton")), breakMusic);
+    auto *breakMusicContents = new BreakMusicPage(m_shell.breakMusic(), messages, breakMusic);
 
     // Stacking, bottom to top. The break-music page lies on top of all, so
     // "Sayfaya Git" shows it in front without raising it.
@@ -201,9 +202,10 @@ void MainWindow::buildRegions()
     connect(bellSoundsPage, &BellSoundsPage::closeRequested, this,
             guarded([pages] { pages->closeBellSoundsPage(); }));
     onClick(breakMusic->strip()->closeButton(), [pages] { pages->closeBreakMusicPage(); });
-    onClick(button("breakMusicCloseButton"), [pages] { pages->closeBreakMusicPage(); });
-    onClick(button("breakMusicStopAndCloseButton"),
-            [pages] { pages->stopBreakMusicAndClosePage(); });
+    connect(breakMusicContents, &BreakMusicPage::closeRequested, this,
+            guarded([pages] { pages->closeBreakMusicPage(); }));
+    connect(breakMusicContents, &BreakMusicPage::stopAndCloseRequested, this,
+            guarded([pages] { pages->stopBreakMusicAndClosePage(); }));
     onClick(titleEditor->strip()->closeButton(), [pages] { pages->closeTitlePage(); });
     connect(bellTest, &BellTestPanel::goToBreakMusicRequested, this,
             guarded([pages] { pages->goToBreakMusicPage(); }));

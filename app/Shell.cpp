@@ -31,10 +31,9 @@ Shell::Shell(const Platform &platform, QObject *parent)
     m_masterVolume = std::make_unique<MasterVolume>(platform.mixer);
     m_masterVolume->applyStoredProperties();
     m_breakMusic =
-        std::make_unique<BreakMusic>(m_controls, m_store, platform.timers, platform.musicPlayer,
+        std::make_unique<BreakMusic>(m_store, platform.timers, platform.musicPlayer,
                                      *m_masterVolume, platform.fileDialogs, platform.folder);
-    m_breakSchedule =
-        std::make_unique<BreakSchedule>(m_controls, m_store, *m_breakMusic, *m_masterVolume);
+    m_breakSchedule = std::make_unique<BreakSchedule>(m_store, *m_breakMusic, *m_masterVolume);
     m_bellEngine = std::make_unique<BellEngine>(
         m_store, *m_clockTick, platform.timers, platform.bellPlayer, *m_masterVolume, *m_breakMusic,
         *m_breakSchedule, platform.messages, platform.folder);
@@ -43,8 +42,7 @@ Shell::Shell(const Platform &platform, QObject *parent)
     m_bellEngine->setLog(m_bellLog.get());
     m_breakMusic->setLog(m_bellLog.get());
     m_clockTick->setLog(m_bellLog.get());
-    m_bellTest = std::make_unique<BellTestControls>(m_controls, m_store, *m_bellEngine,
-                                                    *m_breakMusic, *m_breakSchedule);
+    m_bellTest = std::make_unique<BellTestControls>(m_store, *m_bellEngine, *m_breakSchedule);
     // The bell sound settings: files, durations and volumes of the bells,
     // and the anthem file.
     m_bellSounds = std::make_unique<BellSounds>(m_store, platform.fileDialogs, platform.messages);

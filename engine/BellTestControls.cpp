@@ -1,17 +1,14 @@
 #include "engine/BellTestControls.h"
 
 #include "core/StartupLoad.h"
-#include "music/BreakMusic.h"
 #include "music/BreakSchedule.h"
 #include "store/Store.h"
 
 #include <QFileInfo>
 
-BellTestControls::BellTestControls(ControlModel &controls, Store &store, BellEngine &engine,
-                                   BreakMusic &breakMusic, BreakSchedule &breakSchedule,
+BellTestControls::BellTestControls(Store &store, BellEngine &engine, BreakSchedule &breakSchedule,
                                    QObject *parent)
-    : QObject(parent), m_controls(controls), m_store(store), m_breakMusic(breakMusic),
-      m_breakSchedule(breakSchedule)
+    : QObject(parent), m_store(store), m_breakSchedule(breakSchedule)
 {
     connect(&engine, &BellEngine::bellStarted, this, &BellTestControls::showRinging);
     connect(&engine, &BellEngine::bellEnded, this, [this](Bell bell) {
@@ -57,7 +54,7 @@ void BellTestControls::publish(const BellTestPanelState &next)
 
 void BellTestControls::setOtherSlidersEnabled(BellTestPanelState &next, Bell bell, bool enabled)
 {
-    m_controls.setEnabled(m_breakMusic.breakMusicVolumeSlider(), enabled);
+    m_breakSchedule.setBreakVolumeEnabled(enabled);
     for (Bell other : BellEngine::RingingBells) {
         if (other != bell)
             next.row(other).volumeEnabled = enabled;
@@ -85,7 +82,7 @@ void BellTestControls::showRinging(Bell bell)
         next.row(other).stopEnabled = other == bell;
         next.row(other).playEnabled = false;
     }
-    m_controls.setEnabled(m_breakSchedule.breakMusicStopButton(), false);
+    m_breakSchedule.setStopEnabled(false);
     next.goToBreakMusicEnabled = false;
     publish(next);
 }
@@ -99,7 +96,7 @@ void BellTestControls::showIdle(BellTestPanelState &next, Bell endedBell, bool w
         next.row(bell).playEnabled = true;
     }
     if (withMusicButton)
-        m_controls.setEnabled(m_breakSchedule.breakMusicStopButton(), true);
+        m_breakSchedule.setStopEnabled(true);
     next.goToBreakMusicEnabled = true;
 }
 
@@ -110,7 +107,7 @@ void BellTestControls::lockForCeremony()
         next.row(bell).playEnabled = false;
         next.row(bell).stopEnabled = false;
     }
-    m_controls.setEnabled(m_breakSchedule.breakMusicStopButton(), false);
+    m_breakSchedule.setStopEnabled(false);
     next.goToBreakMusicEnabled = false;
     m_lockedForCeremony = true;
     publish(next);
@@ -126,7 +123,7 @@ void BellTestControls::unlockAfterCeremony()
     BellTestPanelState next = m_state;
     for (Bell bell : BellEngine::RingingBells)
         next.row(bell).volumeEnabled = true;
-    m_controls.setEnabled(m_breakMusic.breakMusicVolumeSlider(), true);
+    m_breakSchedule.setBreakVolumeEnabled(true);
     showIdle(next, Bell::Assembly, true);
     publish(next);
 }

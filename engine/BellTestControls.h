@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/ControlModel.h"
 #include "engine/BellEngine.h"
 
 #include <QObject>
@@ -8,7 +7,6 @@
 
 #include <array>
 
-class BreakMusic;
 class BreakSchedule;
 class StartupLoad;
 class Store;
@@ -49,8 +47,7 @@ class BellTestControls : public QObject
 public:
     using Bell = BellEngine::Bell;
 
-    BellTestControls(ControlModel &controls, Store &store, BellEngine &engine,
-                     BreakMusic &breakMusic, BreakSchedule &breakSchedule,
+    BellTestControls(Store &store, BellEngine &engine, BreakSchedule &breakSchedule,
                      QObject *parent = nullptr);
 
     const BellTestPanelState &state() const { return m_state; }
@@ -78,9 +75,7 @@ private:
     void setOtherSlidersEnabled(BellTestPanelState &next, Bell bell, bool enabled);
     void publish(const BellTestPanelState &next);
 
-    ControlModel &m_controls;
     Store &m_store;
-    BreakMusic &m_breakMusic;
     BreakSchedule &m_breakSchedule;
     BellTestPanelState m_state;
     // Locked by a ceremony, and no bell started since.

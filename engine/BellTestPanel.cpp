@@ -3,10 +3,7 @@
 #include "core/Guard.h"
 #include "engine/BellEngine.h"
 #include "engine/BellTestControls.h"
-#include "music/BreakMusic.h"
-#include "music/BreakSchedule.h"
 
-#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -89,8 +86,7 @@ RowLook lookOf(Bell bell)
 } // namespace
 
 BellTestPanel::BellTestPanel(const BellTestControls &rules, BellEngine &engine, IMessages &messages,
-                             const BreakMusic &breakMusic, const BreakSchedule &breakSchedule,
-                             QWidget *parent)
+                             QFrame *breakMusicBox, QWidget *parent)
     : QFrame(parent), m_rules(rules), m_engine(engine), m_messages(messages)
 {
     resize(PanelWidth, PanelHeight);
@@ -119,24 +115,11 @@ BellTestPanel::BellTestPanel(const BellTestControls &rules, BellEngine &engine, 
     for (Bell bell : RingingBells)
         layout->addWidget(addBellRow(bell));
 
-    // Break music: the master switch, its volume and its stop button.
-    auto *music = new QFrame(this);
-    music->setProperty("card", true);
-    layout->addWidget(music, 1);
-
-    auto *master = new QCheckBox(QStringLiteral("Teneffüslerde müzik çalsın"), music);
-    master->setObjectName(breakSchedule.musicInBreaksCheckBox().name());
-    master->setGeometry(12, 8, 260, 24);
-
-    auto *caption = new QLabel(QStringLiteral("Ses Ayarla"), music);
-    caption->setObjectName(QStringLiteral("breakMusicVolumeCaption"));
-    caption->setGeometry(12, 38, 76, 22);
-    volumeSlider(music, breakMusic.breakMusicVolumeSlider().name())->setGeometry(92, 38, 300, 22);
-
-    auto *stopMusic = button(music, breakSchedule.breakMusicStopButton().name(),
-                             QStringLiteral("Müziği Durdur"), QStringLiteral("plain"));
-    stopMusic->setGeometry(12, 68, 186, 28);
-    m_goToBreakMusicButton = button(music, QStringLiteral("goToBreakMusicButton"),
+    // Break music: the master switch, its volume and its stop button, with
+    // the way to its page.
+    breakMusicBox->setParent(this);
+    layout->addWidget(breakMusicBox, 1);
+    m_goToBreakMusicButton = button(breakMusicBox, QStringLiteral("goToBreakMusicButton"),
                                     QStringLiteral("Sayfaya Git"), QStringLiteral("plain"));
     m_goToBreakMusicButton->setGeometry(206, 68, 186, 28);
     connect(m_goToBreakMusicButton, &QPushButton::clicked, this,

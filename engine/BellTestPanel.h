@@ -8,8 +8,6 @@
 
 class BellEngine;
 class BellTestControls;
-class BreakMusic;
-class BreakSchedule;
 class IMessages;
 class QLabel;
 class QPushButton;
@@ -24,9 +22,10 @@ class BellTestPanel : public QFrame
 {
     Q_OBJECT
 public:
+    // breakMusicBox: the break-music box, which the panel takes in below the
+    // bell rows.
     BellTestPanel(const BellTestControls &rules, BellEngine &engine, IMessages &messages,
-                  const BreakMusic &breakMusic, const BreakSchedule &breakSchedule,
-                  QWidget *parent = nullptr);
+                  QFrame *breakMusicBox, QWidget *parent = nullptr);
 
 signals:
     // "Sayfaya Git": the break-music page is wanted.

@@ -3,12 +3,12 @@
 #include "audio/IMediaPlayer.h"
 #include "audio/MasterVolume.h"
 #include "core/BellLog.h"
-#include "core/ControlModel.h"
 #include "core/Errors.h"
 #include "core/IClock.h"
 #include "core/IFileDialogs.h"
 #include "core/StartupLoad.h"
 #include "music/SoundFileFilters.h"
+#include "store/Settings.h"
 #include "store/Store.h"
 #include "system/ProgramFiles.h"
 
@@ -21,64 +21,23 @@
 
 namespace {
 
-const QString RememberedColumn = QStringLiteral("marsses");
-const QString BreakVolumeColumn = QStringLiteral("tmuzikses");
 const QString IdleProgressText = QStringLiteral("Velorin");
 
-ControlState slider()
+bool isVolume(int volume)
 {
-    ControlState s;
-    s.minimum = 0;
-    s.maximum = 100;
-    return s;
-}
-
-ControlState withText(const QString &text)
-{
-    ControlState s;
-    s.text = text;
-    return s;
+    return volume >= 0 && volume <= 100;
 }
 
 } // namespace
 
-BreakMusic::BreakMusic(ControlModel &controls, Store &store, ITimerFactory &timers,
-                       IMediaPlayer &player, MasterVolume &volume, IFileDialogs &fileDialogs,
-                       const QString &folder, QObject *parent)
-    : QObject(parent), m_controls(controls), m_store(store), m_musicPlayer(player),
-      m_masterVolume(volume), m_fileDialogs(fileDialogs), m_folder(folder),
-      m_playlistTimer(timers.createTimer(TimerKind::Interval, 1000))
+BreakMusic::BreakMusic(Store &store, ITimerFactory &timers, IMediaPlayer &player,
+                       MasterVolume &volume, IFileDialogs &fileDialogs, const QString &folder,
+                       QObject *parent)
+    : QObject(parent), m_store(store), m_musicPlayer(player), m_masterVolume(volume),
+      m_fileDialogs(fileDialogs), m_folder(folder),
+      m_playlistTimer(timers.createTimer(TimerKind::Interval, 1000)),
+      m_progressText(IdleProgressText)
 {
-    ControlState view;
-    view.minimum = -1;
-    view.maximum = -1;
-    view.value = -1;
-    m_playlistView = m_controls.declare(QStringLiteral("playlistView"), view);
-    m_playlistProgressBar = m_controls.declare(QStringLiteral("playlistProgressBar"), slider());
-    m_playlistProgressLabel =
-        m_controls.declare(QStringLiteral("playlistProgressLabel"), withText(IdleProgressText));
-    m_playlistPlayButton = m_controls.declare(QStringLiteral("playlistPlayButton"),
-                                              withText(QStringLiteral("Şimdi Çal")));
-    m_playlistStopButton = m_controls.declare(QStringLiteral("playlistStopButton"),
-                                              withText(QStringLiteral("Durdur")));
-    m_playlistVolumeSlider = m_controls.declare(QStringLiteral("playlistVolumeSlider"), slider());
-    m_playlistVolumeEdit = m_controls.declare(QStringLiteral("playlistVolumeEdit"));
-    m_playlistVolumeCaption = m_controls.declare(QStringLiteral("playlistVolumeCaption"),
-                                                 withText(QStringLiteral("Ses Şiddetini Ayarla")));
-    m_playlistOpenButton =
-        m_controls.declare(QStringLiteral("playlistOpenButton"), withText(QStringLiteral("Aç")));
-    m_playlistFilesCaption = m_controls.declare(QStringLiteral("playlistFilesCaption"),
-                                                withText(QStringLiteral("Çalacak Müzikleri Seç")));
-    m_breakMusicVolumeSlider =
-        m_controls.declare(QStringLiteral("breakMusicVolumeSlider"), slider());
-
-    m_controls.onUserValue(m_playlistView, [this] { syncFromView(); });
-    m_controls.onClick(m_playlistView, [this] { playDoubleClickedTrack(); });
-    m_controls.onClick(m_playlistPlayButton, [this] { playPlaylistNow(); });
-    m_controls.onClick(m_playlistStopButton, [this] { stopPlaylist(); });
-    m_controls.onClick(m_playlistOpenButton, [this] { choosePlaylistFiles(); });
-    m_controls.onTextChanged(m_playlistVolumeEdit, [this] { storePlaylistVolume(); });
-    m_controls.onUserValue(m_playlistVolumeSlider, [this] { applyPlaylistVolume(); });
     connect(m_playlistTimer.get(), &ITimer::timeout, this, [this] { checkTrackProgress(); });
 }
 
@@ -87,13 +46,12 @@ BreakMusic::~BreakMusic() = default;
 void BreakMusic::registerStartupSteps(StartupLoad &load)
 {
     // After the three bell volume boxes.
-    load.addStep(10.5, QStringLiteral("break-music page volume"), [this] {
-        m_controls.setText(m_playlistVolumeEdit, m_store.setting(BreakVolumeColumn));
-    });
+    load.addStep(10.5, QStringLiteral("break-music page volume"),
+                 [this] { storePlaylistVolume(m_store.settings().breakVolume); });
     load.addStep(11, QStringLiteral("break-music playlist"), [this] { loadPlaylist(); });
     load.addStep(12, QStringLiteral("playlist view"), [this] { rebuildPlaylistView(); });
     load.addStep(13, QStringLiteral("current playlist entry"),
-                 [this] { setCurrentIndex(toWholeNumber(m_store.setting(RememberedColumn))); });
+                 [this] { setCurrentIndex(toWholeNumber(m_store.settings().rememberedEntry)); });
     load.addStep(17, QStringLiteral("playlist view highlight"),
                  [this] { setViewHighlight(m_currentIndex); });
 }
@@ -204,31 +162,36 @@ void BreakMusic::setCurrentIndex(int index)
     m_currentIndex = (index >= 0 && index < m_playlist.size()) ? index : -1;
 }
 
-int BreakMusic::viewHighlight() const
-{
-    return m_controls.value(m_playlistView);
-}
-
 void BreakMusic::setViewHighlight(int row)
 {
     if (row < 0 || row >= m_viewItems.size())
         row = -1;
-    m_controls.setValue(m_playlistView, row);
+    if (row == m_viewHighlight)
+        return;
+    m_viewHighlight = row;
+    emit viewHighlightChanged(row);
 }
 
-bool BreakMusic::isTickActive() const
+void BreakMusic::selectRow(int row)
+{
+    setViewHighlight(row);
+    syncFromView();
+}
+
+bool BreakMusic::isPlaying() const
 {
     return m_playlistTimer->isActive();
 }
 
-int BreakMusic::breakVolume() const
+void BreakMusic::setPlaying(bool playing)
 {
-    return m_controls.value(m_breakMusicVolumeSlider);
-}
-
-int BreakMusic::pageVolume() const
-{
-    return m_controls.value(m_playlistVolumeSlider);
+    const bool was = m_playlistTimer->isActive();
+    if (playing)
+        m_playlistTimer->start(); // a new track's tick counts from its start
+    else
+        m_playlistTimer->stop();
+    if (was != playing)
+        emit playingChanged(playing);
 }
 
 bool BreakMusic::openAndPlay(int index)
@@ -252,8 +215,8 @@ bool BreakMusic::openAndPlay(int index)
         }
         outputLost(e.text());
     }
-    m_playlistTimer->start();
-    m_masterVolume.setVolume(breakVolume());
+    setPlaying(true);
+    m_masterVolume.setVolume(m_breakVolume);
     remember(index);
     return true;
 }
@@ -294,8 +257,8 @@ void BreakMusic::skipCurrent(const QString &why)
     const bool highlightFollows = failed >= 0 && viewHighlight() == failed;
     markUnplayable(failed, why);
     // What the page showed belonged to the entry that failed.
-    m_controls.setValue(m_playlistProgressBar, 0);
-    m_controls.setText(m_playlistProgressLabel, QStringLiteral(" % 0"));
+    setProgress(0, m_progressLength);
+    setProgressText(QStringLiteral(" % 0"));
     if (m_playlist.isEmpty()) {
         stopAsUnplayable(-1);
         return;
@@ -313,12 +276,12 @@ void BreakMusic::skipCurrent(const QString &why)
 
 void BreakMusic::stopAsUnplayable(int current)
 {
-    m_playlistTimer->stop();
+    setPlaying(false);
     m_outputLost = false;
     m_startUnheard = false;
     setCurrentIndex(current);
-    m_controls.setValue(m_playlistProgressBar, 0);
-    m_controls.setText(m_playlistProgressLabel, IdleProgressText);
+    setProgress(0, m_progressLength);
+    setProgressText(IdleProgressText);
     record(QStringLiteral("break music end"), QString(),
            QStringLiteral("no entry of the playlist can be played"));
 }
@@ -344,8 +307,11 @@ void BreakMusic::remember(int index)
     // Written when the entry playing changes, so that a bell's start, which
     // stops the music, normally has nothing to write.
     try {
-        if (m_store.setting(RememberedColumn) != QString::number(index))
-            m_store.saveSettingNowOrLater(RememberedColumn, QString::number(index));
+        Settings settings = m_store.settings();
+        if (settings.rememberedEntry != QString::number(index)) {
+            settings.rememberedEntry = QString::number(index);
+            m_store.saveNowOrLater(settings);
+        }
     } catch (const VelorinError &) {
     }
 }
@@ -381,8 +347,8 @@ void BreakMusic::syncFromView()
 void BreakMusic::stopBreakMusic()
 {
     // The tick stops first: whatever fails below, it does not run on.
-    const bool wasPlaying = m_playlistTimer->isActive();
-    m_playlistTimer->stop();
+    const bool wasPlaying = isPlaying();
+    setPlaying(false);
     if (wasPlaying && m_startUnheard)
         record(QStringLiteral("break music start"), m_musicPlayer.fileName(),
                m_outputLost ? m_outputLostText
@@ -404,7 +370,7 @@ int BreakMusic::resumeIndex() const
 {
     // The remembered entry, or the first when it names none (-1, or past the
     // end of a playlist that has since changed).
-    const int remembered = toWholeNumber(m_store.setting(RememberedColumn));
+    const int remembered = toWholeNumber(m_store.settings().rememberedEntry);
     return (remembered >= 0 && remembered < m_playlist.size()) ? remembered : 0;
 }
 
@@ -423,7 +389,7 @@ void BreakMusic::playerFailed(const QString &text)
 {
     // Stopped music wants nothing of the player; a skip now would also set
     // the break volume over a bell.
-    if (!m_playlistTimer->isActive())
+    if (!isPlaying())
         return;
     if (m_musicPlayer.isOpen())
         outputLost(text);
@@ -455,7 +421,7 @@ void BreakMusic::resumeBreakMusic(const QString &slot)
     // Said by the player when heard, which may be from within play().
     m_startUnheard = !slot.isEmpty();
     if (m_playlist.isEmpty()) {
-        m_playlistTimer->stop();
+        setPlaying(false);
         return;
     }
     // An entry that cannot be played gives way to the next one, so only a
@@ -464,10 +430,21 @@ void BreakMusic::resumeBreakMusic(const QString &slot)
         stopAsUnplayable(first);
 }
 
-void BreakMusic::setProgress(int maximum, int value)
+void BreakMusic::setProgress(int position, int length)
 {
-    m_controls.setRange(m_playlistProgressBar, 0, maximum);
-    m_controls.setValue(m_playlistProgressBar, value);
+    if (position == m_progressPosition && length == m_progressLength)
+        return;
+    m_progressPosition = position;
+    m_progressLength = length;
+    emit progressChanged(position, length);
+}
+
+void BreakMusic::setProgressText(const QString &text)
+{
+    if (text == m_progressText)
+        return;
+    m_progressText = text;
+    emit progressTextChanged(text);
 }
 
 void BreakMusic::checkTrackProgress()
@@ -480,11 +457,9 @@ void BreakMusic::checkTrackProgress()
         const qint64 length = m_musicPlayer.length();
         const int maximum = int(qBound<qint64>(0, length, qint64(std::numeric_limits<int>::max())));
         const int value = int(qBound<qint64>(0, m_musicPlayer.position(), qint64(maximum)));
-        setProgress(maximum, value);
+        setProgress(value, maximum);
         if (maximum > 0) {
-            m_controls.setText(m_playlistProgressLabel,
-                               QStringLiteral(" % ") +
-                                   QString::number(qint64(value) * 100 / maximum));
+            setProgressText(QStringLiteral(" % ") + QString::number(qint64(value) * 100 / maximum));
             progressShown = true;
         }
     } catch (const VelorinError &) {
@@ -496,9 +471,10 @@ void BreakMusic::checkTrackProgress()
             return;
     }
     try {
-        if (m_musicPlayer.length() == m_controls.value(m_playlistProgressBar)) {
-            m_playlistTimer->stop();
-            m_controls.setValue(m_playlistProgressBar, 0);
+        // The player reports its length as the position once the end is reached.
+        if (m_musicPlayer.position() >= m_musicPlayer.length()) {
+            setPlaying(false);
+            setProgress(0, m_progressLength);
             m_musicPlayer.close();
             advanceToNext();
             // The highlight follows past entries that cannot be played.
@@ -514,21 +490,21 @@ void BreakMusic::rebuildPlaylistView()
     m_viewItems.clear();
     for (const QString &entry : m_playlist)
         m_viewItems << QFileInfo(entry).fileName();
-    m_controls.setValue(m_playlistView, -1);
-    m_controls.setRange(m_playlistView, -1, m_viewItems.size() - 1);
-    m_controls.setText(m_playlistView, m_viewItems.join(QLatin1Char('\n')));
+    m_viewHighlight = -1;
+    emit playlistChanged();
+    emit viewHighlightChanged(-1);
 }
 
 void BreakMusic::playDoubleClickedTrack()
 {
     beginRun(QString());
     playSelected();
-    m_masterVolume.setVolume(pageVolume());
+    m_masterVolume.setVolume(m_pageVolume);
 }
 
 void BreakMusic::playPlaylistNow()
 {
-    m_masterVolume.setVolume(pageVolume());
+    m_masterVolume.setVolume(m_pageVolume);
     beginRun(QString());
     playSelected();
 }
@@ -536,34 +512,63 @@ void BreakMusic::playPlaylistNow()
 void BreakMusic::stopPlaylist()
 {
     stopBreakMusic();
-    m_controls.setText(m_playlistProgressLabel, IdleProgressText);
-    m_controls.setValue(m_playlistProgressBar, 0);
+    setProgressText(IdleProgressText);
+    setProgress(0, m_progressLength);
 }
 
-void BreakMusic::storePlaylistVolume()
+void BreakMusic::stopBreakMusicByHand()
 {
-    const QString text = m_controls.text(m_playlistVolumeEdit);
+    stopBreakMusic();
+    setProgressText(IdleProgressText);
+}
+
+void BreakMusic::storePlaylistVolume(const QString &text)
+{
+    if (text == m_pageVolumeText)
+        return;
+    m_pageVolumeText = text;
+    emit pageVolumeTextChanged(text);
     if (text.isEmpty()) {
-        m_controls.setValue(m_playlistVolumeSlider, 0);
+        setPageVolume(0);
         return;
     }
     // Limited like the sliders, so that what is stored is what the break
-    // slider takes at the next start.
+    // volume takes at the next start.
     const int volume = qBound(0, toWholeNumber(text), 100);
     if (text != QString::number(volume)) {
-        m_controls.setText(m_playlistVolumeEdit, QString::number(volume)); // runs this again
+        storePlaylistVolume(QString::number(volume));
         return;
     }
-    m_controls.setValue(m_playlistVolumeSlider, volume);
-    // Break music plays at the break slider's volume: it follows what is stored.
-    m_controls.setValue(m_breakMusicVolumeSlider, volume);
-    m_store.saveSettingNowOrLater(BreakVolumeColumn, text);
+    setPageVolume(volume);
+    // Break music plays at the break volume: it follows what is stored.
+    setBreakVolume(volume);
+    Settings settings = m_store.settings();
+    settings.breakVolume = text;
+    m_store.saveNowOrLater(settings);
 }
 
-void BreakMusic::applyPlaylistVolume()
+void BreakMusic::setPageVolume(int volume)
 {
-    const int volume = m_controls.value(m_playlistVolumeSlider);
-    m_controls.setText(m_playlistVolumeEdit, QString::number(volume));
+    if (!isVolume(volume) || volume == m_pageVolume)
+        return;
+    m_pageVolume = volume;
+    emit pageVolumeChanged(volume);
+}
+
+void BreakMusic::applyPlaylistVolume(int volume)
+{
+    if (!isVolume(volume))
+        return;
+    setPageVolume(volume);
+    storePlaylistVolume(QString::number(volume));
     setMasterVolume(m_masterVolume, volume);
-    m_controls.setValue(m_breakMusicVolumeSlider, volume);
+    setBreakVolume(volume);
+}
+
+void BreakMusic::setBreakVolume(int volume)
+{
+    if (!isVolume(volume) || volume == m_breakVolume)
+        return;
+    m_breakVolume = volume;
+    emit breakVolumeChanged(volume);
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/ControlModel.h"
-
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -19,14 +17,9 @@ class Store;
 class MasterVolume;
 
 // The break-music playlist and its player. The playlist holds full paths; its
-// view shows their file names. The current index and the view highlight are
-// kept apart: syncFromView copies the highlight to the current index,
+// view shows their file names. The current index and the view's highlighted
+// row are kept apart: syncFromView copies the highlight to the current index,
 // advanceToNext and the start-up load copy the current index to the highlight.
-//
-// In the control model the view's text is its rows joined by "\n" and its
-// value is the highlight (-1 for none); its range is -1..row count - 1. A user
-// selection of a row (userSetValue) runs syncFromView; a click operation on
-// the view is its double click.
 //
 // Player and settings failures are swallowed here: break music never shows a
 // message of its own. What the player could not do goes to the bell log.
@@ -41,19 +34,22 @@ class MasterVolume;
 // is logged, and then either that it was heard again or, when the music is
 // stopped first, that it was not.
 //
-// Also the controls of the break-music page: choosing the playlist's files,
-// and the page's volume (column tmuzikses) in a number box and a slider.
+// Also what the break-music page shows: the progress of the playing track,
+// and the page's volume (column tmuzikses) as the text of its number box and
+// the position of its slider; and the break volume, at which break music
+// plays, shown by the bell-test panel's break slider. Volumes are 0..100; a
+// volume set outside that range is ignored.
 class BreakMusic : public QObject
 {
     Q_OBJECT
 public:
-    BreakMusic(ControlModel &controls, Store &store, ITimerFactory &timers, IMediaPlayer &player,
-               MasterVolume &volume, IFileDialogs &fileDialogs, const QString &folder,
-               QObject *parent = nullptr);
+    BreakMusic(Store &store, ITimerFactory &timers, IMediaPlayer &player, MasterVolume &volume,
+               IFileDialogs &fileDialogs, const QString &folder, QObject *parent = nullptr);
     ~BreakMusic() override;
 
-    // Start-up load: the page's volume box from tmuzikses, the playlist from
-    // its file, the view, the current index from marsses, and the view highlight.
+    // Start-up load: the page's volume box from the stored break volume, the
+    // playlist from its file, the view, the current index from the
+    // remembered entry, and the view highlight.
     void registerStartupSteps(StartupLoad &load);
 
     // The playlist file, muzikler/teneffus.txt in the program's folder.
@@ -85,11 +81,17 @@ public:
     int currentIndex() const { return m_currentIndex; }
     // Makes an entry current; an index naming no entry leaves none current.
     void setCurrentIndex(int index);
-    QStringList viewItems() const { return m_viewItems; }
-    int viewHighlight() const;
+    // The rows of the view: the entries' file names.
+    const QStringList &viewItems() const { return m_viewItems; }
+    // The highlighted row of the view, -1 for none.
+    int viewHighlight() const { return m_viewHighlight; }
     // Highlights a row of the view; an index naming no row highlights none.
     void setViewHighlight(int row);
-    bool isTickActive() const;
+    // The user selects a row of the view: it is highlighted and made current.
+    void selectRow(int row);
+    // Whether the music plays: the playlist tick runs from a start to the stop.
+    bool isPlaying() const;
+    bool isTickActive() const { return isPlaying(); }
 
     // Opens and plays the current entry (the first when none is current) at
     // the break volume; an entry that cannot be played gives way to the next.
@@ -97,13 +99,16 @@ public:
     bool playSelected();
     void advanceToNext();
     void syncFromView();
-    // Stops the player, remembers the current index in marsses, stops the tick.
+    // Stops the player, remembers the current index, stops the tick.
     void stopBreakMusic();
-    // Plays the remembered entry (marsses), or the first one when it names
-    // none; an entry that cannot be played gives way to the next. slot names
-    // the break in the log ("hand" when empty); a break's start is logged,
-    // with its entry, when that is heard. Throws ConversionError when
-    // marsses is not a whole number.
+    // "Müziği Durdur" on the bell-test panel: stopBreakMusic, and the
+    // progress label says the music is idle; the bar stays as it was.
+    void stopBreakMusicByHand();
+    // Plays the remembered entry, or the first one when it names none; an
+    // entry that cannot be played gives way to the next. slot names the
+    // break in the log ("hand" when empty); a break's start is logged, with
+    // its entry, when that is heard. Throws ConversionError when the
+    // remembered entry is not a whole number.
     void resumeBreakMusic(const QString &slot = QString());
     // Prepares on the player the entry resumeBreakMusic would play first, so
     // that the music follows a lesson-exit bell without a gap. Never throws.
@@ -121,36 +126,54 @@ public:
     // The playlist tick: progress, and at a track's end the next track. While
     // the player is still loading a track it waits.
     void checkTrackProgress();
-    // Refills the view from the playlist.
+    // Refills the view from the playlist; no row is highlighted.
     void rebuildPlaylistView();
     // A double click on a row of the view.
     void playDoubleClickedTrack();
+    // "Şimdi Çal": the page's volume, then the current entry plays.
     void playPlaylistNow();
+    // "Durdur" on the page: stopBreakMusic, and the progress is cleared.
     void stopPlaylist();
 
-    // The page's volume box changed: empty puts the page slider to 0 and
-    // stores nothing; otherwise the number, limited to 0..100, is shown,
-    // stored and taken by both break-music sliders. The master volume is
-    // left alone. Throws ConversionError for a text that is no whole number.
-    void storePlaylistVolume();
-    // The user moved the page's slider: number box (which stores it), master
-    // volume and the bell-test panel's break slider follow.
-    void applyPlaylistVolume();
+    // The progress of the playing track in milliseconds, as its bar shows
+    // it (0..progressLength()), and its label: " % n" while a track plays,
+    // "Velorin" when idle.
+    int progressPosition() const { return m_progressPosition; }
+    int progressLength() const { return m_progressLength; }
+    const QString &progressText() const { return m_progressText; }
 
-    const Control &playlistView() const { return m_playlistView; }
-    const Control &playlistProgressBar() const { return m_playlistProgressBar; }
-    const Control &playlistProgressLabel() const { return m_playlistProgressLabel; }
-    const Control &playlistPlayButton() const { return m_playlistPlayButton; }
-    const Control &playlistStopButton() const { return m_playlistStopButton; }
-    const Control &playlistVolumeSlider() const { return m_playlistVolumeSlider; }
-    const Control &playlistVolumeEdit() const { return m_playlistVolumeEdit; }
-    const Control &playlistVolumeCaption() const { return m_playlistVolumeCaption; }
-    const Control &playlistOpenButton() const { return m_playlistOpenButton; }
-    const Control &playlistFilesCaption() const { return m_playlistFilesCaption; }
-    // The break volume on the bell-test panel, at which break music plays.
-    const Control &breakMusicVolumeSlider() const { return m_breakMusicVolumeSlider; }
+    // The text of the page's volume box.
+    const QString &pageVolumeText() const { return m_pageVolumeText; }
+    // The page's volume box changed. Nothing happens when the text is the
+    // same. Empty puts the page's volume to 0 and stores nothing; otherwise
+    // the number, limited to 0..100, becomes the box's text, is stored and
+    // taken as the page's and the break volume. The master volume is left
+    // alone. Throws ConversionError for a text that is no whole number.
+    void storePlaylistVolume(const QString &text);
+    // The page's volume, where its slider stands.
+    int pageVolume() const { return m_pageVolume; }
+    void setPageVolume(int volume);
+    // The user moved the page's slider: number box (which stores it), master
+    // volume and break volume follow.
+    void applyPlaylistVolume(int volume);
+    // The volume break music plays at.
+    int breakVolume() const { return m_breakVolume; }
+    void setBreakVolume(int volume);
+
+signals:
+    // The playlist was read or replaced: the view's rows changed.
+    void playlistChanged();
+    void viewHighlightChanged(int row);
+    void playingChanged(bool playing);
+    void progressChanged(int position, int length);
+    void progressTextChanged(const QString &text);
+    void pageVolumeTextChanged(const QString &text);
+    void pageVolumeChanged(int volume);
+    void breakVolumeChanged(int volume);
 
 private:
+    // Starts (again) or stops the playlist tick.
+    void setPlaying(bool playing);
     // Opens and plays one entry. A file that cannot be played is marked and
     // logged, and false returned; a lost output still counts as started.
     bool openAndPlay(int index);
@@ -168,13 +191,12 @@ private:
     void record(const QString &what, const QString &file, const QString &outcome);
     // The entry resumeBreakMusic tries first.
     int resumeIndex() const;
-    // Stores the entry in marsses when it differs; a failed write is dropped.
+    // Stores the entry as the one to resume from when it differs; a failed
+    // write is dropped.
     void remember(int index);
-    int breakVolume() const;
-    int pageVolume() const;
-    void setProgress(int maximum, int value);
+    void setProgress(int position, int length);
+    void setProgressText(const QString &text);
 
-    ControlModel &m_controls;
     Store &m_store;
     IMediaPlayer &m_musicPlayer;
     MasterVolume &m_masterVolume;
@@ -184,6 +206,7 @@ private:
     QStringList m_playlist;
     int m_currentIndex = -1;
     QStringList m_viewItems;
+    int m_viewHighlight = -1;
     BellLog *m_log = nullptr;
     QString m_runSlot;
     // Entries of the playlist whose file failed in this run.
@@ -192,15 +215,10 @@ private:
     QString m_outputLostText;
     // A break's music is logged as started once its first entry is heard.
     bool m_startUnheard = false;
-    Control m_playlistView;
-    Control m_playlistProgressBar;
-    Control m_playlistProgressLabel;
-    Control m_playlistPlayButton;
-    Control m_playlistStopButton;
-    Control m_playlistVolumeSlider;
-    Control m_playlistVolumeEdit;
-    Control m_playlistVolumeCaption;
-    Control m_playlistOpenButton;
-    Control m_playlistFilesCaption;
-    Control m_breakMusicVolumeSlider;
+    int m_progressPosition = 0;
+    int m_progressLength = 100;
+    QString m_progressText;
+    QString m_pageVolumeText;
+    int m_pageVolume = 0;
+    int m_breakVolume = 0;
 };

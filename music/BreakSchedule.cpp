@@ -2,116 +2,124 @@
 
 #include "audio/MasterVolume.h"
 #include "core/Errors.h"
-#include "core/Flags.h"
 #include "core/StartupLoad.h"
 #include "music/BreakMusic.h"
 #include "store/Schema.h"
+#include "store/Settings.h"
 #include "store/Store.h"
 
-namespace {
-
-const QString BreakVolumeColumn = QStringLiteral("tmuzikses");
-
-QString flagOfBreak(int k)
+BreakSchedule::BreakSchedule(Store &store, BreakMusic &breakMusic, MasterVolume &masterVolume,
+                             QObject *parent)
+    : QObject(parent), m_store(store), m_breakMusic(breakMusic), m_masterVolume(masterVolume)
 {
-    return QStringLiteral("ten%1").arg(k);
-}
-
-} // namespace
-
-BreakSchedule::BreakSchedule(ControlModel &controls, Store &store, BreakMusic &breakMusic,
-                             MasterVolume &masterVolume, QObject *parent)
-    : QObject(parent), m_controls(controls), m_store(store), m_breakMusic(breakMusic),
-      m_masterVolume(masterVolume)
-{
-    ControlState master;
-    master.text = QStringLiteral("Teneffüslerde müzik çalsın");
-    m_musicInBreaksCheckBox = m_controls.declare(QStringLiteral("musicInBreaksCheckBox"), master);
-    for (int k = 1; k <= BreakCount; ++k)
-        m_breakMusicCheckBoxes[k - 1] =
-            m_controls.declare(QStringLiteral("break%1MusicCheckBox").arg(k));
-    ControlState stop;
-    stop.text = QStringLiteral("Müziği Durdur");
-    m_breakMusicStopButton = m_controls.declare(QStringLiteral("breakMusicStopButton"), stop);
-
-    m_controls.onClick(m_musicInBreaksCheckBox, [this] { toggleMusicInBreaks(); });
-    for (int k = 1; k <= BreakCount; ++k)
-        m_controls.onClick(breakMusicCheckBox(k), [this, k] { toggleBreakMusic(k); });
-    m_controls.onUserValue(m_breakMusic.breakMusicVolumeSlider(),
-                           [this] { applyBreakMusicVolume(); });
-    m_controls.onClick(m_breakMusicStopButton, [this] { stopBreakMusicByHand(); });
 }
 
 void BreakSchedule::registerStartupSteps(StartupLoad &load)
 {
-    load.addStep(5, QStringLiteral("break-music master switch"), [this] {
-        m_controls.setChecked(m_musicInBreaksCheckBox,
-                              isOn(m_store.setting(QStringLiteral("muzikcalsin"))));
-    });
+    load.addStep(5, QStringLiteral("break-music master switch"),
+                 [this] { setMusicInBreaks(m_store.settings().musicInBreaks); });
     load.addStep(16, QStringLiteral("break volume"), [this] {
-        // A stored value outside 0..100 leaves the slider where it is.
-        m_controls.setValue(m_breakMusic.breakMusicVolumeSlider(),
-                            toWholeNumber(m_store.setting(BreakVolumeColumn)));
+        // A stored value outside 0..100 leaves the volume where it is.
+        m_breakMusic.setBreakVolume(toWholeNumber(m_store.settings().breakVolume));
     });
     load.addStep(19, QStringLiteral("per-break switches"), [this] {
+        const Settings settings = m_store.settings();
         for (int k = 1; k <= BreakCount; ++k)
-            m_controls.setChecked(breakMusicCheckBox(k), isOn(m_store.setting(flagOfBreak(k))));
+            setMusicAfter(k, settings.musicAfter(k));
     });
 }
 
-const Control &BreakSchedule::breakMusicCheckBox(int k) const
+bool BreakSchedule::musicAfter(int k) const
 {
-    return m_breakMusicCheckBoxes[qBound(1, k, BreakCount) - 1];
+    return m_musicAfter[qBound(1, k, BreakCount) - 1];
 }
 
-void BreakSchedule::toggleFlag(const QString &column)
+void BreakSchedule::setMusicInBreaks(bool on)
 {
-    // The box has already changed its tick; the flag follows its own text.
-    m_store.saveSetting(column, toggled(m_store.setting(column)));
+    if (on == m_musicInBreaks)
+        return;
+    m_musicInBreaks = on;
+    emit musicInBreaksChanged(on);
+}
+
+void BreakSchedule::setMusicAfter(int k, bool on)
+{
+    if (k < 1 || k > BreakCount || on == m_musicAfter[k - 1])
+        return;
+    m_musicAfter[k - 1] = on;
+    emit musicAfterChanged(k, on);
 }
 
 void BreakSchedule::toggleMusicInBreaks()
 {
-    toggleFlag(QStringLiteral("muzikcalsin"));
+    setMusicInBreaks(!m_musicInBreaks);
+    // The stored flag is toggled from what is stored: a flag stored as
+    // anything but "True" shows off and is written "True".
+    Settings settings = m_store.settings();
+    settings.musicInBreaks = !settings.musicInBreaks;
+    m_store.save(settings);
 }
 
 void BreakSchedule::toggleBreakMusic(int k)
 {
-    toggleFlag(flagOfBreak(k));
-}
-
-void BreakSchedule::applyBreakMusicVolume()
-{
-    const int value = m_controls.value(m_breakMusic.breakMusicVolumeSlider());
-    if (value == 0) {
-        // Silence is stored at once like any other value; the master volume
-        // and the page slider stay as they are.
-        m_store.saveSettingNowOrLater(BreakVolumeColumn, QStringLiteral("0"));
+    if (k < 1 || k > BreakCount)
         return;
-    }
-    m_store.saveSettingNowOrLater(BreakVolumeColumn, QString::number(value));
-    setMasterVolume(m_masterVolume, value);
-    m_controls.setValue(m_breakMusic.playlistVolumeSlider(), value);
+    setMusicAfter(k, !m_musicAfter[k - 1]);
+    Settings settings = m_store.settings();
+    settings.musicAfter(k) = !settings.musicAfter(k);
+    m_store.save(settings);
 }
 
-void BreakSchedule::stopBreakMusicByHand()
+void BreakSchedule::applyBreakMusicVolume(int volume)
 {
-    m_breakMusic.stopBreakMusic();
-    m_controls.setText(m_breakMusic.playlistProgressLabel(), QStringLiteral("Velorin"));
+    if (volume < 0 || volume > 100)
+        return;
+    m_breakMusic.setBreakVolume(volume);
+    Settings settings = m_store.settings();
+    settings.breakVolume = QString::number(volume);
+    m_store.saveNowOrLater(settings);
+    // Silence is stored like any other value; the master volume and the
+    // page's volume stay as they are.
+    if (volume == 0)
+        return;
+    setMasterVolume(m_masterVolume, volume);
+    m_breakMusic.setPageVolume(volume);
 }
 
 void BreakSchedule::decideBreakMusic(const QString &exitBellMinute)
 {
-    if (!m_controls.isChecked(m_musicInBreaksCheckBox))
+    if (!m_musicInBreaks)
         return;
     for (int k = 1; k <= BreakCount; ++k) {
         const QString slot = Schema::slotColumn(k, Schema::BellKind::LessonExit);
         const QString exitTime = m_store.todayRow().value(slot);
-        if (m_controls.isChecked(breakMusicCheckBox(k)) && exitBellMinute == exitTime) {
+        if (m_musicAfter[k - 1] && exitBellMinute == exitTime) {
             // One start, however many breaks share the minute: a second
             // would open the entry again from its beginning.
             m_breakMusic.resumeBreakMusic(slot);
             return;
         }
     }
+}
+
+void BreakSchedule::setBreakVolumeEnabled(bool enabled)
+{
+    BreakMusicBoxState state = m_boxState;
+    state.volumeEnabled = enabled;
+    setBoxState(state);
+}
+
+void BreakSchedule::setStopEnabled(bool enabled)
+{
+    BreakMusicBoxState state = m_boxState;
+    state.stopEnabled = enabled;
+    setBoxState(state);
+}
+
+void BreakSchedule::setBoxState(const BreakMusicBoxState &state)
+{
+    if (state == m_boxState)
+        return;
+    m_boxState = state;
+    emit boxStateChanged(state);
 }

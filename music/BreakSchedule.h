@@ -1,52 +1,73 @@
 #pragma once
 
-#include "core/ControlModel.h"
-
 #include <QObject>
 #include <QString>
+
+#include <array>
 
 class BreakMusic;
 class StartupLoad;
 class Store;
 class MasterVolume;
 
+// Which of the bell-test panel's break controls can be used: a ringing bell
+// and a ceremony put them out of reach.
+struct BreakMusicBoxState
+{
+    bool volumeEnabled = true; // the break volume slider
+    bool stopEnabled = true;   // "Müziği Durdur"
+
+    bool operator==(const BreakMusicBoxState &) const = default;
+};
+
 // Decides whether break music follows a lesson-exit bell: the master switch
-// (flag muzikcalsin), one switch per break (flags ten1..ten11, break k
-// follows lesson k), the break volume slider and "Müziği Durdur".
+// (music in breaks), one switch per break (break k follows lesson k), and
+// the break volume as the user sets it on the bell-test panel.
 class BreakSchedule : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int BreakCount = 11;
 
-    BreakSchedule(ControlModel &controls, Store &store, BreakMusic &breakMusic,
-                  MasterVolume &masterVolume, QObject *parent = nullptr);
+    BreakSchedule(Store &store, BreakMusic &breakMusic, MasterVolume &masterVolume,
+                  QObject *parent = nullptr);
 
     // Start-up load: the master switch, the break volume, the per-break switches.
     void registerStartupSteps(StartupLoad &load);
 
-    const Control &musicInBreaksCheckBox() const { return m_musicInBreaksCheckBox; }
+    bool musicInBreaks() const { return m_musicInBreaks; }
     // The switch of break k (1..11).
-    const Control &breakMusicCheckBox(int k) const;
-    const Control &breakMusicStopButton() const { return m_breakMusicStopButton; }
+    bool musicAfter(int k) const;
 
+    // The user toggles a switch; the stored flag toggles with it. Throws
+    // StoreError when the flag cannot be saved (the switch stays toggled).
     void toggleMusicInBreaks();
-    // Toggles flag ten<k>.
     void toggleBreakMusic(int k);
-    void applyBreakMusicVolume();
-    void stopBreakMusicByHand();
+    // The user moved the break volume slider: stored at once; any volume but
+    // silence also becomes the master volume and the page's volume.
+    void applyBreakMusicVolume(int volume);
     // The break decision, run once at the end of every lesson-exit bell, with
     // the minute at which that bell started.
     void decideBreakMusic(const QString &exitBellMinute);
 
-private:
-    void toggleFlag(const QString &column);
+    const BreakMusicBoxState &boxState() const { return m_boxState; }
+    void setBreakVolumeEnabled(bool enabled);
+    void setStopEnabled(bool enabled);
 
-    ControlModel &m_controls;
+signals:
+    void musicInBreaksChanged(bool on);
+    void musicAfterChanged(int k, bool on);
+    void boxStateChanged(const BreakMusicBoxState &state);
+
+private:
+    void setMusicInBreaks(bool on);
+    void setMusicAfter(int k, bool on);
+    void setBoxState(const BreakMusicBoxState &state);
+
     Store &m_store;
     BreakMusic &m_breakMusic;
     MasterVolume &m_masterVolume;
-    Control m_musicInBreaksCheckBox;
-    Control m_breakMusicCheckBoxes[BreakCount];
-    Control m_breakMusicStopButton;
+    bool m_musicInBreaks = false;
+    std::array<bool, BreakCount> m_musicAfter{};
+    BreakMusicBoxState m_boxState;
 };

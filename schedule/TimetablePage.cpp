@@ -1,6 +1,7 @@
 #include "schedule/TimetablePage.h"
 
 #include "core/Guard.h"
+#include "music/BreakMusicSwitches.h"
 #include "music/BreakSchedule.h"
 #include "schedule/Timetable.h"
 #include "store/Schema.h"
@@ -189,7 +190,7 @@ QString shownText(const QLineEdit &line)
 
 } // namespace
 
-TimetablePage::TimetablePage(Timetable &timetable, const BreakSchedule &breakSchedule,
+TimetablePage::TimetablePage(Timetable &timetable, BreakMusicSwitches *breakMusicSwitches,
                              IMessages &messages, QWidget *page)
     : QWidget(page), m_timetable(timetable), m_messages(messages)
 {
@@ -243,13 +244,12 @@ TimetablePage::TimetablePage(Timetable &timetable, const BreakSchedule &breakSch
 
     // The switch of break k lies between lesson k and lesson k + 1.
     QList<QWidget *> breakSwitches;
+    breakMusicSwitches->setParent(this);
+    breakMusicSwitches->setGeometry(55, 0, 20, PageHeight);
     for (int k = 1; k <= BreakSchedule::BreakCount; ++k) {
-        auto *check = new QCheckBox(this);
-        check->setObjectName(breakSchedule.breakMusicCheckBox(k).name());
-        check->setToolTip(QStringLiteral("%1. teneffüste müzik").arg(k));
+        QCheckBox *check = breakMusicSwitches->breakMusicCheckBox(k);
         const int middle = (RowTops[k - 1] + 24 + RowTops[k]) / 2;
-        check->setGeometry(55, middle - 9, 20, 18);
-        check->setCursor(Qt::PointingHandCursor);
+        check->move(0, middle - 9);
         breakSwitches << check;
     }
 

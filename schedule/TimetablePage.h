@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-class BreakSchedule;
+class BreakMusicSwitches;
 class IMessages;
 class QCheckBox;
 class QComboBox;
@@ -21,7 +21,9 @@ class TimetablePage : public QWidget
 {
     Q_OBJECT
 public:
-    TimetablePage(Timetable &timetable, const BreakSchedule &breakSchedule, IMessages &messages,
+    // breakMusicSwitches: the break-music switches, which the page places
+    // beside the breaks.
+    TimetablePage(Timetable &timetable, BreakMusicSwitches *breakMusicSwitches, IMessages &messages,
                   QWidget *page);
 
     static constexpr int PageWidth = 614;

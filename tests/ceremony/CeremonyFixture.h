@@ -40,6 +40,11 @@ struct CeremonyFixture : EngineFixture
     Control control(const QString &name) { return controls().control(name); }
     bool enabled(const QString &name)
     {
+        // The break-music box follows the state the break schedule publishes.
+        if (name == QLatin1String("breakMusicStopButton"))
+            return shell->breakSchedule().boxState().stopEnabled;
+        if (name == QLatin1String("breakMusicVolumeSlider"))
+            return shell->breakSchedule().boxState().volumeEnabled;
         return bellTestPanelEnabled().contains(name) ? bellTestEnabled(name)
                                                      : controls().isEnabled(control(name));
     }

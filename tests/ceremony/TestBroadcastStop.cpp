@@ -156,7 +156,7 @@ void TestBroadcastStop::ringingBellIsNotCutAndBringsNoMusic()
 void TestBroadcastStop::breakMusicStopsAndDoesNotComeBack()
 {
     f->start();
-    f->click("playlistPlayButton");
+    f->shell->breakMusic().playPlaylistNow();
     QVERIFY(f->musicPlayer.isPlaying());
     f->broadcast().setBroadcastStopped(true);
     QVERIFY(!f->musicPlayer.isPlaying());

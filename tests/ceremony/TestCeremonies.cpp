@@ -143,7 +143,7 @@ void TestCeremonies::runningLayout()
     QFETCH(QString, status);
 
     f->start();
-    f->click("playlistPlayButton"); // break music plays until the ceremony
+    f->shell->breakMusic().playPlaylistNow(); // break music plays until the ceremony
     QVERIFY(f->musicPlayer.isPlaying());
     f->engine().startBell(BellEngine::Bell::Student); // a bell rings when the ceremony starts
     f->clock.advance(2000);
@@ -208,7 +208,7 @@ void TestCeremonies::naturalEndReturnsToIdle()
     QFETCH(CeremonyKind, kind);
     QFETCH(qint64, length);
     f->start();
-    f->click("playlistPlayButton");
+    f->shell->breakMusic().playPlaylistNow();
     f->ceremonies().start(kind);
     f->clock.advance(length - 500);
     QVERIFY(f->ceremonies().running());
@@ -406,7 +406,7 @@ void TestCeremonies::fileThatCannotPlay()
     if (!missing.isEmpty())
         f->bellPlayer.removeFile(f->sound(missing));
     f->start();
-    f->click("playlistPlayButton");
+    f->shell->breakMusic().playPlaylistNow();
     QVERIFY(f->musicPlayer.isPlaying());
 
     f->ceremonies().start(kind);

@@ -172,8 +172,9 @@ struct EngineFixture
             enabled[prefix + "VolumeSlider"] = state.row(bell).volumeEnabled;
         }
         enabled["goToBreakMusicButton"] = state.goToBreakMusicEnabled;
-        enabled["breakMusicStopButton"] = controls().isEnabled(schedule().breakMusicStopButton());
-        enabled["breakMusicVolumeSlider"] = controls().isEnabled(music().breakMusicVolumeSlider());
+        // The break-music box follows the state the break schedule publishes.
+        enabled["breakMusicStopButton"] = schedule().boxState().stopEnabled;
+        enabled["breakMusicVolumeSlider"] = schedule().boxState().volumeEnabled;
         return enabled;
     }
     // One of them; a name the panel does not have ends the test.

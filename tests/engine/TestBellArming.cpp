@@ -515,13 +515,13 @@ void TestBellArming::loadingPlayersAreWaitedFor()
     f->start();
     f->clock.advanceTo(at(QTime(10, 41)));
     f->musicPlayer.setLoading(true);
-    f->click("playlistPlayButton");
+    f->music().playPlaylistNow();
     f->clock.advance(3000);
     QCOMPARE(EngineFixture::opens(f->musicPlayer), QStringList{"teneffus-1.mp3"});
     QVERIFY(f->music().isTickActive());
     f->musicPlayer.setLoading(false);
     f->clock.advance(1000);
-    QCOMPARE(f->value("playlistProgressBar"), 4000);
+    QCOMPARE(f->music().progressPosition(), 4000);
 
     f->bellPlayer.setLoading(true);
     f->ceremonies().startAnthem();

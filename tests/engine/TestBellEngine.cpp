@@ -4,8 +4,8 @@
 
 #include "EngineFixture.h"
 
-#include "sounds/BellSounds.h"
 #include "ceremony/BroadcastStop.h"
+#include "sounds/BellSounds.h"
 
 #include <QTest>
 
@@ -97,8 +97,16 @@ void TestBellEngine::cleanup()
 
 void TestBellEngine::checkEnabled(const QStringList &names, bool enabled)
 {
+    // The break-music box follows the state the break schedule publishes.
+    const auto isEnabled = [this](const QString &name) {
+        if (name == QLatin1String("breakMusicStopButton"))
+            return f->schedule().boxState().stopEnabled;
+        if (name == QLatin1String("breakMusicVolumeSlider"))
+            return f->schedule().boxState().volumeEnabled;
+        return f->bellTestEnabled(name);
+    };
     for (const QString &name : names)
-        QVERIFY2(f->bellTestEnabled(name) == enabled,
+        QVERIFY2(isEnabled(name) == enabled,
                  qPrintable(name + (enabled ? " should be enabled" : " should be disabled")));
 }
 
@@ -247,8 +255,8 @@ void TestBellEngine::bellByHand()
     // bell from its slider; the user may have moved the slider since.
     f->shell->bellSounds().typeVolume(BellEngine::Bell::Student, "65");
     f->engine().setBellVolume(BellEngine::Bell::Student, 70);
-    f->clock.advance(2200);                                               // into the minute 10:40
-    f->controls().userClick(f->controls().control("playlistPlayButton")); // break music plays
+    f->clock.advance(2200);       // into the minute 10:40
+    f->music().playPlaylistNow(); // break music plays
     QVERIFY(f->musicPlayer.isPlaying());
 
     const QDateTime t0 = f->clock.now();

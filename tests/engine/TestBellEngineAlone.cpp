@@ -11,7 +11,6 @@
 #include "TempFolder.h"
 
 #include "audio/MasterVolume.h"
-#include "core/ControlModel.h"
 #include "engine/BellEngine.h"
 #include "engine/ClockTick.h"
 #include "music/BreakMusic.h"
@@ -50,9 +49,9 @@ struct Bells
         store->openStore();
         tick = std::make_unique<ClockTick>(clock, clock, *store, messages);
         volume = std::make_unique<MasterVolume>(mixer);
-        music = std::make_unique<BreakMusic>(controls, *store, clock, musicPlayer, *volume, dialogs,
+        music = std::make_unique<BreakMusic>(*store, clock, musicPlayer, *volume, dialogs,
                                              folder.path());
-        schedule = std::make_unique<BreakSchedule>(controls, *store, *music, *volume);
+        schedule = std::make_unique<BreakSchedule>(*store, *music, *volume);
         engine = std::make_unique<BellEngine>(*store, *tick, clock, bellPlayer, *volume, *music,
                                               *schedule, messages, folder.path());
         for (Bell bell : BellEngine::RingingBells)
@@ -91,7 +90,6 @@ struct Bells
     FakeMediaPlayer bellPlayer;
     FakeMediaPlayer musicPlayer;
     FakeMixer mixer;
-    ControlModel controls{messages};
     std::unique_ptr<Store> store;
     std::unique_ptr<ClockTick> tick;
     std::unique_ptr<MasterVolume> volume;

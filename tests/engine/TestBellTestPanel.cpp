@@ -6,6 +6,7 @@
 
 #include "app/ControlBinder.h"
 #include "engine/BellTestPanel.h"
+#include "music/BreakMusicBox.h"
 #include "sounds/BellSounds.h"
 
 #include <QAbstractButton>
@@ -63,8 +64,9 @@ void TestBellTestPanel::init()
     f->build();
     m_host = std::make_unique<QWidget>();
     m_host->resize(650, 572);
-    m_panel = new BellTestPanel(f->bellTest(), f->engine(), f->messages, f->music(), f->schedule(),
-                                m_host.get());
+    m_panel =
+        new BellTestPanel(f->bellTest(), f->engine(), f->messages,
+                          new BreakMusicBox(f->music(), f->schedule(), f->messages), m_host.get());
     m_panel->setObjectName(QStringLiteral("bellTestPanel"));
     m_panel->move(200, 126);
     // The break-music box is still driven through the binder.

@@ -5,6 +5,8 @@
 
 #include "EngineFixture.h"
 
+#include "core/Guard.h"
+
 #include "schedule/Timetable.h"
 #include "schedule/TitleEditor.h"
 #include "sounds/BellSounds.h"
@@ -276,7 +278,7 @@ void TestHostileInput::playlistOfGarbage()
     QVERIFY(!f->music().isTickActive());
     QCOMPARE(f->messages.errors, QStringList());
     // Every line the list holds is shown; nothing was written back to it.
-    QVERIFY(f->controls().text(f->shell->breakMusic().playlistView()).contains("teneffus-2.mp3"));
+    QVERIFY(f->music().viewItems().contains("teneffus-2.mp3"));
     QVERIFY(playlist.open(QIODevice::ReadOnly));
     QCOMPARE(playlist.readAll(), file);
 }
@@ -353,17 +355,14 @@ void TestHostileInput::volumeBoxesRefuseWhatIsNoNumber()
     const Snapshot before = Snapshot::of(database());
     BellSounds &sounds = f->shell->bellSounds();
     const Bell bell = RingingBells[qMin(box, 2)];
-    const Control &edit = f->shell->breakMusic().playlistVolumeEdit();
-    const Control &slider = f->shell->breakMusic().playlistVolumeSlider();
+    // The playlist's box is typed into as the break-music page hands it on.
     const auto type = [&](const QString &typed) {
         if (box < 3)
             sounds.typeVolume(bell, typed);
         else
-            f->controls().userSetText(edit, typed);
+            runGuarded(f->messages, [&] { f->music().storePlaylistVolume(typed); });
     };
-    const auto volumeNow = [&] {
-        return box < 3 ? sounds.volume(bell) : f->controls().value(slider);
-    };
+    const auto volumeNow = [&] { return box < 3 ? sounds.volume(bell) : f->music().pageVolume(); };
     const int volume = volumeNow();
 
     type(text);

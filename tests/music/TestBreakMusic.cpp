@@ -67,10 +67,7 @@ private:
     // registered with the music player unless unplayable).
     void startWith(const QStringList &names, const QSet<QString> &unplayable = {},
                    qint64 lengthMs = 60000);
-    QString progressText()
-    {
-        return f->controls().text(f->controls().control("playlistProgressLabel"));
-    }
+    QString progressText() { return f->music().progressText(); }
     QString openName() const { return QFileInfo(f->musicPlayer.openFile()).fileName(); }
     std::unique_ptr<EngineFixture> f;
 };
@@ -145,10 +142,9 @@ void TestBreakMusic::startupLoad()
     startWith({"a.mp3", "", "c.mp3"});
     QCOMPARE(f->music().playlist(), (QStringList{f->sound("a.mp3"), "", f->sound("c.mp3")}));
     QCOMPARE(f->music().viewItems(), (QStringList{"a.mp3", "", "c.mp3"}));
-    QCOMPARE(f->controls().text(f->controls().control("playlistView")), "a.mp3\n\nc.mp3");
     QCOMPARE(f->music().currentIndex(), current);
     QCOMPARE(f->music().viewHighlight(), current);
-    QCOMPARE(f->controls().text(f->controls().control("playlistProgressLabel")), "Velorin");
+    QCOMPARE(f->music().progressText(), "Velorin");
     QVERIFY(f->musicPlayer.log.isEmpty());
     QVERIFY(!f->music().isTickActive());
     QCOMPARE(f->messages.errors, QStringList());
@@ -166,11 +162,11 @@ void TestBreakMusic::missingPlaylistFileIsReportedOnce()
     // The steps after it still ran.
     QCOMPARE(f->bellTest().state().row(BellEngine::Bell::Exit).infoLine,
              "zil-cikis.mp3     15 sn ");
-    QCOMPARE(f->controls().value(f->controls().control("breakMusicVolumeSlider")), 60);
-    QVERIFY(f->controls().isChecked(f->controls().control("break2MusicCheckBox")));
+    QCOMPARE(f->music().breakVolume(), 60);
+    QVERIFY(f->schedule().musicAfter(2));
     // An empty playlist: "Şimdi Çal" only sets the volume.
-    f->controls().setValue(f->controls().control("playlistVolumeSlider"), 45);
-    f->controls().userClick(f->controls().control("playlistPlayButton"));
+    f->music().setPageVolume(45);
+    f->music().playPlaylistNow();
     QCOMPARE(f->mixer.left, levelOf(45));
     QVERIFY(f->musicPlayer.log.isEmpty());
     QVERIFY(!f->music().isTickActive());
@@ -207,8 +203,8 @@ void TestBreakMusic::playSelected()
     startWith(names, QSet<QString>(unplayable.begin(), unplayable.end()));
     f->music().setCurrentIndex(current);
     const int highlight = f->music().viewHighlight();
-    f->controls().setValue(f->controls().control("playlistVolumeSlider"), 45); // the page volume
-    f->controls().userClick(f->controls().control("playlistPlayButton"));      // "Şimdi Çal"
+    f->music().setPageVolume(45);
+    f->music().playPlaylistNow();
 
     QCOMPARE(EngineFixture::opens(f->musicPlayer), opened);
     QCOMPARE(f->musicPlayer.isPlaying(), playing);
@@ -224,7 +220,7 @@ void TestBreakMusic::playlistWrapsAndHighlightFollows()
     startWith({"a.mp3", "b.mp3", "c.mp3"}, {}, 30000);
     f->music().setCurrentIndex(2);
     const QDateTime t0 = f->clock.now();
-    f->controls().userClick(f->controls().control("playlistPlayButton"));
+    f->music().playPlaylistNow();
     f->clock.advance(30000);
     QCOMPARE(EngineFixture::opens(f->musicPlayer), (QStringList{"c.mp3", "a.mp3"}));
     QCOMPARE(f->musicPlayer.log.last().when, t0.addMSecs(30000));
@@ -240,28 +236,28 @@ void TestBreakMusic::playlistWrapsAndHighlightFollows()
 void TestBreakMusic::progress()
 {
     startWith({"a.mp3", "b.mp3"}, {}, 10001);
-    f->controls().userClick(f->controls().control("playlistPlayButton"));
+    f->music().playPlaylistNow();
     f->clock.advance(4000);
-    QCOMPARE(f->controls().state(f->controls().control("playlistProgressBar")).maximum, 10001);
-    QCOMPARE(f->controls().value(f->controls().control("playlistProgressBar")), 4000);
-    QCOMPARE(f->controls().text(f->controls().control("playlistProgressLabel")), " % 39");
+    QCOMPARE(f->music().progressLength(), 10001);
+    QCOMPARE(f->music().progressPosition(), 4000);
+    QCOMPARE(f->music().progressText(), " % 39");
     f->clock.advance(6000); // one millisecond short of the end
-    QCOMPARE(f->controls().text(f->controls().control("playlistProgressLabel")), " % 99");
+    QCOMPARE(f->music().progressText(), " % 99");
     QCOMPARE(EngineFixture::opens(f->musicPlayer), QStringList{"a.mp3"});
     f->clock.advance(1000);
     QCOMPARE(EngineFixture::opens(f->musicPlayer), (QStringList{"a.mp3", "b.mp3"}));
-    QCOMPARE(f->controls().value(f->controls().control("playlistProgressBar")), 0);
+    QCOMPARE(f->music().progressPosition(), 0);
 
     // "Durdur" on the page: stopped, the current entry remembered, the display cleared.
     f->clock.advance(2500);
-    f->controls().userClick(f->controls().control("playlistStopButton"));
+    f->music().stopPlaylist();
     QVERIFY(!f->musicPlayer.isPlaying());
     QVERIFY(!f->music().isTickActive());
     QCOMPARE(f->storedSetting("marsses"), "1");
-    QCOMPARE(f->controls().text(f->controls().control("playlistProgressLabel")), "Velorin");
-    QCOMPARE(f->controls().value(f->controls().control("playlistProgressBar")), 0);
+    QCOMPARE(f->music().progressText(), "Velorin");
+    QCOMPARE(f->music().progressPosition(), 0);
     // "Şimdi Çal" restarts that entry from its beginning.
-    f->controls().userClick(f->controls().control("playlistPlayButton"));
+    f->music().playPlaylistNow();
     QCOMPARE(EngineFixture::opens(f->musicPlayer).last(), "b.mp3");
     QCOMPARE(f->musicPlayer.position(), 0);
 }
@@ -296,7 +292,7 @@ void TestBreakMusic::tickWithNothingToMeasure()
         f->musicPlayer.addFile(f->sound(names[i]), lengths[i]);
     startWith(names, QSet<QString>(names.begin(), names.end())); // registered above
     f->music().setCurrentIndex(closed ? 0 : highlight);
-    f->controls().userClick(f->controls().control("playlistPlayButton"));
+    f->music().playPlaylistNow();
     QVERIFY(f->musicPlayer.isOpen());
     f->music().setViewHighlight(highlight);
     if (closed)
@@ -376,7 +372,7 @@ void TestBreakMusic::stopRemembersOnlyWhatPlayed()
 
     f->clock.advance(20000);
     f->music().setCurrentIndex(2);
-    f->controls().userClick(f->controls().control("playlistPlayButton"));
+    f->music().playPlaylistNow();
     f->clock.advance(5000);
     f->engine().startBell(BellEngine::Bell::Teacher); // a bell stops the music
     QVERIFY(!f->musicPlayer.isPlaying());
@@ -392,8 +388,8 @@ void TestBreakMusic::stopRemembersOnlyWhatPlayed()
 void TestBreakMusic::stopWhenTheSettingsWriteFails_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("Müziği Durdur") << "breakMusicStopButton";
-    QTest::newRow("a bell") << "studentBellPlayButton";
+    QTest::newRow("Müziği Durdur") << "by hand";
+    QTest::newRow("a bell") << "bell";
     QTest::newRow("directly") << "";
 }
 
@@ -402,7 +398,7 @@ void TestBreakMusic::stopWhenTheSettingsWriteFails()
     QFETCH(QString, how);
     startWith({"a.mp3", "b.mp3"});
     f->music().setCurrentIndex(0);
-    f->controls().userClick(f->controls().control("playlistPlayButton"));
+    f->music().playPlaylistNow();
     f->clock.advance(3000);
     QCOMPARE(f->storedSetting("marsses"), "0");
     // The entry to remember changes, and the file can no longer be written.
@@ -411,23 +407,23 @@ void TestBreakMusic::stopWhenTheSettingsWriteFails()
 
     if (how.isEmpty())
         f->music().stopBreakMusic();
-    else if (how == QLatin1String("studentBellPlayButton")) // as the panel's button does
+    else if (how == QLatin1String("by hand"))
+        f->music().stopBreakMusicByHand();
+    else // as the panel's button does
         runReported(f->messages, [this] { f->engine().startBell(BellEngine::Bell::Student); });
-    else
-        f->controls().userClick(f->controls().control(how));
     QVERIFY(!f->musicPlayer.isPlaying());
     QVERIFY(!f->music().isTickActive());
     f->clock.advance(5000);
     QVERIFY(!f->musicPlayer.isPlaying());
     QCOMPARE(EngineFixture::opens(f->musicPlayer), QStringList{"a.mp3"});
-    if (how == QLatin1String("studentBellPlayButton")) // the bell rings all the same
+    if (how == QLatin1String("bell")) // the bell rings all the same
         QCOMPARE(EngineFixture::opens(f->bellPlayer), QStringList{"zil-ogrenci.mp3"});
 }
 
 void TestBreakMusic::replacePlaylist()
 {
     startWith({"a.mp3", "b.mp3"}, {}, 30000);
-    f->controls().userClick(f->controls().control("playlistPlayButton"));
+    f->music().playPlaylistNow();
     f->clock.advance(10000);
 
     const QString x = f->folder.file("yeni/Çan sesi.mp3");
@@ -438,7 +434,7 @@ void TestBreakMusic::replacePlaylist()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), (x + "\r\n" + y + "\r\n").toUtf8());
     QCOMPARE(f->music().playlist(), (QStringList{x, y}));
-    QCOMPARE(f->controls().text(f->controls().control("playlistView")), "Çan sesi.mp3\ny.mp3");
+    QCOMPARE(f->music().viewItems(), (QStringList{"Çan sesi.mp3", "y.mp3"}));
     QCOMPARE(f->music().currentIndex(), -1);
     QCOMPARE(f->music().viewHighlight(), -1);
 
@@ -452,12 +448,12 @@ void TestBreakMusic::replacePlaylist()
 void TestBreakMusic::viewClicks()
 {
     startWith({"a.mp3", "b.mp3", "c.mp3"});
-    f->controls().userSetValue(f->controls().control("playlistView"), 1); // the user selects a row
+    f->music().selectRow(1);
     QCOMPARE(f->music().currentIndex(), 1);
     QVERIFY(f->musicPlayer.log.isEmpty());
 
-    f->controls().setValue(f->controls().control("playlistVolumeSlider"), 45);
-    f->controls().userClick(f->controls().control("playlistView")); // double click
+    f->music().setPageVolume(45);
+    f->music().playDoubleClickedTrack();
     QCOMPARE(EngineFixture::opens(f->musicPlayer), QStringList{"b.mp3"});
     QCOMPARE(f->mixer.left, levelOf(45)); // the page volume comes last
 }
@@ -586,14 +582,14 @@ void TestBreakMusic::lateFileFailureInEveryState()
     f->music().setCurrentIndex(0);
     f->music().setViewHighlight(0);
     f->musicPlayer.setLoading(state == "loading");
-    f->controls().userClick(f->controls().control("playlistPlayButton"));
+    f->music().playPlaylistNow();
     // Loading has no length yet: that is neither the end nor nothing open.
     f->clock.advance(3000);
     QCOMPARE(EngineFixture::opens(f->musicPlayer), QStringList{"a.mp3"});
     if (state == "paused")
         f->musicPlayer.togglePause();
     if (state == "stopped")
-        f->controls().userClick(f->controls().control("playlistStopButton"));
+        f->music().stopPlaylist();
     const int mixerWrites = f->mixer.writes;
 
     f->musicPlayer.failLate(DecoderError);
@@ -678,8 +674,8 @@ void TestBreakMusic::outputLostAndRegained()
 void TestBreakMusic::outputThatDoesNotComeBack_data()
 {
     QTest::addColumn<QString>("stop");
-    QTest::newRow("Müziği Durdur") << "breakMusicStopButton";
-    QTest::newRow("Durdur on the page") << "playlistStopButton";
+    QTest::newRow("Müziği Durdur") << "by hand";
+    QTest::newRow("Durdur on the page") << "page";
 }
 
 void TestBreakMusic::outputThatDoesNotComeBack()
@@ -694,7 +690,10 @@ void TestBreakMusic::outputThatDoesNotComeBack()
     f->musicPlayer.loseOutput(OutputGone);
     QCOMPARE(EngineFixture::opens(f->musicPlayer), (QStringList{"a.mp3", "b.mp3"}));
 
-    f->controls().userClick(f->controls().control(stop));
+    if (stop == QLatin1String("page"))
+        f->music().stopPlaylist();
+    else
+        f->music().stopBreakMusicByHand();
     QVERIFY(!f->music().isTickActive());
     // An output that comes back after the music stopped resumes nothing.
     f->musicPlayer.reachOutput();

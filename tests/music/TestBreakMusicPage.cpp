@@ -1,8 +1,11 @@
-// The break-music page: "Aç" replaces the playlist and its file (UTF-8, CR LF
-// after every line, written whole or not at all), and the page's volume box
-// and slider keep the break-music volume.
+// What the break-music page hands on: "Aç" replaces the playlist and its file
+// (UTF-8, CR LF after every line, written whole or not at all), and the
+// page's volume box and slider keep the break-music volume. An error of an
+// action is shown as the page shows it, by the general error handler.
 
 #include "EngineFixture.h"
+
+#include "core/Guard.h"
 
 #include <QTest>
 
@@ -56,13 +59,13 @@ private slots:
     void draggedVolume();
 
 private:
-    ControlModel &c() { return f->controls(); }
-    QString text(const QString &control) { return c().text(c().control(control)); }
-    int value(const QString &control) { return c().value(c().control(control)); }
+    // What the user does on the page.
+    void asUser(const std::function<void()> &action) { runGuarded(f->messages, action); }
+    QString view() { return f->music().viewItems().join('\n'); }
     void choose(const QStringList &files)
     {
         f->dialogs.nextFiles = {files};
-        c().userClick(c().control("playlistOpenButton"));
+        asUser([this] { f->music().choosePlaylistFiles(); });
     }
     std::unique_ptr<EngineFixture> f;
 };
@@ -83,7 +86,7 @@ void TestBreakMusicPage::cleanup()
 void TestBreakMusicPage::openReplacesThePlaylist()
 {
     QCOMPARE(f->music().playlist().size(), 2); // the fixture's two tunes
-    c().userSetValue(c().control("playlistView"), 1);
+    f->music().selectRow(1);
     QCOMPARE(f->music().currentIndex(), 1);
 
     choose({"/okul/müzik/a.mp3", "/okul/müzik/b.mp3"});
@@ -92,14 +95,14 @@ void TestBreakMusicPage::openReplacesThePlaylist()
                                   "*.mp2 *.mp3 *.adts *.adt *.aac *.m4a *.ogg *.oga *.opus *.flac)",
                                   "Tüm Dosyalar (*)"}}));
     QCOMPARE(f->music().playlist(), (QStringList{"/okul/müzik/a.mp3", "/okul/müzik/b.mp3"}));
-    QCOMPARE(text("playlistView"), "a.mp3\nb.mp3");
+    QCOMPARE(view(), "a.mp3\nb.mp3");
     QCOMPARE(f->music().currentIndex(), -1);
-    QCOMPARE(value("playlistView"), -1);
+    QCOMPARE(f->music().viewHighlight(), -1);
 
     // A second choice replaces the first; nothing is appended.
     choose({"/okul/müzik/c.mp3"});
     QCOMPARE(f->music().playlist(), QStringList{"/okul/müzik/c.mp3"});
-    QCOMPARE(text("playlistView"), "c.mp3");
+    QCOMPARE(view(), "c.mp3");
     QCOMPARE(fileBytes(f->music().playlistPath()), QByteArray("/okul/m\xc3\xbczik/c.mp3\r\n"));
     QVERIFY(f->messages.errors.isEmpty());
 }
@@ -112,7 +115,7 @@ void TestBreakMusicPage::playlistFileBytes()
                                 "ark\xc4\xb1s\xc4\xb1.mp3\r\n"
                                 "/okul/b.mp3\r\n";
     QCOMPARE(fileBytes(f->music().playlistPath()), expected);
-    QCOMPARE(text("playlistView"), "Çocuk Şarkısı.mp3\nb.mp3");
+    QCOMPARE(view(), "Çocuk Şarkısı.mp3\nb.mp3");
 
     f->music().loadPlaylist();
     QCOMPARE(f->music().playlist(), (QStringList{"/okul/müzik/Çocuk Şarkısı.mp3", "/okul/b.mp3"}));
@@ -132,7 +135,7 @@ void TestBreakMusicPage::failedSaveLeavesTheOldPlaylist()
 {
     const QByteArray before = fileBytes(f->music().playlistPath());
     const QStringList playlist = f->music().playlist();
-    const QString view = text("playlistView");
+    const QString shown = view();
     QVERIFY(before.size() > 16);
     {
         // Room for a part of the new list only, like a disk that fills up.
@@ -144,7 +147,7 @@ void TestBreakMusicPage::failedSaveLeavesTheOldPlaylist()
     QVERIFY(f->messages.errors.first().startsWith("Teneffüs müzik listesi yazılamadı"));
     QCOMPARE(fileBytes(f->music().playlistPath()), before);
     QCOMPARE(f->music().playlist(), playlist);
-    QCOMPARE(text("playlistView"), view);
+    QCOMPARE(view(), shown);
     // No half-written file is left beside it.
     QCOMPARE(QDir(f->folder.file("muzikler")).entryList({"teneffus.txt*"}, QDir::Files),
              QStringList{"teneffus.txt"});
@@ -185,15 +188,15 @@ void TestBreakMusicPage::typedVolume()
     QFETCH(QString, stored);
     QFETCH(QString, error);
     // The start-up load filled the box, and both sliders took the stored volume.
-    QCOMPARE(text("playlistVolumeEdit"), "60");
-    QCOMPARE(value("playlistVolumeSlider"), 60);
-    QCOMPARE(value("breakMusicVolumeSlider"), 60);
+    QCOMPARE(f->music().pageVolumeText(), "60");
+    QCOMPARE(f->music().pageVolume(), 60);
+    QCOMPARE(f->music().breakVolume(), 60);
     const int writes = f->mixer.writes;
 
-    c().userSetText(c().control("playlistVolumeEdit"), typed);
-    QCOMPARE(text("playlistVolumeEdit"), box);
-    QCOMPARE(value("playlistVolumeSlider"), pageSlider);
-    QCOMPARE(value("breakMusicVolumeSlider"), breakSlider);
+    asUser([&] { f->music().storePlaylistVolume(typed); });
+    QCOMPARE(f->music().pageVolumeText(), box);
+    QCOMPARE(f->music().pageVolume(), pageSlider);
+    QCOMPARE(f->music().breakVolume(), breakSlider);
     QCOMPARE(f->storedSetting("tmuzikses"), stored);
     QCOMPARE(f->messages.errors, error.isEmpty() ? QStringList() : QStringList{error});
     QCOMPARE(f->mixer.writes, writes); // typing never touches the master volume
@@ -201,18 +204,18 @@ void TestBreakMusicPage::typedVolume()
 
 void TestBreakMusicPage::draggedVolume()
 {
-    c().userSetValue(c().control("playlistVolumeSlider"), 40);
-    QCOMPARE(text("playlistVolumeEdit"), "40");
+    f->music().applyPlaylistVolume(40);
+    QCOMPARE(f->music().pageVolumeText(), "40");
     QCOMPARE(f->storedSetting("tmuzikses"), "40");
     QCOMPARE(f->mixer.left, levelOf(40));
-    QCOMPARE(value("breakMusicVolumeSlider"), 40);
+    QCOMPARE(f->music().breakVolume(), 40);
 
     // Down to silence: the master volume goes to 0 as well.
-    c().userSetValue(c().control("playlistVolumeSlider"), 0);
-    QCOMPARE(text("playlistVolumeEdit"), "0");
+    f->music().applyPlaylistVolume(0);
+    QCOMPARE(f->music().pageVolumeText(), "0");
     QCOMPARE(f->storedSetting("tmuzikses"), "0");
     QCOMPARE(f->mixer.left, 0u);
-    QCOMPARE(value("breakMusicVolumeSlider"), 0);
+    QCOMPARE(f->music().breakVolume(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestBreakMusicPage)

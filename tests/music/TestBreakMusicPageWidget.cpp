@@ -1,18 +1,24 @@
-// The break-music page on screen (offscreen): its widgets carry the control
-// names and stay apart within the page; the playlist view follows the
-// playlist, and clicking its rows selects and plays them.
+// The break-music widgets on screen (offscreen). The page: its widgets stay
+// apart within the page, the playlist view follows the playlist, clicking its
+// rows selects and plays them, the volume box and slider hand on what the
+// user does, and the two close buttons ask the window. The bell-test panel's
+// break box and the timetable's break switches show the break schedule and
+// change it.
 
 #include "EngineFixture.h"
 #include "LaidOutApart.h"
 
-#include "app/ControlBinder.h"
+#include "music/BreakMusicBox.h"
 #include "music/BreakMusicPage.h"
+#include "music/BreakMusicSwitches.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 
@@ -27,11 +33,17 @@ private slots:
     void viewFollowsThePlaylist();
     void clickingRows();
     void volumeSlider();
+    void typedVolume_data();
+    void typedVolume();
+    void closeButtonsAskTheWindow();
+    void breakBox();
+    void breakBoxOutOfReachWhileABellRings();
+    void breakSwitches();
 
 private:
     template <typename T = QWidget> T *find(const QString &name)
     {
-        T *w = m_page->findChild<T *>(name);
+        T *w = m_host->findChild<T *>(name);
         if (!w)
             qWarning("no widget %s", qPrintable(name));
         return w;
@@ -52,32 +64,42 @@ private:
         if (twice)
             QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
     }
+    void clickCheckBox(QCheckBox *box)
+    {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    }
 
     std::unique_ptr<EngineFixture> f;
-    std::unique_ptr<QWidget> m_page;
-    std::unique_ptr<ControlBinder> m_binder;
+    // Holds the page (in the place of the page's frame), the break box and
+    // the switches.
+    std::unique_ptr<QWidget> m_host;
+    BreakMusicPage *m_page = nullptr;
 };
 
 void TestBreakMusicPageWidget::init()
 {
     f = std::make_unique<EngineFixture>(QDateTime(QDate(2024, 9, 9), QTime(12, 0), Qt::UTC));
     QVERIFY(f->databaseReady);
+    QVERIFY(f->folder.sql("UPDATE calmasuresi SET ten3 = 'True';"));
     f->start();
-    m_page = std::make_unique<QWidget>(); // stands for the page's frame
-    m_page->resize(614, 370);
-    new BreakMusicPage(f->music(), f->controls().declare(QStringLiteral("breakMusicCloseButton")),
-                       f->controls().declare(QStringLiteral("breakMusicStopAndCloseButton")),
-                       m_page.get());
-    m_binder = std::make_unique<ControlBinder>(f->controls(), m_page.get());
-    m_binder->bindAll();
-    m_page->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    m_host = std::make_unique<QWidget>();
+    m_host->resize(1100, 400);
+    auto *page = new QWidget(m_host.get());
+    page->resize(614, 370);
+    m_page = new BreakMusicPage(f->music(), f->messages, page);
+    auto *box = new BreakMusicBox(f->music(), f->schedule(), f->messages, m_host.get());
+    box->setGeometry(620, 0, 408, 104);
+    auto *switches = new BreakMusicSwitches(f->schedule(), f->messages, m_host.get());
+    switches->setGeometry(1040, 0, 20, 400);
+    for (int k = 1; k <= 11; ++k)
+        switches->breakMusicCheckBox(k)->move(0, k * 30);
+    m_host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
 }
 
 void TestBreakMusicPageWidget::cleanup()
 {
-    m_binder.reset();
-    m_page.reset();
+    m_host.reset();
     f.reset();
 }
 
@@ -89,7 +111,7 @@ void TestBreakMusicPageWidget::controlsLieApartWithinThePage()
         "playlistProgressBar",   "playlistProgressLabel", "playlistPlayButton",
         "playlistStopButton",    "breakMusicCloseButton", "breakMusicStopAndCloseButton"};
     const QRect room(30, 0, 614 - 30, 370);
-    checkLaidOutApart(m_page.get(), names, room);
+    checkLaidOutApart(m_page->parentWidget(), names, room);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(find<QLabel>("playlistFilesCaption")->text(), "Çalacak Müzikleri Seç");
@@ -140,6 +162,7 @@ void TestBreakMusicPageWidget::clickingRows()
     f->clock.advance(EngineFixture::Track1Ms + 1000);
     QCOMPARE(find<QListWidget>("playlistView")->currentRow(), 1);
     QVERIFY(find<QLabel>("playlistProgressLabel")->text().startsWith(" % "));
+    QVERIFY(find<QProgressBar>("playlistProgressBar")->value() > 0);
     find<QAbstractButton>("playlistStopButton")->click();
     QCOMPARE(find<QLabel>("playlistProgressLabel")->text(), "Velorin");
     QCOMPARE(find<QProgressBar>("playlistProgressBar")->value(), 0);
@@ -151,6 +174,125 @@ void TestBreakMusicPageWidget::volumeSlider()
     QCOMPARE(find<QLineEdit>("playlistVolumeEdit")->text(), "45");
     QCOMPARE(f->storedSetting("tmuzikses"), "45");
     QCOMPARE(f->mixer.left, levelOf(45));
+    QCOMPARE(find<QSlider>("breakMusicVolumeSlider")->value(), 45);
+
+    // "Şimdi Çal" plays at the page's volume first.
+    find<QAbstractButton>("playlistPlayButton")->click();
+    QCOMPARE(EngineFixture::opens(f->musicPlayer), QStringList{"teneffus-1.mp3"});
+}
+
+void TestBreakMusicPageWidget::typedVolume_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("slider");
+    QTest::addColumn<QStringList>("errors");
+    QTest::newRow("a number") << "35"
+                              << "35" << 35 << QStringList{};
+    // The box shows the number it was limited to, as soon as it is typed.
+    QTest::newRow("too loud") << "250"
+                              << "100" << 100 << QStringList{};
+    QTest::newRow("no number") << "-"
+                               << "-" << 0 << QStringList{"'-' is not a valid integer value"};
+}
+
+void TestBreakMusicPageWidget::typedVolume()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, box);
+    QFETCH(int, slider);
+    QFETCH(QStringList, errors);
+    auto *edit = find<QLineEdit>("playlistVolumeEdit");
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete); // emptied: stores nothing
+    QTest::keyClicks(edit, keys);
+    QCOMPARE(edit->text(), box);
+    QCOMPARE(find<QSlider>("playlistVolumeSlider")->value(), slider);
+    QCOMPARE(f->storedSetting("tmuzikses"), QString::number(errors.isEmpty() ? slider : 60));
+    QCOMPARE(f->messages.errors, errors);
+}
+
+void TestBreakMusicPageWidget::closeButtonsAskTheWindow()
+{
+    QSignalSpy close(m_page, &BreakMusicPage::closeRequested);
+    QSignalSpy stopAndClose(m_page, &BreakMusicPage::stopAndCloseRequested);
+    find<QAbstractButton>("playlistPlayButton")->click();
+    find<QAbstractButton>("breakMusicCloseButton")->click();
+    QCOMPARE(close.size(), 1);
+    QCOMPARE(stopAndClose.size(), 0);
+    QVERIFY(f->musicPlayer.isPlaying()); // the music plays on
+    find<QAbstractButton>("breakMusicStopAndCloseButton")->click();
+    QCOMPARE(close.size(), 1);
+    QCOMPARE(stopAndClose.size(), 1);
+}
+
+void TestBreakMusicPageWidget::breakBox()
+{
+    auto *master = find<QCheckBox>("musicInBreaksCheckBox");
+    auto *slider = find<QSlider>("breakMusicVolumeSlider");
+    QCOMPARE(master->text(), "Teneffüslerde müzik çalsın");
+    QCOMPARE(find<QLabel>("breakMusicVolumeCaption")->text(), "Ses Ayarla");
+    QCOMPARE(find<QAbstractButton>("breakMusicStopButton")->text(), "Müziği Durdur");
+    QVERIFY(!master->isChecked());
+    QCOMPARE(slider->value(), 60);
+
+    clickCheckBox(master);
+    QVERIFY(f->schedule().musicInBreaks());
+    QCOMPARE(f->storedSetting("muzikcalsin"), "True");
+
+    // Moved by the user: stored, the master volume, and the page's slider
+    // (not its number box) follow.
+    slider->setValue(70);
+    QCOMPARE(f->storedSetting("tmuzikses"), "70");
+    QCOMPARE(f->mixer.left, levelOf(70));
+    QCOMPARE(find<QSlider>("playlistVolumeSlider")->value(), 70);
+    QCOMPARE(find<QLineEdit>("playlistVolumeEdit")->text(), "60");
+
+    // "Müziği Durdur": the music stops, the label says so, the bar stays.
+    find<QAbstractButton>("playlistPlayButton")->click();
+    f->clock.advance(3500);
+    const int bar = find<QProgressBar>("playlistProgressBar")->value();
+    find<QAbstractButton>("breakMusicStopButton")->click();
+    QVERIFY(!f->musicPlayer.isPlaying());
+    QCOMPARE(find<QLabel>("playlistProgressLabel")->text(), "Velorin");
+    QCOMPARE(find<QProgressBar>("playlistProgressBar")->value(), bar);
+    QCOMPARE(f->messages.errors, QStringList());
+}
+
+void TestBreakMusicPageWidget::breakBoxOutOfReachWhileABellRings()
+{
+    auto *slider = find<QSlider>("breakMusicVolumeSlider");
+    auto *stop = find<QAbstractButton>("breakMusicStopButton");
+    f->engine().startBell(BellEngine::Bell::Teacher);
+    QVERIFY(!slider->isEnabled());
+    QVERIFY(!stop->isEnabled());
+    f->clock.advance(EngineFixture::TeacherBellMs);
+    QVERIFY(slider->isEnabled());
+    QVERIFY(stop->isEnabled());
+}
+
+void TestBreakMusicPageWidget::breakSwitches()
+{
+    auto *third = find<QCheckBox>("break3MusicCheckBox");
+    auto *fourth = find<QCheckBox>("break4MusicCheckBox");
+    QVERIFY(find<QCheckBox>("break1MusicCheckBox"));
+    QVERIFY(find<QCheckBox>("break11MusicCheckBox"));
+    QVERIFY(third->isChecked()); // as loaded
+    QVERIFY(!fourth->isChecked());
+
+    clickCheckBox(fourth);
+    QVERIFY(f->schedule().musicAfter(4));
+    QCOMPARE(f->storedSetting("ten4"), "True");
+    clickCheckBox(third);
+    QVERIFY(!f->schedule().musicAfter(3));
+    QCOMPARE(f->storedSetting("ten3"), "False");
+
+    // A switch that cannot be stored says so, and stays as clicked.
+    QVERIFY(f->folder.sql("ALTER TABLE calmasuresi RENAME TO calmasuresi_gone;"));
+    clickCheckBox(third);
+    QCOMPARE(f->messages.errors.size(), 1);
+    QVERIFY(third->isChecked());
+    QVERIFY(f->schedule().musicAfter(3));
 }
 
 QTEST_MAIN(TestBreakMusicPageWidget)

@@ -6,6 +6,7 @@
 #include "MusicLog.h"
 
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -155,8 +156,8 @@ void TestBreakSchedule::breakDecisionWithMarssesNotANumber()
     QCOMPARE(f->messages.errors, QStringList{notANumber});
     QVERIFY(f->musicPlayer.log.isEmpty()); // nor could it prepare an entry
     QVERIFY(!f->music().isTickActive());
-    QVERIFY(f->controls().isEnabled(f->controls().control("breakMusicStopButton")));
-    QVERIFY(f->controls().isEnabled(f->controls().control("breakMusicVolumeSlider")));
+    QVERIFY(f->schedule().boxState().stopEnabled);
+    QVERIFY(f->schedule().boxState().volumeEnabled);
 
     // The next bell rings as usual.
     f->clock.advanceTo(at(QTime(9, 18, 30)));
@@ -166,41 +167,44 @@ void TestBreakSchedule::breakDecisionWithMarssesNotANumber()
 
 void TestBreakSchedule::switches_data()
 {
-    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("k"); // the break, 0 for the master switch
     QTest::addColumn<QString>("flag");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("master on") << "musicInBreaksCheckBox"
-                               << "muzikcalsin"
+    QTest::newRow("master on") << 0 << "muzikcalsin"
                                << "True";
-    QTest::newRow("master off") << "musicInBreaksCheckBox"
-                                << "muzikcalsin"
+    QTest::newRow("master off") << 0 << "muzikcalsin"
                                 << "False";
-    QTest::newRow("break 1 on") << "break1MusicCheckBox"
-                                << "ten1"
+    QTest::newRow("break 1 on") << 1 << "ten1"
                                 << "True";
-    QTest::newRow("break 6 lower case") << "break6MusicCheckBox"
-                                        << "ten6"
+    QTest::newRow("break 6 lower case") << 6 << "ten6"
                                         << "true";
-    QTest::newRow("break 11 empty") << "break11MusicCheckBox"
-                                    << "ten11"
+    QTest::newRow("break 11 empty") << 11 << "ten11"
                                     << "";
 }
 
 void TestBreakSchedule::switches()
 {
-    QFETCH(QString, box);
+    QFETCH(int, k);
     QFETCH(QString, flag);
     QFETCH(QString, stored);
     QVERIFY(f->folder.sql(QStringLiteral("UPDATE calmasuresi SET %1 = '%2';").arg(flag, stored)));
     f->start();
+    BreakSchedule &schedule = f->schedule();
+    const auto isOn = [&] { return k == 0 ? schedule.musicInBreaks() : schedule.musicAfter(k); };
+    const auto toggle = [&] {
+        if (k == 0)
+            schedule.toggleMusicInBreaks();
+        else
+            schedule.toggleBreakMusic(k);
+    };
     const bool on = stored == "True";
-    QCOMPARE(f->controls().isChecked(f->controls().control(box)), on);
+    QCOMPARE(isOn(), on);
 
-    f->controls().userToggle(f->controls().control(box));
-    QCOMPARE(f->controls().isChecked(f->controls().control(box)), !on);
+    toggle();
+    QCOMPARE(isOn(), !on);
     QCOMPARE(f->storedSetting(flag), on ? "False" : "True");
-    f->controls().userToggle(f->controls().control(box));
-    QCOMPARE(f->controls().isChecked(f->controls().control(box)), on);
+    toggle();
+    QCOMPARE(isOn(), on);
     QCOMPARE(f->storedSetting(flag), on ? "True" : "False");
     QCOMPARE(f->messages.errors, QStringList());
 }
@@ -217,20 +221,18 @@ void TestBreakSchedule::breakVolumeSlider()
 {
     QFETCH(int, value);
     f->start();
-    f->controls().setValue(f->controls().control("playlistVolumeSlider"), 30);
-    f->controls().userClick(
-        f->controls().control("playlistPlayButton")); // music plays at the break volume, 60
+    f->music().setPageVolume(30);
+    f->music().playPlaylistNow(); // music plays at the break volume, 60
     QVERIFY(f->musicPlayer.isPlaying());
     QCOMPARE(f->mixer.left, levelOf(60));
 
-    f->controls().userSetValue(f->controls().control("breakMusicVolumeSlider"), value);
+    f->schedule().applyBreakMusicVolume(value);
     // Stored at once, 0 included.
     QCOMPARE(f->storedSetting("tmuzikses"), QString::number(value));
     // Silence leaves the master volume and the page slider alone; any other
     // value sets both at once.
     QCOMPARE(f->mixer.left, levelOf(value == 0 ? 60 : value));
-    QCOMPARE(f->controls().value(f->controls().control("playlistVolumeSlider")),
-             value == 0 ? 30 : value);
+    QCOMPARE(f->music().pageVolume(), value == 0 ? 30 : value);
     QCOMPARE(f->messages.errors, QStringList());
 }
 
@@ -250,7 +252,7 @@ void TestBreakSchedule::startupBreakVolume()
     QFETCH(int, slider);
     QVERIFY(f->folder.sql(QStringLiteral("UPDATE calmasuresi SET tmuzikses = '%1';").arg(stored)));
     f->start();
-    QCOMPARE(f->controls().value(f->controls().control("breakMusicVolumeSlider")), slider);
+    QCOMPARE(f->music().breakVolume(), slider);
     QCOMPARE(f->messages.errors, QStringList());
 }
 
@@ -258,27 +260,26 @@ void TestBreakSchedule::stopMusicButton()
 {
     f->start();
     f->clock.advanceTo(at(QTime(9, 10, 20))); // after the 09:10 exit bell
-    f->controls().userClick(f->controls().control("playlistPlayButton"));
+    f->music().playPlaylistNow();
     f->clock.advance(3500);
-    const int bar = f->controls().value(f->controls().control("playlistProgressBar"));
+    const int bar = f->music().progressPosition();
     QVERIFY(bar > 0);
-    QCOMPARE(f->controls().text(f->controls().control("playlistProgressLabel")), " % 1");
+    QCOMPARE(f->music().progressText(), " % 1");
 
-    f->controls().userClick(f->controls().control("breakMusicStopButton"));
+    f->music().stopBreakMusicByHand(); // "Müziği Durdur"
     QVERIFY(!f->musicPlayer.isPlaying());
     QVERIFY(!f->music().isTickActive());
     QCOMPARE(f->storedSetting("marsses"), "0");
-    QCOMPARE(f->controls().text(f->controls().control("playlistProgressLabel")), "Velorin");
-    QCOMPARE(f->controls().value(f->controls().control("playlistProgressBar")),
-             bar); // the bar is left as it is
+    QCOMPARE(f->music().progressText(), "Velorin");
+    QCOMPARE(f->music().progressPosition(), bar); // the bar is left as it is
 
     // While a bell plays the button and the break slider are out of reach.
+    QSignalSpy boxChanges(&f->schedule(), &BreakSchedule::boxStateChanged);
     f->engine().startBell(BellEngine::Bell::Student);
-    QVERIFY(!f->controls().isEnabled(f->controls().control("breakMusicStopButton")));
-    QVERIFY(!f->controls().isEnabled(f->controls().control("breakMusicVolumeSlider")));
+    QCOMPARE(f->schedule().boxState(), (BreakMusicBoxState{false, false}));
     f->clock.advance(10000);
-    QVERIFY(f->controls().isEnabled(f->controls().control("breakMusicStopButton")));
-    QVERIFY(f->controls().isEnabled(f->controls().control("breakMusicVolumeSlider")));
+    QCOMPARE(f->schedule().boxState(), (BreakMusicBoxState{true, true}));
+    QCOMPARE(boxChanges.size(), 4);
 }
 
 void TestBreakSchedule::rememberedEntryThatCannotPlay_data()

@@ -195,7 +195,7 @@ void TestStoreTroubleInProgram::changeDuringALockNeverHoldsUpTheNextBell()
                           "UPDATE calmasuresi SET marsses = '0';"));
     f->start();
     const QString before = f->storedSetting(column);
-    f->controls().userClick(f->controls().control("playlistPlayButton"));
+    f->music().playPlaylistNow();
     f->clock.advanceTo(at(Tuesday, "21:02:50.000"));
 
     HeldLock lock(file(), HeldLock::Reserved);
@@ -211,10 +211,10 @@ void TestStoreTroubleInProgram::changeDuringALockNeverHoldsUpTheNextBell()
         f->shell->bellSounds().typeVolume(Bell::Student, value);
         break;
     case PlaylistVolumeTyped:
-        f->controls().userSetText(f->controls().control("playlistVolumeEdit"), value);
+        f->music().storePlaylistVolume(value);
         break;
     case BreakVolumeMoved:
-        f->controls().userSetValue(f->controls().control("breakMusicVolumeSlider"), value.toInt());
+        f->schedule().applyBreakMusicVolume(value.toInt());
         break;
     case MainVolumeMoved:
         f->shell->broadcastStop().setMainVolume(value.toInt());
