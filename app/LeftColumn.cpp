@@ -1,7 +1,6 @@
 #include "app/LeftColumn.h"
 
 #include "ceremony/BroadcastStop.h"
-#include "core/ControlModel.h"
 #include "store/Schema.h"
 
 #include "app/CeremonyBoxButtons.h"

@@ -2,7 +2,6 @@
 
 class BroadcastStop;
 class Ceremonies;
-class Control;
 class IClock;
 class ITimerFactory;
 class QLabel;

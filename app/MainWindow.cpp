@@ -2,7 +2,6 @@
 
 #include "app/CaptionPanel.h"
 #include "app/CeremonyPanel.h"
-#include "app/ControlBinder.h"
 #include "app/EditMenu.h"
 #include "app/ITrayIcon.h"
 #include "app/LeftColumn.h"
@@ -12,7 +11,7 @@
 #include "app/PageStrip.h"
 #include "app/Pictures.h"
 #include "app/ProportionalResizer.h"
-#include "app/Shell.h"
+#include "program/Shell.h"
 #include "app/StripPage.h"
 #include "app/TrayController.h"
 #include "app/WindowMenus.h"
@@ -83,8 +82,6 @@ MainWindow::MainWindow(Shell &shell, ITrayIcon *tray, QWidget *parent)
     buildRegions();
     connectMenus();
 
-    m_binder = new ControlBinder(shell.controls(), this, this);
-    m_binder->bindAll();
     if (m_trayIcon)
         m_tray = new TrayController(*this, *m_trayIcon, [this] { quitProgram(); });
 
@@ -105,7 +102,6 @@ void MainWindow::buildRegions()
 {
     QWidget *client = m_background;
     const Platform &platform = m_shell.platform();
-    ControlModel &controls = m_shell.controls();
 
     // Drawn on the window, under every page and panel.
     m_leftColumn = std::make_unique<LeftColumn>(client, platform.clock, platform.timers,

@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 
-class ControlBinder;
 class EditMenu;
 class ITimer;
 class ITrayIcon;
@@ -39,7 +38,6 @@ public:
     ~MainWindow() override;
 
     Shell &shell() { return m_shell; }
-    ControlBinder &binder() { return *m_binder; }
     PageNavigator &pages() const { return *m_pages; }
     WindowMenus &menus() const { return *m_menus; }
     TrayController *tray() const { return m_tray; }
@@ -78,7 +76,6 @@ private:
     std::unique_ptr<LeftColumn> m_leftColumn;
     PageNavigator *m_pages = nullptr;
     EditMenu *m_editMenu = nullptr;
-    ControlBinder *m_binder = nullptr;
     TrayController *m_tray = nullptr;
     std::unique_ptr<ITimer> m_trayWait;
     int m_trayWaitedMs = 0;

@@ -7,7 +7,7 @@
 #include "app/QtFileDialogs.h"
 #include "app/QtMessages.h"
 #include "app/QtTrayIcon.h"
-#include "app/Shell.h"
+#include "program/Shell.h"
 #include "app/SingleInstance.h"
 #include "audio/AudioBackend.h"
 #include "core/Errors.h"

@@ -8,7 +8,7 @@
 #include "FakeMixer.h"
 #include "TempFolder.h"
 
-#include "app/Shell.h"
+#include "program/Shell.h"
 
 #include <QFile>
 #include <QTest>

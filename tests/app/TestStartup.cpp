@@ -7,7 +7,7 @@
 #include "FakeMessages.h"
 #include "FakeMixer.h"
 #include "TempFolder.h"
-#include "app/Shell.h"
+#include "program/Shell.h"
 #include "core/Errors.h"
 #include "schedule/TitleEditor.h"
 #include "system/StartHidden.h"

@@ -36,8 +36,7 @@ struct CeremonyFixture : EngineFixture
     Ceremonies &ceremonies() { return shell->ceremonies(); }
     BroadcastStop &broadcast() { return shell->broadcastStop(); }
 
-    // A control of another part of the program (the bell-test panel, break music).
-    Control control(const QString &name) { return controls().control(name); }
+    // Whether a widget of the bell-test panel or its break box is enabled.
     bool enabled(const QString &name)
     {
         // The break-music box follows the state the break schedule publishes.
@@ -45,14 +44,8 @@ struct CeremonyFixture : EngineFixture
             return shell->breakSchedule().boxState().stopEnabled;
         if (name == QLatin1String("breakMusicVolumeSlider"))
             return shell->breakSchedule().boxState().volumeEnabled;
-        return bellTestPanelEnabled().contains(name) ? bellTestEnabled(name)
-                                                     : controls().isEnabled(control(name));
+        return bellTestEnabled(name);
     }
-    bool visible(const QString &name) { return controls().isVisible(control(name)); }
-    QString text(const QString &name) { return controls().text(control(name)); }
-    int value(const QString &name) { return controls().value(control(name)); }
-    int maximum(const QString &name) { return controls().state(control(name)).maximum; }
-    void click(const QString &name) { controls().userClick(control(name)); }
 
     // The objectName prefix of a ceremony's box and buttons.
     static QString boxName(CeremonyKind kind)

@@ -7,8 +7,7 @@
 #include "FakeMixer.h"
 #include "TempFolder.h"
 
-#include "app/Shell.h"
-#include "core/ControlModel.h"
+#include "program/Shell.h"
 #include "core/Platform.h"
 #include "engine/BellEngine.h"
 #include "engine/BellTestControls.h"
@@ -150,7 +149,6 @@ struct EngineFixture
         shell->runStartupLoad();
     }
 
-    ControlModel &controls() { return shell->controls(); }
     BellEngine &engine() { return shell->bellEngine(); }
     BreakMusic &music() { return shell->breakMusic(); }
     BreakSchedule &schedule() { return shell->breakSchedule(); }

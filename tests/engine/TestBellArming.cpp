@@ -344,10 +344,8 @@ void TestBellArming::eventThatTakesThePlayerEndsTheArmedSound()
     QVERIFY(f->engine().isBellArmed());
     if (event == QLatin1String("studentBellStopButton"))
         f->engine().stopBell(BellEngine::Bell::Student);
-    else if (event == "anthemStartButton")
-        f->ceremonies().startAnthem();
     else
-        f->click(event);
+        f->ceremonies().startAnthem();
     QVERIFY(!f->engine().isBellArmed());
     QVERIFY(!f->mixer.timedChannels);
     QVERIFY(!f->mixer.timedMute);

@@ -4,7 +4,6 @@
 
 #include "EngineFixture.h"
 
-#include "app/ControlBinder.h"
 #include "engine/BellTestPanel.h"
 #include "music/BreakMusicBox.h"
 #include "sounds/BellSounds.h"
@@ -53,7 +52,6 @@ private:
 
     std::unique_ptr<EngineFixture> f;
     std::unique_ptr<QWidget> m_host;
-    std::unique_ptr<ControlBinder> m_binder;
     BellTestPanel *m_panel = nullptr;
 };
 
@@ -69,14 +67,10 @@ void TestBellTestPanel::init()
                           new BreakMusicBox(f->music(), f->schedule(), f->messages), m_host.get());
     m_panel->setObjectName(QStringLiteral("bellTestPanel"));
     m_panel->move(200, 126);
-    // The break-music box is still driven through the binder.
-    m_binder = std::make_unique<ControlBinder>(f->controls(), m_host.get());
-    m_binder->bindAll();
 }
 
 void TestBellTestPanel::cleanup()
 {
-    m_binder.reset();
     m_host.reset();
     f.reset();
 }

@@ -4,7 +4,6 @@
 #include "FakeClock.h"
 #include "FakeMessages.h"
 #include "TempFolder.h"
-#include "core/ControlModel.h"
 #include "core/Errors.h"
 #include "engine/ClockTick.h"
 #include "store/Store.h"

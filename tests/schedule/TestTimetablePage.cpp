@@ -9,7 +9,7 @@
 
 #include "app/EnterMovesFocus.h"
 #include "app/MainWindow.h"
-#include "app/Shell.h"
+#include "program/Shell.h"
 #include "app/VelorinMain.h"
 #include "schedule/Timetable.h"
 #include "schedule/TitleEditor.h"

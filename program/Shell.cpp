@@ -1,4 +1,4 @@
-#include "app/Shell.h"
+#include "program/Shell.h"
 
 #include "audio/IMediaPlayer.h"
 #include "audio/MasterVolume.h"
@@ -20,7 +20,7 @@
 
 Shell::Shell(const Platform &platform, QObject *parent)
     : QObject(parent), m_platform(platform),
-      m_store(platform.folder, &platform.timers, &platform.messages), m_controls(platform.messages),
+      m_store(platform.folder, &platform.timers, &platform.messages),
       m_startupLoad(platform.messages)
 {
     m_clockTick =

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/ControlModel.h"
 #include "core/Flags.h"
 #include "core/Platform.h"
 #include "core/StartupLoad.h"
@@ -38,7 +37,6 @@ public:
 
     const Platform &platform() const { return m_platform; }
     Store &store() { return m_store; }
-    ControlModel &controls() { return m_controls; }
     ClockTick &clockTick() { return *m_clockTick; }
     StartupLoad &startupLoad() { return m_startupLoad; }
 
@@ -80,7 +78,6 @@ private:
 
     Platform m_platform;
     Store m_store;
-    ControlModel m_controls;
     StartupLoad m_startupLoad;
     std::unique_ptr<ClockTick> m_clockTick;
     std::unique_ptr<MasterVolume> m_masterVolume;
