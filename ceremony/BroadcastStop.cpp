@@ -2,7 +2,6 @@
 
 #include "audio/MasterVolume.h"
 #include "core/Errors.h"
-#include "core/StartupLoad.h"
 #include "engine/BellEngine.h"
 #include "engine/ClockTick.h"
 #include "music/BreakMusic.h"
@@ -15,14 +14,14 @@ BroadcastStop::BroadcastStop(Store &store, ClockTick &clockTick, BreakMusic &bre
 {
 }
 
-void BroadcastStop::registerStartupSteps(StartupLoad &load)
+void BroadcastStop::loadMainVolume()
 {
-    load.addStep(2, QStringLiteral("main-page volume"),
-                 [this] { loadMainVolume(toWholeNumber(m_store.settings().mainVolume)); });
-    // Told even when it did not change: the notice is laid out in sight and
-    // goes with this step.
-    load.addStep(3, QStringLiteral("notice hidden"),
-                 [this] { emit broadcastStoppedChanged(m_stopped); });
+    loadMainVolume(toWholeNumber(m_store.settings().mainVolume));
+}
+
+void BroadcastStop::announceBroadcastStop()
+{
+    emit broadcastStoppedChanged(m_stopped);
 }
 
 QString BroadcastStop::noticeCaption()

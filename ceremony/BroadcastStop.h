@@ -6,7 +6,6 @@ class BellEngine;
 class BreakMusic;
 class ClockTick;
 class MasterVolume;
-class StartupLoad;
 class Store;
 
 // Two settings of the left column that act on the whole system:
@@ -24,7 +23,10 @@ public:
 
     // Start-up load: the stored main volume (the output volume is left
     // alone), and the broadcast running, its notice hidden.
-    void registerStartupSteps(StartupLoad &load);
+    void loadMainVolume();
+    // Tells whether the broadcast is stopped even when it did not change: the
+    // notice is laid out in sight and goes with this step.
+    void announceBroadcastStop();
 
     static QString noticeCaption();
     static QString noticeText();

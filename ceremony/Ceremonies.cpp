@@ -7,7 +7,6 @@
 #include "core/Guard.h"
 #include "core/IClock.h"
 #include "core/IMessages.h"
-#include "core/StartupLoad.h"
 #include "store/Store.h"
 #include "system/ProgramFiles.h"
 
@@ -43,16 +42,14 @@ Ceremonies::Ceremonies(Store &store, ITimerFactory &timers, IMediaPlayer &bellPl
 
 Ceremonies::~Ceremonies() = default;
 
-void Ceremonies::registerStartupSteps(StartupLoad &load)
+void Ceremonies::loadIdleButtons()
 {
-    load.addStep(4, QStringLiteral("ceremony stop buttons"), [this] {
-        CeremonyButtons buttons = m_buttons;
-        for (CeremonyButtons::Box &box : buttons.boxes) {
-            box.sideStopEnabled = false;
-            box.stopShown = false;
-        }
-        setButtons(buttons);
-    });
+    CeremonyButtons buttons = m_buttons;
+    for (CeremonyButtons::Box &box : buttons.boxes) {
+        box.sideStopEnabled = false;
+        box.stopShown = false;
+    }
+    setButtons(buttons);
 }
 
 QString Ceremonies::silenceFile() const

@@ -13,7 +13,6 @@ class IMessages;
 class ITimer;
 class ITimerFactory;
 class MasterVolume;
-class StartupLoad;
 class Store;
 
 enum class CeremonyKind
@@ -72,7 +71,7 @@ public:
 
     // Start-up load: the beside stop buttons disabled, the stop buttons at
     // the start buttons' places hidden.
-    void registerStartupSteps(StartupLoad &load);
+    void loadIdleButtons();
 
     // The sound files of the silence and the siren, in the program's folder.
     QString silenceFile() const;

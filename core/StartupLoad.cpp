@@ -5,15 +5,15 @@
 
 #include <QSet>
 
-void StartupLoad::addStep(double position, const QString &name, std::function<void()> step)
+void StartupLoad::addStep(const QString &name, std::function<void()> step)
 {
-    m_steps.emplace(position, Step{name, std::move(step)});
+    m_steps.push_back(Step{name, std::move(step)});
 }
 
 QStringList StartupLoad::stepNames() const
 {
     QStringList names;
-    for (const auto &[position, step] : m_steps)
+    for (const Step &step : m_steps)
         names << step.name;
     return names;
 }
@@ -43,7 +43,7 @@ void StartupLoad::runSteps()
             m_messages.report(text);
         }
     };
-    for (const auto &[position, step] : m_steps) {
+    for (const Step &step : m_steps) {
         try {
             step.run();
         } catch (const VelorinError &e) {

@@ -1,6 +1,5 @@
 #include "engine/BellTestControls.h"
 
-#include "core/StartupLoad.h"
 #include "music/BreakSchedule.h"
 #include "store/Store.h"
 
@@ -23,12 +22,10 @@ BellTestControls::BellTestControls(Store &store, BellEngine &engine, BreakSchedu
     });
 }
 
-void BellTestControls::registerStartupSteps(StartupLoad &load)
+void BellTestControls::loadInfoLines()
 {
-    load.addStep(15, QStringLiteral("bell information lines"), [this] {
-        for (Bell bell : BellEngine::RingingBells)
-            showInfoLine(bell);
-    });
+    for (Bell bell : BellEngine::RingingBells)
+        showInfoLine(bell);
 }
 
 QString BellTestControls::infoLine(const QString &path, const QString &duration)

@@ -8,7 +8,6 @@
 #include <array>
 
 class BreakSchedule;
-class StartupLoad;
 class Store;
 
 // What the bell-test panel shows: for each bell whether its play and stop
@@ -53,7 +52,7 @@ public:
     const BellTestPanelState &state() const { return m_state; }
 
     // Start-up load: the bell information lines.
-    void registerStartupSteps(StartupLoad &load);
+    void loadInfoLines();
     // A bell's information line: the file name, five blanks, the duration, " sn ".
     static QString infoLine(const QString &path, const QString &duration);
 

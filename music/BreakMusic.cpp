@@ -6,7 +6,6 @@
 #include "core/Errors.h"
 #include "core/IClock.h"
 #include "core/IFileDialogs.h"
-#include "core/StartupLoad.h"
 #include "music/SoundFileFilters.h"
 #include "store/Settings.h"
 #include "store/Store.h"
@@ -43,17 +42,19 @@ BreakMusic::BreakMusic(Store &store, ITimerFactory &timers, IMediaPlayer &player
 
 BreakMusic::~BreakMusic() = default;
 
-void BreakMusic::registerStartupSteps(StartupLoad &load)
+void BreakMusic::loadPageVolume()
 {
-    // After the three bell volume boxes.
-    load.addStep(10.5, QStringLiteral("break-music page volume"),
-                 [this] { storePlaylistVolume(m_store.settings().breakVolume); });
-    load.addStep(11, QStringLiteral("break-music playlist"), [this] { loadPlaylist(); });
-    load.addStep(12, QStringLiteral("playlist view"), [this] { rebuildPlaylistView(); });
-    load.addStep(13, QStringLiteral("current playlist entry"),
-                 [this] { setCurrentIndex(toWholeNumber(m_store.settings().rememberedEntry)); });
-    load.addStep(17, QStringLiteral("playlist view highlight"),
-                 [this] { setViewHighlight(m_currentIndex); });
+    storePlaylistVolume(m_store.settings().breakVolume);
+}
+
+void BreakMusic::loadRememberedEntry()
+{
+    setCurrentIndex(toWholeNumber(m_store.settings().rememberedEntry));
+}
+
+void BreakMusic::loadViewHighlight()
+{
+    setViewHighlight(m_currentIndex);
 }
 
 QString BreakMusic::playlistPath() const

@@ -12,7 +12,6 @@ class IFileDialogs;
 class IMediaPlayer;
 class ITimer;
 class ITimerFactory;
-class StartupLoad;
 class Store;
 class MasterVolume;
 
@@ -47,10 +46,12 @@ public:
                IFileDialogs &fileDialogs, const QString &folder, QObject *parent = nullptr);
     ~BreakMusic() override;
 
-    // Start-up load: the page's volume box from the stored break volume, the
-    // playlist from its file, the view, the current index from the
-    // remembered entry, and the view highlight.
-    void registerStartupSteps(StartupLoad &load);
+    // Start-up load: the page's volume box from the break volume, the
+    // playlist from its file, the view, the current entry from the
+    // remembered one, and the view's highlight.
+    void loadPageVolume();
+    void loadRememberedEntry();
+    void loadViewHighlight();
 
     // The playlist file, muzikler/teneffus.txt in the program's folder.
     QString playlistPath() const;

@@ -2,7 +2,6 @@
 
 #include "audio/MasterVolume.h"
 #include "core/Errors.h"
-#include "core/StartupLoad.h"
 #include "music/BreakMusic.h"
 #include "store/Schema.h"
 #include "store/Settings.h"
@@ -14,19 +13,21 @@ BreakSchedule::BreakSchedule(Store &store, BreakMusic &breakMusic, MasterVolume 
 {
 }
 
-void BreakSchedule::registerStartupSteps(StartupLoad &load)
+void BreakSchedule::loadMusicInBreaks()
 {
-    load.addStep(5, QStringLiteral("break-music master switch"),
-                 [this] { setMusicInBreaks(m_store.settings().musicInBreaks); });
-    load.addStep(16, QStringLiteral("break volume"), [this] {
-        // A stored value outside 0..100 leaves the volume where it is.
-        m_breakMusic.setBreakVolume(toWholeNumber(m_store.settings().breakVolume));
-    });
-    load.addStep(19, QStringLiteral("per-break switches"), [this] {
-        const Settings settings = m_store.settings();
-        for (int k = 1; k <= BreakCount; ++k)
-            setMusicAfter(k, settings.musicAfter(k));
-    });
+    setMusicInBreaks(m_store.settings().musicInBreaks);
+}
+
+void BreakSchedule::loadBreakVolume()
+{
+    m_breakMusic.setBreakVolume(toWholeNumber(m_store.settings().breakVolume));
+}
+
+void BreakSchedule::loadBreakSwitches()
+{
+    const Settings settings = m_store.settings();
+    for (int k = 1; k <= BreakCount; ++k)
+        setMusicAfter(k, settings.musicAfter(k));
 }
 
 bool BreakSchedule::musicAfter(int k) const

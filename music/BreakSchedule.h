@@ -6,7 +6,6 @@
 #include <array>
 
 class BreakMusic;
-class StartupLoad;
 class Store;
 class MasterVolume;
 
@@ -32,8 +31,11 @@ public:
     BreakSchedule(Store &store, BreakMusic &breakMusic, MasterVolume &masterVolume,
                   QObject *parent = nullptr);
 
-    // Start-up load: the master switch, the break volume, the per-break switches.
-    void registerStartupSteps(StartupLoad &load);
+    // Start-up load: the master switch, the break volume (a stored value
+    // outside 0..100 leaves it where it is), the per-break switches.
+    void loadMusicInBreaks();
+    void loadBreakVolume();
+    void loadBreakSwitches();
 
     bool musicInBreaks() const { return m_musicInBreaks; }
     // The switch of break k (1..11).

@@ -62,7 +62,6 @@ Shell::Shell(const Platform &platform, QObject *parent)
     if (platform.desktopFolders) {
         m_systemMenu = std::make_unique<SystemMenu>(m_store, platform.messages,
                                                     *platform.desktopFolders, platform.executable);
-        m_systemMenu->registerStartupSteps(m_startupLoad);
     }
 
     // The broadcast stop with the main-page volume, and the ceremonies, which
@@ -116,20 +115,39 @@ Shell::~Shell()
 
 void Shell::addStartupSteps()
 {
-    m_startupLoad.addStep(1, QStringLiteral("today's row"),
-                          [this] { m_clockTick->selectTodayRow(); });
-    m_broadcastStop->registerStartupSteps(m_startupLoad); // 2 and 3
-    m_ceremonies->registerStartupSteps(m_startupLoad);    // 4
-    // The window's regions: the main page first, every page hidden.
-    m_startupLoad.addStep(7, QStringLiteral("pages hidden"), [this] { emit mainPageLoaded(); });
-    m_startupLoad.addStep(9, QStringLiteral("day label"),
-                          [this] { emit dayNameLoaded(m_clockTick->todayName()); });
-    m_breakSchedule->registerStartupSteps(m_startupLoad);
-    m_breakMusic->registerStartupSteps(m_startupLoad);
-    m_bellTest->registerStartupSteps(m_startupLoad);
-    m_bellSounds->registerStartupSteps(m_startupLoad);
-    m_titleEditor->registerStartupSteps(m_startupLoad);
-    m_timetable->registerStartupSteps(m_startupLoad);
+    // The start-up load, in its order. Each step stands on its own: one that
+    // fails is reported and the next runs. Nothing is played.
+    const auto step = [this](const char *name, std::function<void()> run) {
+        m_startupLoad.addStep(QString::fromLatin1(name), std::move(run));
+    };
+    step("today's row", [this] { m_clockTick->selectTodayRow(); });
+    step("main-page volume", [this] { m_broadcastStop->loadMainVolume(); });
+    step("notice hidden", [this] { m_broadcastStop->announceBroadcastStop(); });
+    step("ceremony stop buttons", [this] { m_ceremonies->loadIdleButtons(); });
+    step("break-music master switch", [this] { m_breakSchedule->loadMusicInBreaks(); });
+    step("autostart check mark", [this] {
+        if (m_systemMenu)
+            m_systemMenu->loadAutostart();
+    });
+    step("pages hidden", [this] { emit mainPageLoaded(); });
+    step("title banner", [this] { m_titleEditor->loadTitle(); });
+    step("title text", [this] { m_titleEditor->loadEditedText(); });
+    step("day label", [this] { emit dayNameLoaded(m_clockTick->todayName()); });
+    // The volume boxes take the stored texts, so that an out-of-range one is
+    // limited and stored back.
+    for (Bell bell : RingingBells)
+        step("bell volume", [this, bell] { m_bellSounds->loadVolume(bell); });
+    step("break-music page volume", [this] { m_breakMusic->loadPageVolume(); });
+    step("break-music playlist", [this] { m_breakMusic->loadPlaylist(); });
+    step("playlist view", [this] { m_breakMusic->rebuildPlaylistView(); });
+    step("current playlist entry", [this] { m_breakMusic->loadRememberedEntry(); });
+    step("bell and anthem file names", [this] { m_bellSounds->loadFiles(); });
+    step("bell information lines", [this] { m_bellTest->loadInfoLines(); });
+    step("break volume", [this] { m_breakSchedule->loadBreakVolume(); });
+    step("playlist view highlight", [this] { m_breakMusic->loadViewHighlight(); });
+    step("timetable page's day", [this] { m_timetable->showToday(); });
+    step("weekend switch", [this] { m_timetable->loadWeekendLessons(); });
+    step("per-break switches", [this] { m_breakSchedule->loadBreakSwitches(); });
 }
 
 void Shell::prepareStartup()

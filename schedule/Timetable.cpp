@@ -1,7 +1,6 @@
 #include "schedule/Timetable.h"
 
 #include "core/IMessages.h"
-#include "core/StartupLoad.h"
 #include "engine/ClockTick.h"
 #include "store/Store.h"
 
@@ -51,13 +50,10 @@ Timetable::Timetable(Store &store, ClockTick &clockTick, IMessages &messages, QO
 {
 }
 
-void Timetable::registerStartupSteps(StartupLoad &load)
+void Timetable::loadWeekendLessons()
 {
-    load.addStep(18, QStringLiteral("timetable page's day"), [this] { showToday(); });
-    load.addStep(18, QStringLiteral("weekend switch"), [this] {
-        m_weekendLessons = m_store.settings().weekendLessons;
-        emit weekendLessonsChanged(m_weekendLessons);
-    });
+    m_weekendLessons = m_store.settings().weekendLessons;
+    emit weekendLessonsChanged(m_weekendLessons);
 }
 
 bool Timetable::hasShownDay() const

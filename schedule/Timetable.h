@@ -8,7 +8,6 @@
 
 class ClockTick;
 class IMessages;
-class StartupLoad;
 class Store;
 
 // The timetable page's logic: the 36 bell times of one weekday at a time
@@ -32,7 +31,7 @@ public:
 
     // Start-up load: today chosen with today's row shown, and the weekend
     // switch from its flag.
-    void registerStartupSteps(StartupLoad &load);
+    void loadWeekendLessons();
 
     // The text of the day list: a day's name, or whatever was typed.
     QString chosenDay() const { return m_chosenDay; }

@@ -1,20 +1,19 @@
 #include "schedule/TitleEditor.h"
 
-#include "core/StartupLoad.h"
 #include "store/Store.h"
 
 TitleEditor::TitleEditor(Store &store, QObject *parent) : QObject(parent), m_store(store) {}
 
-void TitleEditor::registerStartupSteps(StartupLoad &load)
+void TitleEditor::loadTitle()
 {
-    load.addStep(8, QStringLiteral("title banner"), [this] {
-        m_title = m_store.title();
-        emit titleChanged(m_title);
-    });
-    load.addStep(8, QStringLiteral("title text"), [this] {
-        m_editedText = m_store.title();
-        emit editedTextChanged(m_editedText);
-    });
+    m_title = m_store.title();
+    emit titleChanged(m_title);
+}
+
+void TitleEditor::loadEditedText()
+{
+    m_editedText = m_store.title();
+    emit editedTextChanged(m_editedText);
 }
 
 void TitleEditor::setEditedText(const QString &text)

@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QString>
 
-class StartupLoad;
 class Store;
 
 // The school's title on the banner, and the editor laid over it that edits
@@ -18,7 +17,8 @@ public:
     explicit TitleEditor(Store &store, QObject *parent = nullptr);
 
     // Start-up load: the banner and the editor's text from the stored title.
-    void registerStartupSteps(StartupLoad &load);
+    void loadTitle();
+    void loadEditedText();
 
     // What the banner shows.
     QString title() const { return m_title; }

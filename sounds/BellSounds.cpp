@@ -3,7 +3,6 @@
 #include "core/Errors.h"
 #include "core/Guard.h"
 #include "core/IFileDialogs.h"
-#include "core/StartupLoad.h"
 #include "music/SoundFileFilters.h"
 #include "store/Store.h"
 
@@ -20,17 +19,6 @@ BellSounds::BellSounds(Store &store, IFileDialogs &fileDialogs, IMessages &messa
                        QObject *parent)
     : QObject(parent), m_store(store), m_fileDialogs(fileDialogs), m_messages(messages)
 {
-}
-
-void BellSounds::registerStartupSteps(StartupLoad &load)
-{
-    int i = 0;
-    for (Bell bell : RingingBells) {
-        ++i;
-        load.addStep(10 + 0.1 * i, QStringLiteral("bell volume %1").arg(i),
-                     [this, bell] { loadVolume(bell); });
-    }
-    load.addStep(14, QStringLiteral("bell and anthem file names"), [this] { loadFiles(); });
 }
 
 void BellSounds::loadVolume(Bell bell)

@@ -12,7 +12,6 @@
 
 class IFileDialogs;
 class IMessages;
-class StartupLoad;
 class Store;
 
 // The bell sound settings: per bell its file, its duration in seconds and
@@ -44,7 +43,6 @@ public:
 
     // Takes the stored volumes as typed texts (so an out-of-range one is
     // limited and stored back), then the file names and the durations.
-    void registerStartupSteps(StartupLoad &load);
     void loadVolume(Bell bell);
     void loadFiles();
 

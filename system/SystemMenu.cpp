@@ -1,7 +1,6 @@
 #include "system/SystemMenu.h"
 
 #include "core/IMessages.h"
-#include "core/StartupLoad.h"
 #include "store/Store.h"
 #include "system/About.h"
 
@@ -38,10 +37,9 @@ QString SystemMenu::storedAutostartFlag() const
     return flagText(m_store.settings().autostart);
 }
 
-void SystemMenu::registerStartupSteps(StartupLoad &load)
+void SystemMenu::loadAutostart()
 {
-    load.addStep(6, QStringLiteral("autostart check mark"),
-                 [this] { setAutostartOn(m_autostart.isOn(storedAutostartFlag())); });
+    setAutostartOn(m_autostart.isOn(storedAutostartFlag()));
 }
 
 void SystemMenu::toggleAutostart()

@@ -7,7 +7,6 @@
 
 class IDesktopFolders;
 class IMessages;
-class StartupLoad;
 class Store;
 
 // The system entries of the "Ayarlar" menu: autostart at log-on, launchers
@@ -21,7 +20,7 @@ public:
                const QString &executable, QObject *parent = nullptr);
 
     // Start-up load: whether autostart is on, from the stored flag and the entries.
-    void registerStartupSteps(StartupLoad &load);
+    void loadAutostart();
 
     // The autostart check mark: the flag is on and an entry of ours exists.
     bool isAutostartOn() const { return m_autostartOn; }

@@ -7,8 +7,8 @@
 #include "FakeMessages.h"
 #include "FakeMixer.h"
 #include "TempFolder.h"
-#include "program/Shell.h"
 #include "core/Errors.h"
+#include "program/Shell.h"
 #include "schedule/TitleEditor.h"
 #include "system/StartHidden.h"
 
@@ -156,11 +156,11 @@ void TestStartup::failingStepDoesNotStopLaterSteps()
 {
     Shell &shell = makeShell();
     QStringList ran;
-    shell.startupLoad().addStep(2.5, "bad number", [&] {
+    shell.startupLoad().addStep("bad number", [&] {
         ran << "bad";
         toWholeNumber("abc");
     });
-    shell.startupLoad().addStep(2.6, "after", [&] { ran << "after"; });
+    shell.startupLoad().addStep("after", [&] { ran << "after"; });
     shell.prepareStartup();
     QSignalSpy day(&shell, &Shell::dayNameLoaded);
     shell.runStartupLoad();

@@ -60,9 +60,16 @@ struct Alone
     // The start-up load of the two.
     void load()
     {
+        // In the program's order, each step on its own.
         StartupLoad startup(messages);
-        music->registerStartupSteps(startup);
-        schedule->registerStartupSteps(startup);
+        startup.addStep("master switch", [this] { schedule->loadMusicInBreaks(); });
+        startup.addStep("page volume", [this] { music->loadPageVolume(); });
+        startup.addStep("playlist", [this] { music->loadPlaylist(); });
+        startup.addStep("view", [this] { music->rebuildPlaylistView(); });
+        startup.addStep("current entry", [this] { music->loadRememberedEntry(); });
+        startup.addStep("break volume", [this] { schedule->loadBreakVolume(); });
+        startup.addStep("highlight", [this] { music->loadViewHighlight(); });
+        startup.addStep("break switches", [this] { schedule->loadBreakSwitches(); });
         startup.run();
     }
     QString stored(const QString &column) const

@@ -8,7 +8,6 @@
 #include "TempFolder.h"
 
 #include "core/Errors.h"
-#include "core/StartupLoad.h"
 #include "engine/ClockTick.h"
 #include "schedule/Timetable.h"
 #include "store/Store.h"
@@ -52,9 +51,8 @@ class TestTimetableAlone : public QObject
         p->clockTick = std::make_unique<ClockTick>(p->clock, p->clock, *p->store, p->messages);
         p->clockTick->selectTodayRow();
         p->timetable = std::make_unique<Timetable>(*p->store, *p->clockTick, p->messages);
-        StartupLoad load(p->messages);
-        p->timetable->registerStartupSteps(load);
-        load.run();
+        p->timetable->showToday();
+        p->timetable->loadWeekendLessons();
         QCOMPARE(p->messages.errors, QStringList());
     }
     // A day as it stands in the file, read by a store of its own.

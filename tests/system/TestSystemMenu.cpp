@@ -7,7 +7,6 @@
 #include "FakeMessages.h"
 #include "TempFolder.h"
 
-#include "core/StartupLoad.h"
 #include "store/Store.h"
 #include "system/StartHidden.h"
 #include "system/SystemMenu.h"
@@ -35,9 +34,7 @@ class TestSystemMenu : public QObject
         store->openStore();
         menu = std::make_unique<SystemMenu>(*store, *box, *folders,
                                             folder->file(QStringLiteral("velorin")));
-        StartupLoad load(*box);
-        menu->registerStartupSteps(load);
-        load.run();
+        menu->loadAutostart();
         return *menu;
     }
     // What another reader of the file finds.
