@@ -7,11 +7,11 @@
 #include "app/QtFileDialogs.h"
 #include "app/QtMessages.h"
 #include "app/QtTrayIcon.h"
-#include "program/Shell.h"
 #include "app/SingleInstance.h"
 #include "audio/AudioBackend.h"
 #include "core/Errors.h"
 #include "engine/SystemClock.h"
+#include "program/Shell.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

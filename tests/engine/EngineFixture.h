@@ -7,12 +7,12 @@
 #include "FakeMixer.h"
 #include "TempFolder.h"
 
-#include "program/Shell.h"
 #include "core/Platform.h"
 #include "engine/BellEngine.h"
 #include "engine/BellTestControls.h"
 #include "music/BreakMusic.h"
 #include "music/BreakSchedule.h"
+#include "program/Shell.h"
 #include "store/Store.h"
 
 #include <QFile>

@@ -9,8 +9,8 @@
 
 #include "app/EnterMovesFocus.h"
 #include "app/MainWindow.h"
-#include "program/Shell.h"
 #include "app/VelorinMain.h"
+#include "program/Shell.h"
 #include "schedule/Timetable.h"
 #include "schedule/TitleEditor.h"
 #include "store/Schema.h"

@@ -216,7 +216,7 @@ void TestBellSoundSettings::unusableDurationNeverReachesTheRow()
     for (const char *typed : {"1", "", "abc", "0"})
         sounds().typeDuration(Bell::Student, QString::fromUtf8(typed));
     QCOMPARE(f->store().setting("ogrgiris"), "10"); // back to what is stored
-    f->engine().applyBellVolume(Bell::Exit, 30);            // writes the row
+    f->engine().applyBellVolume(Bell::Exit, 30);    // writes the row
     QCOMPARE(f->storedSetting("ogrgiris"), "10");
 
     sounds().typeDuration(Bell::Student, "25");
