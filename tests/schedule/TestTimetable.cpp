@@ -85,17 +85,7 @@ private:
         user([&] { timetable().copyToAllDays(); });
     }
     QStringList shownFields() { return timetable().shownDay().toList(); }
-    // The 36 slots of a day as they stand in the file, read by a store of its own.
-    QStringList storedDay(const QString &day)
-    {
-        Store other(f->folder.path());
-        other.openStore();
-        other.selectDayRow(other.editedDayRow(), day);
-        QStringList texts;
-        for (const QString &column : Schema::slotColumns())
-            texts << other.editedDayRow().value(column);
-        return texts;
-    }
+    QStringList storedDay(const QString &day) { return f->folder.storedDay(day); }
     // The whole day table, rows and all, for "nothing changed" checks.
     QString dayTable()
     {

@@ -55,17 +55,7 @@ class TestTimetableAlone : public QObject
         p->timetable->loadWeekendLessons();
         QCOMPARE(p->messages.errors, QStringList());
     }
-    // A day as it stands in the file, read by a store of its own.
-    QStringList storedDay(const QString &day)
-    {
-        Store other(p->folder.path());
-        other.openStore();
-        other.selectDayRow(other.editedDayRow(), day);
-        QStringList texts;
-        for (const QString &column : Schema::slotColumns())
-            texts << other.editedDayRow().value(column);
-        return texts;
-    }
+    QStringList storedDay(const QString &day) { return p->folder.storedDay(day); }
     QMap<QString, QStringList> storedWeek()
     {
         QMap<QString, QStringList> week;

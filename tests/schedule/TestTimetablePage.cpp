@@ -70,17 +70,7 @@ class TestTimetablePage : public QObject
             texts << find<QLineEdit>(name)->displayText();
         return texts;
     }
-    // The 36 slots of a day as they stand in the file, read by a store of its own.
-    QStringList storedDay(const QString &day)
-    {
-        Store other(f->folder.path());
-        other.openStore();
-        other.selectDayRow(other.editedDayRow(), day);
-        QStringList texts;
-        for (const QString &column : Schema::slotColumns())
-            texts << other.editedDayRow().value(column);
-        return texts;
-    }
+    QStringList storedDay(const QString &day) { return f->folder.storedDay(day); }
     void retype(QLineEdit *field, const QString &keys)
     {
         field->setFocus();

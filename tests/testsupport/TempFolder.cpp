@@ -1,5 +1,8 @@
 #include "TempFolder.h"
 
+#include "store/Schema.h"
+#include "store/Store.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -34,4 +37,15 @@ bool TempFolder::sql(const QString &statements)
     p.closeWriteChannel();
     p.waitForFinished();
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QStringList TempFolder::storedDay(const QString &day) const
+{
+    Store other(path());
+    other.openStore();
+    other.selectDayRow(other.editedDayRow(), day);
+    QStringList texts;
+    for (const QString &column : Schema::slotColumns())
+        texts << other.editedDayRow().value(column);
+    return texts;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A fresh program folder for a test: gunsaat.mdb built from the shipped SQL,
@@ -16,6 +17,9 @@ public:
     bool installDatabase();
     // Runs SQL statements on the folder's database directly.
     bool sql(const QString &statements);
+    // The 36 slots of a day as they stand in the database, read by a store of
+    // its own.
+    QStringList storedDay(const QString &day) const;
 
 private:
     QTemporaryDir m_dir;
