@@ -41,23 +41,12 @@ protected:
             const auto *mouse = static_cast<QMouseEvent *>(event);
             if (type == QEvent::MouseButtonPress ? mouse->button() == Qt::LeftButton
                                                  : (mouse->buttons() & Qt::LeftButton) != 0)
-                m_chosen = valueAt(mouse->position().toPoint().x());
+                m_chosen = m_bar->valueAt(mouse->position().toPoint().x());
         }
         return false;
     }
 
 private:
-    // From the first pixel (0) to the last (the maximum), so that a click at
-    // the far right seeks to the very end.
-    int valueAt(int x) const
-    {
-        const int last = m_bar->width() - 1;
-        if (last <= 0)
-            return m_bar->minimum();
-        const double share = qBound(0.0, double(x) / last, 1.0);
-        return m_bar->minimum() + qRound(share * (m_bar->maximum() - m_bar->minimum()));
-    }
-
     GradientTrackBar *m_bar;
     int m_chosen = 0;
 };

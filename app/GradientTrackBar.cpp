@@ -19,9 +19,13 @@ QRectF GradientTrackBar::track() const
 
 int GradientTrackBar::valueAt(int x) const
 {
-    if (width() <= 0)
-        return minimum();
-    const double share = qBound(0.0, double(x) / width(), 1.0);
+    // Over the drawn track, so that the thumb lands where the user pointed:
+    // its first pixel and all left of it give 0, its last pixel and all
+    // right of it the maximum.
+    const QRectF t = track();
+    if (t.width() <= 1)
+        return x < width() / 2 ? minimum() : maximum();
+    const double share = qBound(0.0, (x - t.left()) / (t.width() - 1), 1.0);
     return minimum() + qRound(share * (maximum() - minimum()));
 }
 

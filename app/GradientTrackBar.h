@@ -3,9 +3,10 @@
 #include <QAbstractSlider>
 
 // A progress bar the user can click: pressing moves the position to the
-// point under the pointer (left edge 0, right edge the maximum), the thumb
-// follows while the button is held, and releasing over the bar reports a
-// click. Its track is drawn in a colour gradient.
+// point under the pointer (the drawn track's left end 0, its right end the
+// maximum, beyond the ends clamped), the thumb follows while the button is
+// held, and releasing over the bar reports a click. Its track is drawn in a
+// colour gradient.
 class GradientTrackBar : public QAbstractSlider
 {
     Q_OBJECT
@@ -14,6 +15,9 @@ public:
 
     // The position under a point of the bar, within 0..maximum.
     int valueAt(int x) const;
+    // Where the track is drawn, inset from the bar's edges by the thumb's
+    // half width.
+    QRectF track() const;
 
 signals:
     // The button was released over the bar.
@@ -24,7 +28,4 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    QRectF track() const;
 };

@@ -12,6 +12,7 @@
 #include "app/Pictures.h"
 #include "app/ProportionalResizer.h"
 #include "app/StripPage.h"
+#include "app/TitleBanner.h"
 #include "app/TrayController.h"
 #include "app/WindowMenus.h"
 #include "ceremony/Ceremonies.h"
@@ -55,6 +56,7 @@ QPushButton:hover {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #c2d6f0);
 }
 QPushButton:pressed { background: #b7cce8; }
+QPushButton:focus { border: 2px solid #2f6cc0; padding: 1px 7px; }
 QPushButton:disabled { color: #8d99aa; border-color: #b7c3d3; background: #eef2f7; }
 )";
 
@@ -109,17 +111,10 @@ void MainWindow::buildRegions()
     QLabel *day = m_leftColumn->dayLabel();
     connect(&m_shell.clockTick(), &ClockTick::dayNameRead, day, &QLabel::setText);
     connect(&m_shell, &Shell::dayNameLoaded, day, &QLabel::setText);
-    auto *banner = new QLabel(m_shell.titleEditor().title(), client);
+    auto *banner = new TitleBanner(m_shell.titleEditor().title(), client);
     banner->setObjectName(QStringLiteral("titleBannerLabel"));
     connect(&m_shell.titleEditor(), &TitleEditor::titleChanged, banner, &QLabel::setText);
     banner->setGeometry(206, 29, 406, 55);
-    QFont bannerFont(QStringLiteral("Arial"));
-    bannerFont.setPixelSize(19);
-    bannerFont.setBold(true);
-    banner->setFont(bannerFont);
-    banner->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    banner->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    banner->setWordWrap(true);
 
     // The pages and panels. Each is a shell that its own part fills; the
     // pages are hidden until the user opens one.

@@ -20,12 +20,22 @@ void QtMessages::error(const QString &text)
 
 void QtMessages::report(const QString &text)
 {
+    openWithoutWaiting(QMessageBox::Critical, text);
+}
+
+void QtMessages::reportNotice(const QString &text)
+{
+    openWithoutWaiting(QMessageBox::NoIcon, text);
+}
+
+void QtMessages::openWithoutWaiting(int icon, const QString &text)
+{
     if (m_reportsShown.contains(text))
         return;
     m_reportsShown.insert(text);
     // Window-modal and opened without a loop of its own: the caller goes on,
     // and so do the clock and the bells while the box waits for OK.
-    auto *box = new QMessageBox(QMessageBox::Critical, Title, text, QMessageBox::Ok, m_parent);
+    auto *box = new QMessageBox(QMessageBox::Icon(icon), Title, text, QMessageBox::Ok, m_parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(m_parent ? Qt::WindowModal : Qt::ApplicationModal);
     QObject::connect(box, &QMessageBox::finished, box,

@@ -15,8 +15,11 @@ public:
     void error(const QString &text) override;
     bool question(const QString &text) override;
     void report(const QString &text) override;
+    void reportNotice(const QString &text) override;
 
 private:
+    void openWithoutWaiting(int icon, const QString &text);
+
     QWidget *m_parent = nullptr;
     QSet<QString> m_reportsShown; // texts of the reports whose box is up
 };

@@ -258,7 +258,7 @@ void Ceremonies::failToStart(const QString &message, bool afterStart)
     // waiting that could show the message again.
     endCeremony();
     if (afterStart)
-        m_messages.report(message);
+        m_messages.reportNotice(message);
     else
         m_messages.notice(message);
 }

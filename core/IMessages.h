@@ -17,6 +17,9 @@ public:
     // start-up load): returns at once, the box stays up on its own, and a
     // text already on screen is not shown a second time.
     virtual void report(const QString &text) = 0;
+    // The plain notice (no icon, one OK button) for a timed path: returns at
+    // once like report(), and a text already on screen is not shown again.
+    virtual void reportNotice(const QString &text) = 0;
     // Question with a question-mark icon, Yes and No; true for Yes.
     virtual bool question(const QString &text) = 0;
 };

@@ -148,6 +148,8 @@ void Timetable::copyToAllDays()
         m_messages.notice(Cancelled);
         return;
     }
+    // The copied times, as typed: what cannot ring now cannot ring on any day.
+    const QStringList never = fieldsThatNeverRing();
     // Every value is bound, so whatever was typed into a field is stored as
     // typed and never becomes part of a statement.
     for (int slot = 0; slot < Schema::SlotCount; ++slot) {
@@ -165,6 +167,8 @@ void Timetable::copyToAllDays()
         }
     }
     reloadAfterStatements();
+    if (!never.isEmpty())
+        m_messages.notice(NeverRings + never.join('\n'));
 }
 
 void Timetable::clearAllDays()

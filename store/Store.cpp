@@ -119,6 +119,19 @@ void Store::close()
 
 void Store::openStore()
 {
+    m_openFailure.clear();
+    try {
+        openFile();
+    } catch (const StoreError &e) {
+        // Every later use fails with this same text, so that the user, told
+        // once why, is not told again in other words while the box is up.
+        m_openFailure = e.text();
+        throw;
+    }
+}
+
+void Store::openFile()
+{
     close();
     const QString file = path();
     const QFileInfo info(file);
@@ -138,6 +151,15 @@ void Store::openStore()
     }
     m_open = true;
     try {
+        // Opening reads nothing yet: a file that is no database at all is
+        // found by the first read, and said in plain words.
+        QSqlQuery probe(db);
+        if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+            if (probe.lastError().nativeErrorCode() == QLatin1String("26")) // SQLITE_NOTADB
+                throw StoreError(QStringLiteral("Bu dosya bir veritabanı değil."));
+            throw StoreError(probe.lastError().text());
+        }
+        probe.finish();
         // One transaction: the upgrade of an older file is kept only when the
         // whole file then loads, and a crash never leaves half of it.
         if (!db.transaction())
@@ -173,8 +195,11 @@ void Store::migrate()
 
 void Store::ensureOpen() const
 {
-    if (!m_open)
-        throw StoreError(QStringLiteral("Veritabanı açık değil: %1").arg(path()));
+    if (m_open)
+        return;
+    if (!m_openFailure.isEmpty())
+        throw StoreError(m_openFailure);
+    throw StoreError(QStringLiteral("Veritabanı açık değil: %1").arg(path()));
 }
 
 void Store::load(Dataset &dataset, const QString &where, const QVariantList &values,

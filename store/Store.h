@@ -117,6 +117,7 @@ public:
     void executeStatement(const QString &sql, const QVariantList &values = {});
 
 private:
+    void openFile();
     // Writes the dataset's row; an invalid error when it succeeded.
     QSqlError write(Dataset &dataset, bool allowInsert);
     void writeUnwrittenSettings();
@@ -128,6 +129,8 @@ private:
     QString m_folder;
     QString m_connection;
     bool m_open = false;
+    // Why the last open failed; empty after a good one.
+    QString m_openFailure;
     std::unique_ptr<Dataset> m_titleRow;
     std::unique_ptr<Dataset> m_editedDayRow;
     std::unique_ptr<Dataset> m_statementRunner;

@@ -134,18 +134,17 @@ void TestStartup::missingStoreIsReportedOnceAndWindowShown()
 {
     QVERIFY(m_folder->sql("UPDATE calmasuresi SET systray = 'True';"));
     QVERIFY(QFile::remove(m_folder->file("gunsaat.mdb")));
+    // As on screen: a box that is up is not opened a second time.
+    m_messages->keepReportsOpen = true;
     Shell &shell = makeShell();
     shell.prepareStartup();
     QVERIFY(!shell.startHidden());
-    QCOMPARE(m_messages->errors.size(), 1);
-    QVERIFY(m_messages->errors.first().contains(m_folder->file("gunsaat.mdb")));
-
-    m_messages->errors.clear();
     QSignalSpy day(&shell, &Shell::dayNameLoaded);
     shell.runStartupLoad();
-    // Every step that reads the store fails the same way; the user hears of it once.
-    QVERIFY2(m_messages->errors.size() == 1, qPrintable(m_messages->errors.join(" | ")));
-    QVERIFY(m_messages->errors.first().contains(m_folder->file("gunsaat.mdb")));
+    // Every step that reads the store fails the way the open did: one box,
+    // naming the file.
+    QCOMPARE(m_messages->errors,
+             QStringList{"Veritabanı dosyası bulunamadı: " + m_folder->file("gunsaat.mdb")});
     QCOMPARE(dayShown(day), QString("Perşembe"));
     // The banner's step fails like the others rather than blanking the banner.
     QCOMPARE(shell.titleEditor().title(), QString("Velorin"));

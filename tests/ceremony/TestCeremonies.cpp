@@ -367,13 +367,15 @@ void TestCeremonies::wrongAnthemAfterTheSilence()
     f->start();
     f->ceremonies().startSilence();
     f->clock.advance(CeremonyFixture::SilenceMs + 1000);
-    // Shown from the silence's poll: a box that does not wait for OK.
+    // Shown at the silence's end: a plain box, no icon, that does not wait
+    // for OK.
     QCOMPARE(f->messages.reports, QStringList{AnthemMessage});
     QVERIFY(f->messages.notices.isEmpty());
+    QVERIFY(f->messages.errors.isEmpty());
     checkIdle();
     QVERIFY(!f->bellPlayer.isOpen());
     f->clock.advance(30000);
-    QCOMPARE(f->messages.reports.size(), 1); // once: no poll is left to repeat it
+    QCOMPARE(f->messages.reports.size(), 1); // once: nothing is left to repeat it
     QVERIFY(f->messages.notices.isEmpty());
 }
 

@@ -329,6 +329,7 @@ void TestCeremoniesAlone::playerFailureGoesToTheHolder()
     QCOMPARE(a->messages.reports,
              QStringList{Ceremonies::failureMessage(CeremonyKind::SilenceThenAnthem)});
     QVERIFY(a->messages.notices.isEmpty());
+    QVERIFY(a->messages.errors.isEmpty()); // a plain box: no error icon
     QVERIFY(!a->ceremonies->running());
     QVERIFY(!a->stillFollowing());
     QVERIFY(bellsFailed.isEmpty());

@@ -5,6 +5,7 @@
 
 #include "CeremonyFixture.h"
 
+#include "app/GradientTrackBar.h"
 #include "app/MainWindow.h"
 
 #include <QAbstractButton>
@@ -243,23 +244,34 @@ void TestCeremonyWindow::pauseAndResumeButtons()
 
 void TestCeremonyWindow::progressBarClickSeeksWhereTheUserPointed_data()
 {
-    QTest::addColumn<double>("share"); // of the bar's width, 1 = its last pixel
-    QTest::newRow("left edge") << 0.0;
-    QTest::newRow("middle") << 0.5;
+    // Where the pointer is: a share of the drawn track, or the bar's first
+    // or last pixel, outside the track's ends.
+    QTest::addColumn<double>("share");
+    QTest::addColumn<int>("pixel"); // -1: at the share; 0 or 1: the first or last pixel
+    QTest::newRow("first pixel") << 0.0 << 0;
+    QTest::newRow("track's left end") << 0.0 << -1;
+    QTest::newRow("a third") << 1.0 / 3 << -1;
+    QTest::newRow("middle") << 0.5 << -1;
+    QTest::newRow("track's right end") << 1.0 << -1;
     // The very end: the play after the seek starts the siren again.
-    QTest::newRow("far right") << 1.0;
+    QTest::newRow("last pixel") << 1.0 << 1;
 }
 
 void TestCeremonyWindow::progressBarClickSeeksWhereTheUserPointed()
 {
     QFETCH(double, share);
+    QFETCH(int, pixel);
     startProgram();
     click("sirenStartButton");
     f->clock.advance(2500);
-    auto *bar = find<QAbstractSlider>("ceremonyProgressBar");
-    const QPoint point(qRound(share * (bar->width() - 1)), bar->height() / 2);
+    auto *bar = find<GradientTrackBar>("ceremonyProgressBar");
+    const QRectF track = bar->track();
+    const int x = pixel == 0   ? 0
+                  : pixel == 1 ? bar->width() - 1
+                               : qMin(int(track.left() + share * track.width()), bar->width() - 1);
+    const QPoint point(x, bar->height() / 2);
 
-    // The progress poll moves the bar while the button is held down.
+    // The progress tick moves the bar while the button is held down.
     QTest::mousePress(bar, Qt::LeftButton, {}, point);
     f->clock.advance(1000);
     QCOMPARE(bar->value(), 3000);
@@ -267,9 +279,16 @@ void TestCeremonyWindow::progressBarClickSeeksWhereTheUserPointed()
 
     QCOMPARE(f->bellPlayer.calls().mid(f->bellPlayer.calls().size() - 2),
              (QStringList{"seek", "play"}));
-    const qint64 pointed =
-        qRound(double(point.x()) / (bar->width() - 1) * CeremonyFixture::SirenMs);
-    QCOMPARE(f->bellPlayer.position(), pointed == CeremonyFixture::SirenMs ? 0 : pointed);
+    const qint64 sought = f->ceremonies().progressPosition();
+    if (share == 0.0 || share == 1.0) {
+        // The ends of the track and beyond give exactly the start and the end.
+        QCOMPARE(sought, share == 0.0 ? 0 : CeremonyFixture::SirenMs);
+    } else {
+        // The thumb is drawn under the pointer, within a pixel.
+        const double thumb = track.left() + track.width() * sought / CeremonyFixture::SirenMs;
+        QVERIFY2(qAbs(thumb - (x + 0.5)) <= 1.0, qPrintable(QString::number(thumb - x)));
+    }
+    QCOMPARE(f->bellPlayer.position(), sought == CeremonyFixture::SirenMs ? 0 : sought);
     QVERIFY(f->bellPlayer.isPlaying());
     QVERIFY(find("ceremonyPanel")->isVisible());
 }

@@ -499,6 +499,7 @@ void TestBellArming::ceremonySoundFailingLate()
     f->bellPlayer.failLate(OutputGone);
     QCOMPARE(f->messages.reports, QStringList{message});
     QCOMPARE(f->messages.notices, QStringList());
+    QCOMPARE(f->messages.errors, QStringList()); // a plain box: no error icon
     QVERIFY(!f->ceremonies().running());
     QVERIFY(!f->stillFollowing());
     QVERIFY(f->ceremonies().buttons().box(kind).startShown);

@@ -12,6 +12,7 @@
 #include "schedule/Timetable.h"
 #include "store/Store.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -170,6 +171,36 @@ private slots:
         QCOMPARE(
             timetable().fieldsThatNeverRing(),
             (QStringList{"1. Ders Öğretmen Giriş: \"8:30\"", "12. Ders Ders Çıkış: \"25:00\""}));
+    }
+
+    void copyNamesTimesThatNeverRing_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("a time, copied") << "10:45" << true << false;
+        QTest::newRow("one that never rings, copied") << "9:45" << true << true;
+        QTest::newRow("one that never rings, not copied") << "9:45" << false << false;
+    }
+    void copyNamesTimesThatNeverRing()
+    {
+        // A copy spreads what cannot ring to every day: it says so, as a save
+        // does, once the days are written.
+        QFETCH(QString, typed);
+        QFETCH(bool, confirmed);
+        QFETCH(bool, warned);
+        start();
+        timetable().setTime(4, BellKind::LessonExit, typed);
+        p->messages.answers << confirmed;
+        timetable().copyToAllDays();
+        const QString named = QStringLiteral("\n\n4. Ders Ders Çıkış: \"%1\"").arg(typed);
+        const QStringList warnings =
+            p->messages.notices.filter(QRegularExpression(QRegularExpression::escape(named) + '$'));
+        QCOMPARE(warnings.size(), warned ? 1 : 0);
+        if (warned) {
+            QCOMPARE(p->messages.notices, warnings);
+            QCOMPARE(storedDay("Salı").at(11), typed); // copied all the same
+        }
     }
 
     void withoutADayNothingIsStored()

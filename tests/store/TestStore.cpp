@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 class TestStore : public QObject
@@ -159,9 +160,11 @@ void TestStore::missingOrBrokenFileIsReportedWithItsPath_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("exists");
-    QTest::newRow("missing") << QByteArray() << false;
-    QTest::newRow("not a database") << QByteArray("hello, this is no database\n") << true;
-    QTest::newRow("empty file") << QByteArray() << true;
+    QTest::addColumn<QString>("why");
+    QTest::newRow("missing") << QByteArray() << false << "Veritabanı dosyası bulunamadı: ";
+    QTest::newRow("not a database")
+        << QByteArray("hello, this is no database\n") << true << "\nBu dosya bir veritabanı değil.";
+    QTest::newRow("empty file") << QByteArray() << true << "Veritabanı dosyası okunamadı: ";
 }
 
 void TestStore::missingOrBrokenFileIsReportedWithItsPath()
@@ -176,13 +179,17 @@ void TestStore::missingOrBrokenFileIsReportedWithItsPath()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
+    QFETCH(QString, why);
     Store store(m_folder->path());
+    QString failure;
     try {
         store.openStore();
         QFAIL("opening should fail");
     } catch (const StoreError &e) {
-        QVERIFY2(e.text().contains(path), qPrintable(e.text()));
+        failure = e.text();
     }
+    QVERIFY2(failure.contains(path), qPrintable(failure));
+    QVERIFY2(failure.contains(why), qPrintable(failure));
     // The program never creates the file or a table.
     QCOMPARE(QFile::exists(path), exists);
     if (exists) {
@@ -190,8 +197,17 @@ void TestStore::missingOrBrokenFileIsReportedWithItsPath()
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), content);
     }
-    QVERIFY_THROWS_EXCEPTION(StoreError, store.selectDayRow(store.todayRow(), "Cuma"));
-    QVERIFY_THROWS_EXCEPTION(StoreError, store.setting("ogrzili"));
+    // Every later use says the same, so that the user is told once.
+    for (const auto &use : std::initializer_list<std::function<void()>>{
+             [&] { store.selectDayRow(store.todayRow(), "Cuma"); },
+             [&] { store.setting("ogrzili"); }}) {
+        try {
+            use();
+            QFAIL("a closed store should refuse");
+        } catch (const StoreError &e) {
+            QCOMPARE(e.text(), failure);
+        }
+    }
     QCOMPARE(store.todayRow().value("toplanma"), QString()); // a closed dataset reads empty
 }
 

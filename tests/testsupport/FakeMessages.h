@@ -15,7 +15,8 @@
 // can make that wait visible: whileWaiting runs inside each of them, as the
 // event loop of a real box runs timers while it waits for OK (a test sets it
 // to move the fake clock on). A report never waits; its text also lands in
-// errors, since it is the same box. With keepReportsOpen, a report's box
+// errors, since it is the same box. A reported notice never waits either; it
+// lands in reports, not in errors: its box has no icon. With keepReportsOpen, a report's box
 // stays up until closeReports(), and the same text is not shown twice
 // meanwhile, as on screen.
 class FakeMessages : public IMessages
@@ -47,6 +48,14 @@ public:
             m_openReports.insert(text);
         reports << text;
         errors << text;
+    }
+    void reportNotice(const QString &text) override
+    {
+        if (m_openReports.contains(text))
+            return;
+        if (keepReportsOpen)
+            m_openReports.insert(text);
+        reports << text;
     }
     void closeReports() { m_openReports.clear(); }
 
