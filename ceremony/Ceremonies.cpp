@@ -367,7 +367,9 @@ void Ceremonies::cutByBell()
     if (!m_running)
         return;
     // The bell has the player now, and its own controls show it ringing:
-    // the ceremony is over, without touching either.
+    // the ceremony is over at once, without touching either. Waiting for the
+    // end of the bell's sound instead would, during the moment of silence,
+    // start the anthem after the bell.
     stopFollowing();
     showIdle();
     emit ended();

@@ -538,7 +538,8 @@ void BreakMusic::storePlaylistVolume(const QString &text)
         return;
     }
     // Limited like the sliders, so that what is stored is what the break
-    // volume takes at the next start.
+    // volume takes at the next start: a stored 150 would be refused there,
+    // and the music would play silent after a restart.
     const int volume = qBound(0, toWholeNumber(text), 100);
     if (text != QString::number(volume)) {
         storePlaylistVolume(QString::number(volume));
