@@ -20,6 +20,17 @@ bool placesItsOwnParts(const QWidget *w)
            qobject_cast<const QAbstractSpinBox *>(w);
 }
 
+// Whether the layout, or one nested in it, places the widget.
+bool places(const QLayout *layout, const QWidget *w)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (item->widget() == w || (item->layout() && places(item->layout(), w)))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 ProportionalResizer::ProportionalResizer(QWidget *window, QWidget *content)
@@ -50,7 +61,7 @@ void ProportionalResizer::scaleChildren(QWidget *parent, double xRatio, double y
         auto *w = qobject_cast<QWidget *>(object);
         if (!w || w->isWindow())
             continue;
-        if (layout && layout->indexOf(w) >= 0)
+        if (layout && places(layout, w))
             continue; // the layout places it
         // Continue from the exact geometry, unless the control has been
         // placed anew since the last change.

@@ -8,7 +8,9 @@ class QWidget;
 // Keeps the window's layout in proportion: whenever the window's size
 // changes, every control in it, at any depth, is moved and resized by the
 // ratio of the new size to the previous one (left and width by the widths,
-// top and height by the heights), each rounded to a whole pixel.
+// top and height by the heights), each rounded to a whole pixel. A control
+// that a layout places, directly or in a nested layout, is left to that
+// layout, and so are its insides.
 //
 // The exact, unrounded geometry of each control is carried from one change
 // to the next, so a long drag of the window's edge does not let rounding

@@ -76,11 +76,20 @@ class TestWindow : public QObject
     // The controls that the window scales: every widget under the client
     // area that no layout places, leaving out the inner parts of composite
     // widgets (scroll areas, combo and spin boxes), which place their own.
+    static bool laidOut(const QLayout *layout, const QWidget *w)
+    {
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem *item = layout->itemAt(i);
+            if (item->widget() == w || (item->layout() && laidOut(item->layout(), w)))
+                return true;
+        }
+        return false;
+    }
     QList<QWidget *> scaledWidgets(QWidget *parent)
     {
         QList<QWidget *> found;
         for (QWidget *w : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            if (w->isWindow() || (parent->layout() && parent->layout()->indexOf(w) >= 0))
+            if (w->isWindow() || (parent->layout() && laidOut(parent->layout(), w)))
                 continue;
             found << w;
             if (!qobject_cast<QAbstractScrollArea *>(w) && !qobject_cast<QComboBox *>(w) &&
@@ -137,6 +146,69 @@ private slots:
         QFETCH(QRect, place);
         QVERIFY(find(name));
         QCOMPARE(placeOf(name), place);
+    }
+
+    // Inside the panels and pages, layouts place the controls; at the design
+    // size they stand where the design has them. When the window grows, the
+    // panels grow with it and their layouts give the room to the gaps and the
+    // widths: a control of a fixed height keeps it, none shrinks.
+    void laidOutControlsAtTheirPlaces_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("place");
+        QTest::addColumn<bool>("fixedHeight");
+        const auto row = [](const char *name, const QRect &place, bool fixedHeight = true) {
+            QTest::newRow(name) << name << place << fixedHeight;
+        };
+        row("studentBellPlayButton", QRect(464, 142, 66, 30));
+        row("exitBellVolumeSlider", QRect(256, 364, 352, 20));
+        row("breakMusicVolumeSlider", QRect(300, 436, 300, 22));
+        row("goToBreakMusicButton", QRect(414, 466, 186, 28));
+        row("anthemScoreImage", QRect(206, 143, 400, 120));
+        row("ceremonyProgressBar", QRect(216, 361, 380, 28));
+        row("ceremonyPauseButton", QRect(216, 405, 184, 36));
+        row("ceremonyResumeButton", QRect(412, 405, 184, 36));
+        row("anthemFinishButton", QRect(216, 453, 380, 40));
+        row("broadcastNoticeImage", QRect(345, 167, 130, 130));
+        row("broadcastNoticeLabel", QRect(222, 355, 376, 64));
+        row("studentBellFileEdit", QRect(87, 142, 335, 25));
+        row("teacherBellDurationEdit", QRect(173, 260, 47, 24));
+        row("exitBellVolumeScrollBar", QRect(319, 346, 140, 22));
+        row("exitBellSaveButton", QRect(527, 310, 83, 60));
+        row("anthemFileEdit", QRect(67, 427, 443, 25));
+        row("anthemFileButton", QRect(527, 427, 83, 25));
+        row("bellSoundsCloseButton", QRect(51, 463, 570, 28));
+        row("playlistView", QRect(53, 138, 330, 312), false);
+        row("playlistOpenButton", QRect(401, 170, 208, 28));
+        row("playlistVolumeSlider", QRect(455, 252, 154, 24));
+        row("playlistProgressBar", QRect(401, 318, 208, 18));
+        row("playlistStopButton", QRect(509, 390, 100, 44));
+        row("breakMusicCloseButton", QRect(53, 463, 250, 28));
+        row("breakMusicStopAndCloseButton", QRect(311, 463, 306, 28));
+    }
+    void laidOutControlsAtTheirPlaces()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, place);
+        QFETCH(bool, fixedHeight);
+        QVERIFY(find(name));
+        QCOMPARE(placeOf(name), place);
+
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const QSize size = window->size();
+        window->resize(size * 2);
+        QTRY_COMPARE(window->size(), size * 2);
+        // Hidden panels and pages lay themselves out when shown.
+        QWidget *w = find(name);
+        for (QWidget *p = w; p != client(); p = p->parentWidget())
+            p->show();
+        QTRY_VERIFY(w->isVisible());
+        const QRect grown = placeOf(name);
+        if (fixedHeight)
+            QCOMPARE(grown.height(), place.height());
+        else
+            QVERIFY(grown.height() >= place.height());
+        QVERIFY(grown.width() >= place.width());
     }
 
     void clientAreaHasTheDesignSize()
