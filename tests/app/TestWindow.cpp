@@ -89,9 +89,10 @@ class TestWindow : public QObject
     {
         QList<QWidget *> found;
         for (QWidget *w : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            if (w->isWindow() || (parent->layout() && laidOut(parent->layout(), w)))
+            if (w->isWindow())
                 continue;
-            found << w;
+            if (!parent->layout() || !laidOut(parent->layout(), w))
+                found << w;
             if (!qobject_cast<QAbstractScrollArea *>(w) && !qobject_cast<QComboBox *>(w) &&
                 !qobject_cast<QAbstractSpinBox *>(w))
                 found << scaledWidgets(w);
@@ -149,16 +150,15 @@ private slots:
     }
 
     // Inside the panels and pages, layouts place the controls; at the design
-    // size they stand where the design has them. When the window grows, the
-    // panels grow with it and their layouts give the room to the gaps and the
-    // widths: a control of a fixed height keeps it, none shrinks.
+    // size they stand where the design has them, and the window's
+    // proportions hold for them too: doubling the window doubles them, to
+    // within the rounding of the layout's margins and gaps.
     void laidOutControlsAtTheirPlaces_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("place");
-        QTest::addColumn<bool>("fixedHeight");
-        const auto row = [](const char *name, const QRect &place, bool fixedHeight = true) {
-            QTest::newRow(name) << name << place << fixedHeight;
+        const auto row = [](const char *name, const QRect &place) {
+            QTest::newRow(name) << name << place;
         };
         row("studentBellPlayButton", QRect(464, 142, 66, 30));
         row("exitBellVolumeSlider", QRect(256, 364, 352, 20));
@@ -178,7 +178,7 @@ private slots:
         row("anthemFileEdit", QRect(67, 427, 443, 25));
         row("anthemFileButton", QRect(527, 427, 83, 25));
         row("bellSoundsCloseButton", QRect(51, 463, 570, 28));
-        row("playlistView", QRect(53, 138, 330, 312), false);
+        row("playlistView", QRect(53, 138, 330, 312));
         row("playlistOpenButton", QRect(401, 170, 208, 28));
         row("playlistVolumeSlider", QRect(455, 252, 154, 24));
         row("playlistProgressBar", QRect(401, 318, 208, 18));
@@ -190,25 +190,27 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QRect, place);
-        QFETCH(bool, fixedHeight);
         QVERIFY(find(name));
         QCOMPARE(placeOf(name), place);
 
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        // Hidden panels and pages lay themselves out when shown.
+        for (QWidget *w = find(name); w != client(); w = w->parentWidget())
+            w->show();
         const QSize size = window->size();
         window->resize(size * 2);
         QTRY_COMPARE(window->size(), size * 2);
-        // Hidden panels and pages lay themselves out when shown.
-        QWidget *w = find(name);
-        for (QWidget *p = w; p != client(); p = p->parentWidget())
-            p->show();
-        QTRY_VERIFY(w->isVisible());
-        const QRect grown = placeOf(name);
-        if (fixedHeight)
-            QCOMPARE(grown.height(), place.height());
-        else
-            QVERIFY(grown.height() >= place.height());
-        QVERIFY(grown.width() >= place.width());
+        const auto near = [](int a, int b) { return qAbs(a - b) <= 2; };
+        const QRect doubled(place.topLeft() * 2, place.size() * 2);
+        QTRY_VERIFY2(near(placeOf(name).left(), doubled.left()) &&
+                         near(placeOf(name).top(), doubled.top()) &&
+                         near(placeOf(name).right(), doubled.right()) &&
+                         near(placeOf(name).bottom(), doubled.bottom()),
+                     qPrintable(QStringLiteral("at %1,%2 %3x%4")
+                                    .arg(placeOf(name).x())
+                                    .arg(placeOf(name).y())
+                                    .arg(placeOf(name).width())
+                                    .arg(placeOf(name).height())));
     }
 
     void clientAreaHasTheDesignSize()
