@@ -9,6 +9,7 @@ BellPlayerOwner::BellPlayerOwner(IMediaPlayer &bellPlayer, IMessages &messages, 
     connect(&m_bellPlayer, &IMediaPlayer::failed, this,
             [this](const QString &text) { playerFailed(text); });
     connect(&m_bellPlayer, &IMediaPlayer::started, this, &BellPlayerOwner::playerStarted);
+    connect(&m_bellPlayer, &IMediaPlayer::finished, this, &BellPlayerOwner::playerFinished);
 }
 
 BellPlayerOwner::~BellPlayerOwner() = default;
@@ -49,5 +50,14 @@ void BellPlayerOwner::playerStarted()
     runReported(m_messages, [this] {
         if (m_holder == Holder::Bells)
             emit bellsPlayerStarted();
+    });
+}
+
+void BellPlayerOwner::playerFinished()
+{
+    // A bell's end is its own count; only a ceremony follows its sound's end.
+    runReported(m_messages, [this] {
+        if (m_holder == Holder::Ceremony)
+            emit ceremonyPlayerFinished();
     });
 }

@@ -8,8 +8,8 @@ class IMessages;
 
 // Who has the bell player: the bells (with their announcements) or a
 // ceremony. Both ask here before they take it, and what the player reports
-// after open() or play() returned (a failure, a sound heard) goes to the one
-// that has it now. A bell that starts takes the player from a ceremony, which
+// after open() or play() returned (a failure, a sound heard or played to its
+// end) goes to the one that has it now. A bell that starts takes the player from a ceremony, which
 // hears of it and ends; a ceremony that starts takes it from the bells, which
 // give up their count and what they armed.
 class BellPlayerOwner : public QObject
@@ -46,10 +46,12 @@ signals:
     void bellsPlayerFailed(const QString &text);
     void bellsPlayerStarted();
     void ceremonyPlayerFailed(const QString &text);
+    void ceremonyPlayerFinished();
 
 private:
     void playerFailed(const QString &text);
     void playerStarted();
+    void playerFinished();
 
     IMediaPlayer &m_bellPlayer;
     IMessages &m_messages;

@@ -23,21 +23,15 @@ Ceremonies::Ceremonies(Store &store, ITimerFactory &timers, IMediaPlayer &bellPl
                        IMessages &messages, const QString &folder, QObject *parent)
     : QObject(parent), m_store(store), m_bellPlayer(bellPlayer), m_masterVolume(masterVolume),
       m_bellPlayerOwner(bellPlayerOwner), m_messages(messages), m_folder(folder),
-      m_ceremonyEndPoll(timers.createTimer(TimerKind::Interval, 1000)),
-      m_silenceEndPoll(timers.createTimer(TimerKind::Interval, 1000)),
       m_ceremonyProgressPoll(timers.createTimer(TimerKind::Interval, 1000))
 {
-    const auto guarded = [this](void (Ceremonies::*tick)()) {
-        return [this, tick] { runReported(m_messages, [this, tick] { (this->*tick)(); }); };
-    };
-    connect(m_ceremonyEndPoll.get(), &ITimer::timeout, this,
-            guarded(&Ceremonies::checkCeremonyEnd));
-    connect(m_silenceEndPoll.get(), &ITimer::timeout, this, guarded(&Ceremonies::checkSilenceEnd));
     connect(m_ceremonyProgressPoll.get(), &ITimer::timeout, this,
-            guarded(&Ceremonies::showCeremonyProgress));
+            [this] { runReported(m_messages, [this] { showCeremonyProgress(); }); });
     connect(&bellPlayerOwner, &BellPlayerOwner::takenFromCeremony, this, &Ceremonies::cutByBell);
     connect(&bellPlayerOwner, &BellPlayerOwner::ceremonyPlayerFailed, this,
             &Ceremonies::playerFailed);
+    connect(&bellPlayerOwner, &BellPlayerOwner::ceremonyPlayerFinished, this,
+            &Ceremonies::soundFinished);
 }
 
 Ceremonies::~Ceremonies() = default;
@@ -108,17 +102,7 @@ QString Ceremonies::failureMessage(CeremonyKind kind)
     return anthemFailureMessage();
 }
 
-bool Ceremonies::isEndPollActive() const
-{
-    return m_ceremonyEndPoll->isActive();
-}
-
-bool Ceremonies::isSilencePollActive() const
-{
-    return m_silenceEndPoll->isActive();
-}
-
-bool Ceremonies::isProgressPollActive() const
+bool Ceremonies::isProgressTickActive() const
 {
     return m_ceremonyProgressPoll->isActive();
 }
@@ -203,17 +187,16 @@ void Ceremonies::showIdle()
 
 void Ceremonies::endCeremony()
 {
-    // Every poll, whatever ended the ceremony: none may outlive it.
-    stopPolls();
+    // Whatever ended the ceremony, nothing of it may go on.
+    stopFollowing();
     m_bellPlayerOwner.releaseFromCeremony();
     showIdle();
     emit ended();
 }
 
-void Ceremonies::stopPolls()
+void Ceremonies::stopFollowing()
 {
-    m_ceremonyEndPoll->stop();
-    m_silenceEndPoll->stop();
+    m_phase = Phase::Idle;
     m_ceremonyProgressPoll->stop();
 }
 
@@ -230,7 +213,7 @@ bool Ceremonies::openAndPlay(const QString &path)
         m_bellPlayer.close();
         return false;
     }
-    // A player still loading knows no length yet: the progress poll sets it.
+    // A player still loading knows no length yet: the progress tick sets it.
     setProgressLength(m_bellPlayer.length());
     return true;
 }
@@ -263,20 +246,18 @@ void Ceremonies::start(CeremonyKind kind)
         failToStart(failureMessage(kind));
         return;
     }
-    stopPolls(); // none of an earlier ceremony may go on
-    if (kind == CeremonyKind::SilenceThenAnthem)
-        m_silenceEndPoll->start(); // the end poll waits for the anthem
-    else
-        m_ceremonyEndPoll->start();
+    // Nothing of an earlier ceremony goes on; the silence's end starts the
+    // anthem, any other sound's end is the ceremony's.
+    m_phase = kind == CeremonyKind::SilenceThenAnthem ? Phase::Silence : Phase::LastSound;
     m_ceremonyProgressPoll->start();
 }
 
-void Ceremonies::failToStart(const QString &message, bool fromPoll)
+void Ceremonies::failToStart(const QString &message, bool afterStart)
 {
-    // Everything is settled before the box opens, and no poll is left to
-    // show the message again. From a poll the box must not wait for OK.
+    // Everything is settled before the box opens, and nothing is left
+    // waiting that could show the message again.
     endCeremony();
-    if (fromPoll)
+    if (afterStart)
         m_messages.report(message);
     else
         m_messages.notice(message);
@@ -297,22 +278,32 @@ void Ceremonies::finish()
     setPauseEnabled(true);
 }
 
-void Ceremonies::checkCeremonyEnd()
+void Ceremonies::soundFinished()
 {
-    if (m_bellPlayer.isLoading() || !m_bellPlayer.isOpen() ||
-        m_bellPlayer.position() != m_bellPlayer.length())
+    // A paused sound never finishes; a sound replaced, stopped or closed
+    // says nothing of its end.
+    switch (m_phase) {
+    case Phase::Idle:
         return;
+    case Phase::Silence:
+        startAnthemAfterSilence();
+        return;
+    case Phase::LastSound:
+        endNaturally();
+        return;
+    }
+}
+
+void Ceremonies::endNaturally()
+{
     // The file stays open on the player until the next open.
     m_bellPlayer.stop();
     setProgressPosition(0);
     endCeremony();
 }
 
-void Ceremonies::checkSilenceEnd()
+void Ceremonies::startAnthemAfterSilence()
 {
-    if (m_bellPlayer.isLoading() || !m_bellPlayer.isOpen() ||
-        m_bellPlayer.position() != m_bellPlayer.length())
-        return;
     m_bellPlayer.stop();
     // The anthem starts at the volume chosen by then.
     if (!openAndPlay(anthemFile())) {
@@ -320,8 +311,7 @@ void Ceremonies::checkSilenceEnd()
         return;
     }
     setStatus(AnthemPlaying);
-    m_ceremonyEndPoll->start();
-    m_silenceEndPoll->stop();
+    m_phase = Phase::LastSound;
 }
 
 void Ceremonies::showCeremonyProgress()
@@ -339,7 +329,7 @@ void Ceremonies::playerFailed()
     // The silence and the anthem after it fail with their own messages.
     const bool anthemPlaying =
         *m_running == CeremonyKind::Anthem ||
-        (*m_running == CeremonyKind::SilenceThenAnthem && !m_silenceEndPoll->isActive());
+        (*m_running == CeremonyKind::SilenceThenAnthem && m_phase != Phase::Silence);
     const QString message = anthemPlaying ? anthemFailureMessage() : failureMessage(*m_running);
     m_bellPlayer.close();
     failToStart(message, true);
@@ -378,7 +368,7 @@ void Ceremonies::cutByBell()
         return;
     // The bell has the player now, and its own controls show it ringing:
     // the ceremony is over, without touching either.
-    stopPolls();
+    stopFollowing();
     showIdle();
     emit ended();
 }

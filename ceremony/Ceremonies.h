@@ -55,11 +55,11 @@ struct CeremonyButtons
 // panel over the right-hand area shows its status, the pictures, a clickable
 // progress bar, pause, resume and "Bitir".
 //
-// At most one ceremony runs; it plays at the main page's volume. Three
-// one-second polls follow it: the end poll (back to idle when the sound has
-// reached its end), the silence poll (the anthem after the silence) and the
-// progress poll. A bell that starts during a ceremony takes the player over
-// and so ends the ceremony.
+// At most one ceremony runs; it plays at the main page's volume. When its
+// sound has played to its end the player says so: the silence gives way to
+// the anthem, any other sound brings back the idle layout. A one-second tick
+// moves the progress bar while a ceremony runs. A bell that starts during a
+// ceremony takes the player over and so ends the ceremony.
 class Ceremonies : public QObject
 {
     Q_OBJECT
@@ -102,9 +102,19 @@ public:
     void finishSilence() { finish(); }
     void finishSiren() { finish(); }
 
-    // The polls' ticks. While the player is still loading the sound they wait.
-    void checkCeremonyEnd();
-    void checkSilenceEnd();
+    // What a running ceremony waits for.
+    enum class Phase
+    {
+        Idle,
+        // The silence plays; at its end the anthem follows.
+        Silence,
+        // The ceremony's last sound plays; at its end the idle layout returns.
+        LastSound,
+    };
+    Phase phase() const { return m_phase; }
+
+    // The progress tick: the bar follows the player. While the player is
+    // still loading the sound it waits.
     void showCeremonyProgress();
 
     // A click on the progress bar: plays from the chosen position.
@@ -123,9 +133,7 @@ public:
     qint64 progressLength() const { return m_progressLength; }
     const CeremonyButtons &buttons() const { return m_buttons; }
 
-    bool isEndPollActive() const;
-    bool isSilencePollActive() const;
-    bool isProgressPollActive() const;
+    bool isProgressTickActive() const;
 
 signals:
     // A ceremony began: the menu bar and the bell-test panel lock until ended().
@@ -147,11 +155,17 @@ private:
     // A range of 0..length keeps the position within it.
     void setProgressLength(qint64 lengthMs);
     void setProgressPosition(qint64 positionMs);
-    // The idle layout, no poll, the player the bells' again.
+    // The idle layout, nothing waited for, the player the bells' again.
     void endCeremony();
-    void stopPolls();
+    void stopFollowing();
     bool openAndPlay(const QString &path);
-    void failToStart(const QString &message, bool fromPoll = false);
+    // afterStart: the failure comes after the start had returned, so the
+    // message must not wait for OK.
+    void failToStart(const QString &message, bool afterStart = false);
+    // The sound on the player played to its end.
+    void soundFinished();
+    void endNaturally();
+    void startAnthemAfterSilence();
     // The bell player failed after the ceremony's sound was opened or played:
     // the ceremony ends as one that cannot start, its message shown once
     // without waiting.
@@ -166,9 +180,8 @@ private:
     IMessages &m_messages;
     QString m_folder;
 
-    std::unique_ptr<ITimer> m_ceremonyEndPoll;
-    std::unique_ptr<ITimer> m_silenceEndPoll;
     std::unique_ptr<ITimer> m_ceremonyProgressPoll;
+    Phase m_phase = Phase::Idle;
 
     std::optional<CeremonyKind> m_running;
     int m_volume = 0;

@@ -121,34 +121,6 @@ BellEngine::BellEngine(Store &store, const ClockTick &clockTick, ITimerFactory &
 
 BellEngine::~BellEngine() = default;
 
-QString BellEngine::fileColumn(Bell bell)
-{
-    switch (bell) {
-    case Bell::Teacher:
-        return QStringLiteral("ogretzili");
-    case Bell::Exit:
-        return QStringLiteral("derscikzili");
-    case Bell::Student:
-    case Bell::Assembly: // the assembly bell borrows the student bell's file
-        break;
-    }
-    return QStringLiteral("ogrzili");
-}
-
-QString BellEngine::durationColumn(Bell bell)
-{
-    switch (bell) {
-    case Bell::Teacher:
-        return QStringLiteral("ogretgiris");
-    case Bell::Exit:
-        return QStringLiteral("derscikis");
-    case Bell::Student:
-    case Bell::Assembly:
-        break;
-    }
-    return QStringLiteral("ogrgiris");
-}
-
 bool BellEngine::isCounting(Bell bell) const
 {
     return m_bellTimer->isActive() && m_lastBell == bell;

@@ -69,11 +69,6 @@ public:
                QObject *parent = nullptr);
     ~BellEngine() override;
 
-    // The settings columns of a bell's file and duration, for the bell-sound
-    // page until it reads them typed.
-    static QString fileColumn(Bell bell);
-    static QString durationColumn(Bell bell);
-
     // The dispatch: runs once for every new minute text and starts the bell
     // of every slot of today's row that holds that minute, in a fixed order,
     // so that the last one started is the one heard.

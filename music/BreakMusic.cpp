@@ -38,6 +38,11 @@ BreakMusic::BreakMusic(Store &store, ITimerFactory &timers, IMediaPlayer &player
       m_progressText(IdleProgressText)
 {
     connect(m_playlistTimer.get(), &ITimer::timeout, this, [this] { checkTrackProgress(); });
+    // The player says what became of the track; nobody asks it for the end.
+    connect(&m_musicPlayer, &IMediaPlayer::finished, this, &BreakMusic::trackFinished);
+    connect(&m_musicPlayer, &IMediaPlayer::failed, this,
+            [this](const QString &text) { playerFailed(text); });
+    connect(&m_musicPlayer, &IMediaPlayer::started, this, &BreakMusic::playerStarted);
 }
 
 BreakMusic::~BreakMusic() = default;
@@ -468,22 +473,21 @@ void BreakMusic::checkTrackProgress()
     if (!progressShown) {
         // Nothing open, or a file of no length: take the highlighted row anew.
         syncFromView();
-        if (!playSelected())
-            return;
+        playSelected();
     }
-    try {
-        // The player reports its length as the position once the end is reached.
-        if (m_musicPlayer.position() >= m_musicPlayer.length()) {
-            setPlaying(false);
-            setProgress(0, m_progressLength);
-            m_musicPlayer.close();
-            advanceToNext();
-            // The highlight follows past entries that cannot be played.
-            if (playSelected())
-                setViewHighlight(m_currentIndex);
-        }
-    } catch (const VelorinError &) {
-    }
+}
+
+void BreakMusic::trackFinished()
+{
+    if (!isPlaying())
+        return; // a track stopped by hand has no end to follow
+    setPlaying(false);
+    setProgress(0, m_progressLength);
+    m_musicPlayer.close();
+    advanceToNext();
+    // The highlight follows past entries that cannot be played.
+    if (playSelected())
+        setViewHighlight(m_currentIndex);
 }
 
 void BreakMusic::rebuildPlaylistView()

@@ -124,9 +124,12 @@ public:
     void playerStarted();
     // The output was lost and has not been heard again since.
     bool isWaitingForOutput() const { return m_outputLost; }
-    // The playlist tick: progress, and at a track's end the next track. While
-    // the player is still loading a track it waits.
+    // The playlist tick shows the progress of the playing track; with nothing
+    // open it starts the highlighted entry. While the player is still loading
+    // a track it waits.
     void checkTrackProgress();
+    // The player played the track to its end: the next entry plays.
+    void trackFinished();
     // Refills the view from the playlist; no row is highlighted.
     void rebuildPlaylistView();
     // A double click on a row of the view.

@@ -99,19 +99,10 @@ Shell::Shell(const Platform &platform, QObject *parent)
             &BellEngine::playerFailed);
     connect(m_bellPlayerOwner.get(), &BellPlayerOwner::bellsPlayerStarted, m_bellEngine.get(),
             &BellEngine::playerStarted);
-    connect(&m_platform.musicPlayer, &IMediaPlayer::failed, this,
-            [this](const QString &text) { m_breakMusic->playerFailed(text); });
-    connect(&m_platform.musicPlayer, &IMediaPlayer::started, this,
-            [this] { m_breakMusic->playerStarted(); });
     addStartupSteps();
 }
 
-Shell::~Shell()
-{
-    // The players outlive the subsystems these connections lead to.
-    m_platform.bellPlayer.disconnect(this);
-    m_platform.musicPlayer.disconnect(this);
-}
+Shell::~Shell() = default;
 
 void Shell::addStartupSteps()
 {

@@ -95,10 +95,10 @@ struct CeremonyFixture : EngineFixture
         return out;
     }
 
-    bool anyPollActive()
+    bool stillFollowing()
     {
-        return ceremonies().isEndPollActive() || ceremonies().isSilencePollActive() ||
-               ceremonies().isProgressPollActive();
+        return ceremonies().phase() != Ceremonies::Phase::Idle ||
+               ceremonies().isProgressTickActive();
     }
     // The window locks its menu bar from a ceremony's start to its end.
     bool menuLocked = false;

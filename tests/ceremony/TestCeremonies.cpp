@@ -101,7 +101,7 @@ void TestCeremonies::checkIdle()
     for (const QString &button : BellTestButtons)
         QVERIFY2(f->enabled(button) == BellTestIdleEnabled.contains(button), qPrintable(button));
     QVERIFY(f->mainMenuEnabled());
-    QVERIFY(!f->anyPollActive());
+    QVERIFY(!f->stillFollowing());
     QVERIFY(!f->ceremonies().running());
 }
 
@@ -176,9 +176,10 @@ void TestCeremonies::runningLayout()
     QCOMPARE(f->mixer.left, levelOf(CeremonyFixture::MainVolume));
     QVERIFY(!f->musicPlayer.isPlaying());
     QVERIFY(!f->engine().isCounting(BellEngine::Bell::Student));
-    QCOMPARE(f->ceremonies().isEndPollActive(), kind != CeremonyKind::SilenceThenAnthem);
-    QCOMPARE(f->ceremonies().isSilencePollActive(), kind == CeremonyKind::SilenceThenAnthem);
-    QVERIFY(f->ceremonies().isProgressPollActive());
+    QCOMPARE(f->ceremonies().phase(), kind == CeremonyKind::SilenceThenAnthem
+                                          ? Ceremonies::Phase::Silence
+                                          : Ceremonies::Phase::LastSound);
+    QVERIFY(f->ceremonies().isProgressTickActive());
 
     // The progress poll follows the player.
     f->clock.advance(3000);
@@ -214,7 +215,7 @@ void TestCeremonies::naturalEndReturnsToIdle()
     QVERIFY(f->ceremonies().running());
     QVERIFY(f->ceremonies().progressPosition() > 0);
 
-    f->clock.advance(1000); // the end poll sees the end within a second
+    f->clock.advance(1000); // past the end, which the player says
     checkIdle();
     QCOMPARE(f->ceremonies().progressPosition(), 0);
     // Stopped, not closed: the file stays on the player until its next open.
@@ -275,7 +276,7 @@ void TestCeremonies::pauseThenResume()
     f->clock.advance(CeremonyFixture::AnthemMs);
     QCOMPARE(f->bellPlayer.position(), qint64(10000));
     QVERIFY(f->ceremonies().running());
-    QVERIFY(f->ceremonies().isEndPollActive());
+    QCOMPARE(f->ceremonies().phase(), Ceremonies::Phase::LastSound);
     // The disabled pause cannot be pressed again.
     f->ceremonies().pauseCeremony();
     QVERIFY(!f->bellPlayer.isPlaying());
@@ -315,7 +316,7 @@ void TestCeremonies::clickAtTheFarRightRestartsTheFile()
     f->clock.advance(3000);
     f->ceremonies().seekCeremony(f->ceremonies().progressLength());
     // A seek to the very end, and the play that follows starts from the top,
-    // so the end poll does not take it for the siren's end.
+    // so it is not taken for the siren's end.
     QCOMPARE(f->bellPlayer.calls().mid(f->bellPlayer.calls().size() - 2),
              (QStringList{"seek", "play"}));
     f->clock.advance(2000);
@@ -334,7 +335,7 @@ void TestCeremonies::silenceThenAnthem()
     f->broadcast().setMainVolume(55);
     f->clock.advance(CeremonyFixture::SilenceMs - 500);
     QCOMPARE(f->ceremonies().status(), "Saygı Duruşu Çalıyor");
-    QVERIFY(!f->ceremonies().isEndPollActive());
+    QVERIFY(f->ceremonies().phase() != Ceremonies::Phase::LastSound);
 
     QSignalSpy status(&f->ceremonies(), &Ceremonies::statusChanged);
     f->clock.advance(1000);
@@ -350,9 +351,8 @@ void TestCeremonies::silenceThenAnthem()
     QCOMPARE(f->enabledPictureButtons(),
              (QStringList{"silenceStopButton", "silenceSideStopButton"}));
     QVERIFY(f->mainMenuDisabled());
-    QVERIFY(f->ceremonies().isEndPollActive());
-    QVERIFY(!f->ceremonies().isSilencePollActive());
-    QVERIFY(f->ceremonies().isProgressPollActive());
+    QCOMPARE(f->ceremonies().phase(), Ceremonies::Phase::LastSound);
+    QVERIFY(f->ceremonies().isProgressTickActive());
 
     f->clock.advance(CeremonyFixture::AnthemMs + 1000);
     checkIdle();
@@ -456,7 +456,7 @@ void TestCeremonies::messageLeftOpenDoesNotHoldUpTheBells()
             rung << e.target.time().toString("HH:mm:ss");
     }
     QCOMPARE(rung, (QStringList{"12:28:00", "12:28:10"}));
-    QVERIFY(!f->anyPollActive());
+    QVERIFY(!f->stillFollowing());
     QVERIFY(!f->ceremonies().running());
 }
 
@@ -474,7 +474,7 @@ void TestCeremonies::bellMinuteCutsTheCeremony()
     QVERIFY(f->bellPlayer.isPlaying());
     QCOMPARE(ended.size(), 1);
     QVERIFY(!f->ceremonies().running());
-    QVERIFY(!f->anyPollActive());
+    QVERIFY(!f->stillFollowing());
     const CeremonyButtons::Box &anthem = f->ceremonies().buttons().box(CeremonyKind::Anthem);
     QVERIFY(anthem.startShown);
     QVERIFY(anthem.startEnabled);

@@ -65,10 +65,9 @@ struct Alone
         }
         return anthem();
     }
-    bool anyPollActive() const
+    bool stillFollowing() const
     {
-        return ceremonies->isEndPollActive() || ceremonies->isSilencePollActive() ||
-               ceremonies->isProgressPollActive();
+        return ceremonies->phase() != Ceremonies::Phase::Idle || ceremonies->isProgressTickActive();
     }
 
     TempFolder folder;
@@ -109,6 +108,7 @@ private slots:
     void stoppedByHand_data();
     void stoppedByHand();
     void silenceThenAnthem();
+    void followsThePlayersEndAtOnce();
     void bellTakesThePlayer();
     void playerFailureGoesToTheHolder();
 
@@ -205,7 +205,7 @@ void TestCeremoniesAlone::endsByItself()
     QVERIFY(!a->ceremonies->running());
     QCOMPARE(a->ceremonies->buttons(), idleButtons());
     QCOMPARE(a->ceremonies->progressPosition(), 0);
-    QVERIFY(!a->anyPollActive());
+    QVERIFY(!a->stillFollowing());
     QCOMPARE(a->owner->holder(), BellPlayerOwner::Holder::Bells);
     // Stopped, not closed.
     QVERIFY(!a->bellPlayer.isPlaying());
@@ -238,7 +238,7 @@ void TestCeremoniesAlone::stoppedByHand()
     QCOMPARE(ended.size(), 1);
     QVERIFY(!a->ceremonies->running());
     QVERIFY(!a->bellPlayer.isOpen());
-    QVERIFY(!a->anyPollActive());
+    QVERIFY(!a->stillFollowing());
     QCOMPARE(a->ceremonies->buttons(), idleButtons());
     QCOMPARE(a->ceremonies->isPauseEnabled(), finish);
     QCOMPARE(a->ceremonies->progressPosition(), 5000);
@@ -248,8 +248,7 @@ void TestCeremoniesAlone::stoppedByHand()
 void TestCeremoniesAlone::silenceThenAnthem()
 {
     a->ceremonies->startSilence();
-    QVERIFY(a->ceremonies->isSilencePollActive());
-    QVERIFY(!a->ceremonies->isEndPollActive());
+    QCOMPARE(a->ceremonies->phase(), Ceremonies::Phase::Silence);
     a->ceremonies->setVolume(35); // the main volume moved during the silence
     QSignalSpy ended(a->ceremonies.get(), &Ceremonies::ended);
 
@@ -260,14 +259,41 @@ void TestCeremoniesAlone::silenceThenAnthem()
     QCOMPARE(a->ceremonies->status(), "İstiklal Marşı Çalıyor");
     QCOMPARE(a->ceremonies->running(), CeremonyKind::SilenceThenAnthem);
     QCOMPARE(a->ceremonies->progressLength(), AnthemMs);
-    QVERIFY(a->ceremonies->isEndPollActive());
-    QVERIFY(!a->ceremonies->isSilencePollActive());
+    QCOMPARE(a->ceremonies->phase(), Ceremonies::Phase::LastSound);
     QVERIFY(ended.isEmpty());
 
     a->clock.advance(AnthemMs + 500);
     QCOMPARE(ended.size(), 1);
     QVERIFY(!a->ceremonies->running());
-    QVERIFY(!a->anyPollActive());
+    QVERIFY(!a->stillFollowing());
+}
+
+void TestCeremoniesAlone::followsThePlayersEndAtOnce()
+{
+    // The player's word is the end, whenever it comes: no time goes by
+    // between the silence and the anthem, nor between the anthem's end and
+    // the idle layout.
+    a->ceremonies->startSilence();
+    a->clock.advance(700);
+    QSignalSpy ended(a->ceremonies.get(), &Ceremonies::ended);
+    a->bellPlayer.finish();
+    QCOMPARE(a->bellPlayer.openFile(), a->anthem());
+    QVERIFY(a->bellPlayer.isPlaying());
+    QCOMPARE(a->ceremonies->phase(), Ceremonies::Phase::LastSound);
+
+    a->clock.advance(1300);
+    a->bellPlayer.finish();
+    QCOMPARE(ended.size(), 1);
+    QVERIFY(!a->bellPlayer.isPlaying());
+    QCOMPARE(a->ceremonies->progressPosition(), 0);
+    QCOMPARE(a->ceremonies->buttons(), idleButtons());
+
+    // An end said again, with the ceremony over, is nobody's business.
+    const QStringList calls = a->bellPlayer.calls();
+    emit a->bellPlayer.finished();
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(a->bellPlayer.calls(), calls);
+    QCOMPARE(a->ceremonies->buttons(), idleButtons());
 }
 
 void TestCeremoniesAlone::bellTakesThePlayer()
@@ -280,7 +306,7 @@ void TestCeremoniesAlone::bellTakesThePlayer()
     a->owner->takeForBells();
     QCOMPARE(ended.size(), 1);
     QVERIFY(!a->ceremonies->running());
-    QVERIFY(!a->anyPollActive());
+    QVERIFY(!a->stillFollowing());
     QCOMPARE(a->ceremonies->buttons(), idleButtons());
     // The player is the bell's now: the ceremony leaves it alone.
     QCOMPARE(a->bellPlayer.calls(), callsBefore);
@@ -304,7 +330,7 @@ void TestCeremoniesAlone::playerFailureGoesToTheHolder()
              QStringList{Ceremonies::failureMessage(CeremonyKind::SilenceThenAnthem)});
     QVERIFY(a->messages.notices.isEmpty());
     QVERIFY(!a->ceremonies->running());
-    QVERIFY(!a->anyPollActive());
+    QVERIFY(!a->stillFollowing());
     QVERIFY(bellsFailed.isEmpty());
 
     // With the ceremony over, what the player says is the bells' business.

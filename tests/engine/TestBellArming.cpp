@@ -500,7 +500,7 @@ void TestBellArming::ceremonySoundFailingLate()
     QCOMPARE(f->messages.reports, QStringList{message});
     QCOMPARE(f->messages.notices, QStringList());
     QVERIFY(!f->ceremonies().running());
-    QVERIFY(!f->anyPollActive());
+    QVERIFY(!f->stillFollowing());
     QVERIFY(f->ceremonies().buttons().box(kind).startShown);
     QVERIFY(f->mainMenuEnabled());
     QCOMPARE(logOfMinute("10:4"), QStringList());
@@ -525,7 +525,7 @@ void TestBellArming::loadingPlayersAreWaitedFor()
     f->ceremonies().startAnthem();
     f->clock.advance(3000);
     QCOMPARE(f->ceremonies().running(), CeremonyKind::Anthem);
-    QVERIFY(f->ceremonies().isEndPollActive());
+    QCOMPARE(f->ceremonies().phase(), Ceremonies::Phase::LastSound);
     f->bellPlayer.setLoading(false);
     f->clock.advance(1000);
     QCOMPARE(f->ceremonies().progressLength(), CeremonyFixture::AnthemMs);

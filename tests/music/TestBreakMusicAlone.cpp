@@ -108,6 +108,7 @@ private slots:
 
     void loadsWhatIsStored();
     void playsTheListRoundWithItsProgress();
+    void nextTrackWhenThePlayerSaysTheEnd();
     void stopsThreeWays_data();
     void stopsThreeWays();
     void volumesFollowEachOther();
@@ -190,6 +191,30 @@ void TestBreakMusicAlone::playsTheListRoundWithItsProgress()
     QCOMPARE(a->stored("marsses"), "0");
     QVERIFY(a->music->isPlaying());
     QCOMPARE(playing.last(), QVariantList{true});
+}
+
+void TestBreakMusicAlone::nextTrackWhenThePlayerSaysTheEnd()
+{
+    // The next track follows the player's word at once, not a tick later;
+    // an end said of stopped music plays nothing.
+    a->build({"a.mp3", "b.mp3", "c.mp3"});
+    a->load();
+    a->music->selectRow(0);
+    a->music->playPlaylistNow();
+    a->clock.advance(1500);
+    a->player.finish();
+    QCOMPARE(a->playing(), "b.mp3");
+    QCOMPARE(a->music->viewHighlight(), 1);
+    QCOMPARE(a->music->progressPosition(), 0);
+
+    a->clock.advance(1000);
+    QCOMPARE(a->music->progressPosition(), 1000);
+    a->music->stopPlaylist();
+    const QStringList calls = a->player.calls();
+    emit a->player.finished();
+    QCOMPARE(a->player.calls(), calls);
+    QVERIFY(!a->music->isPlaying());
+    QCOMPARE(a->music->currentIndex(), 1);
 }
 
 void TestBreakMusicAlone::stopsThreeWays_data()
