@@ -24,6 +24,8 @@
 #include "music/BreakMusicPage.h"
 #include "music/BreakMusicSwitches.h"
 #include "program/Shell.h"
+#include "schedule/CalendarPage.h"
+#include "schedule/SchoolCalendar.h"
 #include "schedule/Timetable.h"
 #include "schedule/TimetablePage.h"
 #include "schedule/TitleEditor.h"
@@ -132,6 +134,22 @@ void MainWindow::buildRegions()
     auto *breakSwitches = new BreakMusicSwitches(m_shell.breakSchedule(), messages);
     auto *timetablePage = new TimetablePage(m_shell.timetable(), breakSwitches, messages, schedule);
     timetablePage->lower(); // under the strip, which keeps its close button
+    auto *calendar = new StripPage(QStringLiteral("calendarPage"),
+                                   QStringLiteral("TATİL VE ÖZEL GÜNLER"),
+                                   QStringLiteral("calendarStripCloseButton"), QSize(614, 370), client);
+    calendar->move(13, 128);
+    const IClock &clock = platform.clock;
+    auto *calendarPage = new CalendarPage(m_shell.schoolCalendar(), messages, platform.fileDialogs,
+                                          [&clock] { return clock.now().date(); }, calendar);
+    calendarPage->lower();
+    // The timetable page's day list offers the special days after the week.
+    const auto showSpecialDays = [this, timetablePage] {
+        runReported(m_shell.platform().messages, [this, timetablePage] {
+            timetablePage->setSpecialDays(m_shell.schoolCalendar().specialTimetables());
+        });
+    };
+    connect(&m_shell.schoolCalendar(), &SchoolCalendar::changed, this, showSpecialDays);
+    connect(&m_shell, &Shell::mainPageLoaded, this, showSpecialDays);
     auto *notice = new NoticePanel(m_shell.broadcastStop(), client);
     auto *ceremony = new CeremonyPanel(m_shell.ceremonies(), client);
     auto *breakBox = new BreakMusicBox(m_shell.breakMusic(), m_shell.breakSchedule(), messages);
@@ -157,6 +175,7 @@ void MainWindow::buildRegions()
     // "Sayfaya Git" shows it in front without raising it.
     const QList<QWidget *> stacking{bellSound,
                                     schedule,
+                                    calendar,
                                     notice,
                                     ceremony,
                                     bellTest,
@@ -168,12 +187,19 @@ void MainWindow::buildRegions()
     for (QWidget *w : stacking)
         w->raise();
 
-    m_pages = new PageNavigator({schedule, bellSound, breakMusic, titleEditor, banner},
+    m_pages = new PageNavigator({.timetable = schedule,
+                                 .calendar = calendar,
+                                 .bellSounds = bellSound,
+                                 .breakMusic = breakMusic,
+                                 .title = titleEditor,
+                                 .titleBanner = banner},
                                 m_shell.breakMusic(), this);
     m_pages->showMainPage();
     connect(&m_shell, &Shell::mainPageLoaded, m_pages, &PageNavigator::showMainPage);
     connect(m_pages, &PageNavigator::timetableOpened, this,
             guarded([this] { m_shell.timetable().showToday(); }));
+    connect(m_pages, &PageNavigator::calendarOpened, this,
+            guarded([calendarPage] { calendarPage->showCalendar(); }));
 
     // The buttons that close a page or go to one. The strips' own close
     // buttons are ours; the others are made by the pages themselves.
@@ -189,6 +215,8 @@ void MainWindow::buildRegions()
     onClick(schedule->strip()->closeButton(), [pages] { pages->closeTimetablePage(); });
     connect(timetablePage, &TimetablePage::closeRequested, pages,
             &PageNavigator::closeTimetablePage);
+    onClick(calendar->strip()->closeButton(), [pages] { pages->closeCalendarPage(); });
+    connect(calendarPage, &CalendarPage::closeRequested, pages, &PageNavigator::closeCalendarPage);
     onClick(bellSound->strip()->closeButton(), [pages] { pages->closeBellSoundsPage(); });
     connect(bellSoundsPage, &BellSoundsPage::closeRequested, this,
             guarded([pages] { pages->closeBellSoundsPage(); }));
@@ -207,7 +235,7 @@ void MainWindow::buildRegions()
     connect(m_background, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         m_menus->popupMenu()->popup(m_background->mapToGlobal(at));
     });
-    const QList<QWidget *> editingPages{bellSound, schedule, titleEditor, breakMusic};
+    const QList<QWidget *> editingPages{bellSound, schedule, calendar, titleEditor, breakMusic};
     for (QWidget *page : editingPages)
         connect(page, &QWidget::customContextMenuRequested, this,
                 [this, page](const QPoint &at) { m_editMenu->popup(page->mapToGlobal(at)); });
@@ -222,6 +250,7 @@ void MainWindow::connectMenus()
     };
     onTrigger(e.timetableMenuAction, [pages] { pages->openTimetablePage(); });
     onTrigger(e.timetablePopupAction, [pages] { pages->openTimetablePage(); });
+    onTrigger(e.calendarMenuAction, [pages] { pages->openCalendarPage(); });
     onTrigger(e.bellSoundsMenuAction, [pages] { pages->openBellSoundsPage(); });
     onTrigger(e.bellSoundsPopupAction, [pages] { pages->openBellSoundsPage(); });
     onTrigger(e.breakMusicMenuAction, [pages] { pages->openBreakMusicPage(); });

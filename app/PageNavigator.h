@@ -5,8 +5,8 @@
 class BreakMusic;
 class QWidget;
 
-// Which region of the window is shown: the main page, one of the three
-// large pages (timetable, bell sounds, break music) over it, and the title
+// Which region of the window is shown: the main page, one of the four
+// large pages (timetable, calendar, bell sounds, break music) over it, and the title
 // editor over the banner. Opening a large page hides the other two, so at
 // most one is shown; the title editor is independent of them. Closing a
 // page only hides it: nothing is saved or dropped.
@@ -22,6 +22,7 @@ public:
     struct Pages
     {
         QWidget *timetable = nullptr;
+        QWidget *calendar = nullptr;
         QWidget *bellSounds = nullptr;
         QWidget *breakMusic = nullptr;
         QWidget *title = nullptr;
@@ -32,12 +33,14 @@ public:
 
     // Shown and raised over everything.
     void openTimetablePage();
+    void openCalendarPage();
     void openBellSoundsPage();
     void openBreakMusicPage();
     // "Sayfaya Git": the break-music page lies above the bell-test panel
     // already, so it is shown without raising it.
     void goToBreakMusicPage();
     void closeTimetablePage();
+    void closeCalendarPage();
     void closeBellSoundsPage();
     // The music plays on.
     void closeBreakMusicPage();
@@ -54,6 +57,8 @@ public:
 signals:
     // The timetable page has been opened: today's day is to be loaded into it.
     void timetableOpened();
+    // The calendar page has been opened: the calendar is to be shown afresh.
+    void calendarOpened();
 
 private:
     void showOnly(QWidget *page, bool raise);

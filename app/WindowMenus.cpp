@@ -47,6 +47,8 @@ WindowMenus::WindowMenus(QMainWindow &window)
     e.titleMenuAction = entry(info, "titleMenuAction", QStringLiteral("Başlık"), "menu-title");
     e.timetableMenuAction =
         entry(info, "timetableMenuAction", QStringLiteral("Saat Girişi"), "menu-clock");
+    e.calendarMenuAction =
+        entry(info, "calendarMenuAction", QStringLiteral("Tatil ve Özel Günler"), "menu-clock");
     e.exitMenuAction = entry(info, "exitMenuAction", QStringLiteral("Çıkış"), "menu-exit");
 
     QMenu *music = topMenu(bar, "musicMenu", QStringLiteral("Müzikler "));

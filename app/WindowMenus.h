@@ -19,6 +19,7 @@ public:
         QAction *dataEntryMenu;
         QAction *titleMenuAction;
         QAction *timetableMenuAction;
+        QAction *calendarMenuAction;
         QAction *exitMenuAction;
         QAction *musicMenu;
         QAction *bellSoundsMenuAction;

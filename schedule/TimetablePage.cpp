@@ -371,3 +371,18 @@ void TimetablePage::showWeekendLessons(bool on)
     const QSignalBlocker block(m_weekendLessonsCheckBox);
     m_weekendLessonsCheckBox->setChecked(on);
 }
+
+void TimetablePage::setSpecialDays(const QStringList &names)
+{
+    const QStringList items = Schema::dayNames() + names;
+    QStringList shown;
+    for (int i = 0; i < m_dayComboBox->count(); ++i)
+        shown << m_dayComboBox->itemText(i);
+    if (shown == items)
+        return;
+    const QSignalBlocker block(m_dayComboBox);
+    const QString text = m_dayComboBox->currentText();
+    m_dayComboBox->clear();
+    m_dayComboBox->addItems(items);
+    m_dayComboBox->setCurrentText(text);
+}

@@ -26,6 +26,10 @@ public:
     TimetablePage(Timetable &timetable, BreakMusicSwitches *breakMusicSwitches, IMessages &messages,
                   QWidget *page);
 
+    // The special days' timetables, offered in the day list after the seven
+    // days; the day shown stays chosen.
+    void setSpecialDays(const QStringList &names);
+
     static constexpr int PageWidth = 614;
     static constexpr int PageHeight = 370;
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+class QLabel;
+
+// Two lines under the title, over the header: what comes next today (the
+// next bell, or the holiday or special day it is), and what would keep a
+// bell from ringing (a sound file that cannot be read, no sound output, a
+// clock not synchronised). A warning stays until it is mended: it is not a
+// box that waits for OK. With several, the first is shown and the tooltip
+// lists them all.
+class DayAheadLines : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DayAheadLines(QWidget *parent = nullptr);
+
+    void setDayAhead(const QString &text);
+    void setWarnings(const QStringList &lines);
+
+    QString dayAhead() const;
+    // What the warning line shows; empty without warnings.
+    QString warningShown() const;
+
+private:
+    QLabel *m_dayAhead;
+    QLabel *m_warning;
+};
