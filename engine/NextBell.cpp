@@ -59,7 +59,8 @@ QList<BellOfDay> bellsOfDay(const TimetableDay &day)
 {
     QMap<QTime, Bell> heard;
     for (int lesson = 1; lesson <= TimetableDay::LessonCount; ++lesson) {
-        for (BellKind kind : {BellKind::StudentEntry, BellKind::TeacherEntry, BellKind::LessonExit}) {
+        for (BellKind kind :
+             {BellKind::StudentEntry, BellKind::TeacherEntry, BellKind::LessonExit}) {
             const std::optional<QTime> minute = ringingMinute(day.time(lesson, kind));
             if (!minute)
                 continue;
@@ -79,9 +80,8 @@ std::optional<BellOfDay> nextBell(const TimetableDay &day, const QTime &now)
 {
     const QTime currentMinute(now.hour(), now.minute());
     const QList<BellOfDay> bells = bellsOfDay(day);
-    const auto next = std::find_if(bells.cbegin(), bells.cend(), [&](const BellOfDay &b) {
-        return b.minute > currentMinute;
-    });
+    const auto next = std::find_if(bells.cbegin(), bells.cend(),
+                                   [&](const BellOfDay &b) { return b.minute > currentMinute; });
     if (next == bells.cend())
         return std::nullopt;
     return *next;
@@ -144,8 +144,8 @@ void DayAhead::refresh()
 
 void DayAhead::refreshAt(const QTime &now)
 {
-    const QString text = m_dayNote.isEmpty() ? nextBellText(nextBell(todayOf(m_store), now))
-                                             : m_dayNote;
+    const QString text =
+        m_dayNote.isEmpty() ? nextBellText(nextBell(todayOf(m_store), now)) : m_dayNote;
     if (text == m_text)
         return;
     m_text = text;

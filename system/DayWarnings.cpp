@@ -3,8 +3,7 @@
 #include "system/ClockSync.h"
 #include "system/SoundCheck.h"
 
-DayWarnings::DayWarnings(const SoundCheck &soundCheck, const ClockSync &clockSync,
-                         QObject *parent)
+DayWarnings::DayWarnings(const SoundCheck &soundCheck, const ClockSync &clockSync, QObject *parent)
     : QObject(parent), m_soundCheck(soundCheck), m_clockSync(clockSync)
 {
     connect(&soundCheck, &SoundCheck::checked, this, &DayWarnings::gather);
