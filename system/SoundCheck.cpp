@@ -4,8 +4,11 @@
 #include "core/BellLog.h"
 #include "core/IClock.h"
 #include "engine/NextBell.h"
+#include "music/BreakMusic.h"
+#include "music/BreakSchedule.h"
 #include "schedule/TimetableDay.h"
 #include "store/Settings.h"
+#include "store/Store.h"
 #include "system/ProgramFiles.h"
 
 #include <QDir>
@@ -95,6 +98,16 @@ QList<DaySound> soundsOfDay(const TimetableDay &day, const Settings &settings,
         }
     }
     return sounds;
+}
+
+QList<DaySound> soundsOfToday(Store &store, const BreakSchedule &breakSchedule,
+                              const BreakMusic &breakMusic, const QString &folder)
+{
+    Settings settings = store.settings();
+    settings.musicInBreaks = breakSchedule.musicInBreaks();
+    for (int k = 1; k <= Settings::BreakCount; ++k)
+        settings.musicAfter(k) = breakSchedule.musicAfter(k);
+    return soundsOfDay(todayOf(store), settings, breakMusic.playlist(), folder);
 }
 
 // What a check's thread shares with the check that started it.

@@ -11,8 +11,11 @@
 #include <memory>
 
 class BellLog;
+class BreakMusic;
+class BreakSchedule;
 class IClock;
 class ISoundProbe;
+class Store;
 class ITimer;
 class ITimerFactory;
 struct Settings;
@@ -42,6 +45,11 @@ struct DaySound
 // file once per use, in the order the day first needs it.
 QList<DaySound> soundsOfDay(const TimetableDay &day, const Settings &settings,
                             const QStringList &playlist, const QString &folder);
+// The same for today: today's row of the dispatch, the bell files of the
+// settings, and the break switches and playlist as the break music will use
+// them (the switches in memory, which the break decision reads).
+QList<DaySound> soundsOfToday(Store &store, const BreakSchedule &breakSchedule,
+                              const BreakMusic &breakMusic, const QString &folder);
 
 // Something that will keep a bell or a break from being heard.
 struct SoundProblem

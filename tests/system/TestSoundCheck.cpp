@@ -1,16 +1,24 @@
-// The checks of the day's sounds: which files a day will use, real files
-// decoded on the worker thread, a check superseded by a newer one, a problem
-// logged once and gone once mended, and the checks of the morning and of a
-// new day on the simulated clock.
+// The checks of the day's sounds: which files a day will use (today's as the
+// break decision sees its switches), real files decoded on the worker thread,
+// a check superseded by a newer one, a problem logged once and gone once
+// mended, and the checks of the morning and of a new day on the simulated clock.
 
 #include "../audio/SoundFiles.h"
 #include "FakeClock.h"
+#include "FakeFileDialogs.h"
+#include "FakeMediaPlayer.h"
+#include "FakeMixer.h"
+#include "TempFolder.h"
 
 #include "audio/GstSoundProbe.h"
+#include "audio/MasterVolume.h"
 #include "core/BellLog.h"
+#include "music/BreakMusic.h"
+#include "music/BreakSchedule.h"
 #include "schedule/TimetableDay.h"
 #include "store/Schema.h"
 #include "store/Settings.h"
+#include "store/Store.h"
 #include "system/SoundCheck.h"
 
 #include <QDir>
@@ -160,6 +168,7 @@ class TestSoundCheck : public QObject
 private slots:
     void soundsOfTheDay_data();
     void soundsOfTheDay();
+    void todaysSoundsFollowTheBreakSwitchesInMemory();
     void problemLines_data();
     void problemLines();
 
@@ -242,6 +251,46 @@ void TestSoundCheck::soundsOfTheDay()
     for (const DaySound &sound : soundsOfDay(dayOf(slotTimes), settings, playlist, folder))
         described << describe(sound, folder);
     QCOMPARE(described, expected);
+}
+
+void TestSoundCheck::todaysSoundsFollowTheBreakSwitchesInMemory()
+{
+    TempFolder folder;
+    QVERIFY(folder.installDatabase());
+    QStringList unused;
+    for (const QString &column : Schema::slotColumns())
+        unused << Schema::quoted(column) + " = 'xx:xx'";
+    QVERIFY(folder.sql("UPDATE gunler SET " + unused.join(", ") +
+                       "; UPDATE gunler SET \"2dcikis\" = '09:50' WHERE gunler = 'Salı';"
+                       "UPDATE calmasuresi SET muzikcalsin = 'True', ten2 = 'True';"));
+    FakeClock clock(QDateTime(QDate(2026, 12, 15), QTime(7, 0)));
+    Store store(folder.path());
+    store.openStore();
+    store.refreshDayRow(store.todayRow(), "Salı");
+    FakeMixer mixer;
+    MasterVolume volume(mixer);
+    FakeMediaPlayer player(clock);
+    FakeFileDialogs dialogs;
+    BreakMusic music(store, clock, player, volume, dialogs, folder.path());
+    BreakSchedule schedule(store, music, volume);
+    music.replacePlaylist({folder.file("muzikler/teneffüs.mp3")});
+
+    const auto described = [&] {
+        QStringList out;
+        for (const DaySound &sound : soundsOfToday(store, schedule, music, folder.path()))
+            out << describe(sound, folder.path());
+        return out;
+    };
+    // The break decision reads the switches in memory, and so does the
+    // check, whatever stands in the settings row: here the opposite (the
+    // switches not loaded, then toggled against the stored flags).
+    QCOMPARE(described(), QStringList{"bell muzikler/zil-cikis.mp3 (Çıkış Zili)"});
+    schedule.toggleMusicInBreaks();
+    QCOMPARE(described(), QStringList{"bell muzikler/zil-cikis.mp3 (Çıkış Zili)"});
+    schedule.toggleBreakMusic(2);
+    QVERIFY(!store.settings().musicInBreaks && !store.settings().musicAfter(2));
+    QCOMPARE(described(), (QStringList{"bell muzikler/zil-cikis.mp3 (Çıkış Zili)",
+                                       "music muzikler/teneffüs.mp3"}));
 }
 
 void TestSoundCheck::problemLines_data()
