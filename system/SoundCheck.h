@@ -81,7 +81,7 @@ struct SoundProblem
 // result arrives. Each result replaces the last one whole: a problem that
 // was mended is gone from it.
 //
-// Checks run at start(), at each recheck() (the lead calls it after a save
+// Checks run at start(), at each recheck() (called after each save
 // of the bell sounds, the timetable or the playlist), early each morning at
 // MorningCheckHour and on the change of day, by the clock given.
 class SoundCheck : public QObject
