@@ -57,7 +57,8 @@ void DayAheadLines::setWarnings(const QStringList &lines)
         shown += QStringLiteral("  (+%1)").arg(lines.size() - 1);
     // Too long for the line: cut in the middle of the file's name rather
     // than losing what the trouble is.
-    shown = m_warning->fontMetrics().elidedText(shown, Qt::ElideMiddle, width() > 0 ? width() : 406);
+    shown =
+        m_warning->fontMetrics().elidedText(shown, Qt::ElideMiddle, width() > 0 ? width() : 406);
     m_warning->setText(shown);
     m_warning->setToolTip(lines.join(QLatin1Char('\n')));
     m_warning->show();

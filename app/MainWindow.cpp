@@ -2,6 +2,7 @@
 
 #include "app/CaptionPanel.h"
 #include "app/CeremonyPanel.h"
+#include "app/DayAheadLines.h"
 #include "app/EditMenu.h"
 #include "app/ITrayIcon.h"
 #include "app/LeftColumn.h"
@@ -20,6 +21,7 @@
 #include "core/IClock.h"
 #include "engine/BellTestPanel.h"
 #include "engine/ClockTick.h"
+#include "engine/NextBell.h"
 #include "music/BreakMusicBox.h"
 #include "music/BreakMusicPage.h"
 #include "music/BreakMusicSwitches.h"
@@ -31,6 +33,7 @@
 #include "schedule/TitleEditor.h"
 #include "schedule/TitlePage.h"
 #include "sounds/BellSoundsPage.h"
+#include "system/DayWarnings.h"
 #include "system/StartHidden.h"
 #include "system/SystemMenu.h"
 
@@ -86,8 +89,20 @@ MainWindow::MainWindow(Shell &shell, ITrayIcon *tray, QWidget *parent)
     buildRegions();
     connectMenus();
 
-    if (m_trayIcon)
+    if (m_trayIcon) {
         m_tray = new TrayController(*this, *m_trayIcon, [this] { quitProgram(); });
+        // Hidden in the tray, the window's day lines are the tooltip's.
+        const auto showInTooltip = [this] {
+            QStringList lines{QStringLiteral("Velorin"), m_shell.dayAhead().text()};
+            if (const DayWarnings *warnings = m_shell.dayWarnings())
+                lines += warnings->lines();
+            m_trayIcon->setToolTip(lines.join(QLatin1Char('\n')));
+        };
+        showInTooltip();
+        connect(&m_shell.dayAhead(), &DayAhead::changed, this, showInTooltip);
+        if (DayWarnings *warnings = m_shell.dayWarnings())
+            connect(warnings, &DayWarnings::changed, this, showInTooltip);
+    }
 
     resize(DesignClientSize.width(), DesignClientSize.height() + menuBar()->sizeHint().height());
     placeOnScreen();
@@ -117,6 +132,15 @@ void MainWindow::buildRegions()
     banner->setObjectName(QStringLiteral("titleBannerLabel"));
     connect(&m_shell.titleEditor(), &TitleEditor::titleChanged, banner, &QLabel::setText);
     banner->setGeometry(206, 29, 406, 55);
+    // Under the title's two lines, still on the header.
+    auto *dayAhead = new DayAheadLines(client);
+    dayAhead->setGeometry(206, 80, 406, 30);
+    dayAhead->setDayAhead(m_shell.dayAhead().text());
+    connect(&m_shell.dayAhead(), &DayAhead::changed, dayAhead, &DayAheadLines::setDayAhead);
+    if (DayWarnings *warnings = m_shell.dayWarnings()) {
+        dayAhead->setWarnings(warnings->lines());
+        connect(warnings, &DayWarnings::changed, dayAhead, &DayAheadLines::setWarnings);
+    }
 
     // The pages and panels. Each is a shell that its own part fills; the
     // pages are hidden until the user opens one.
@@ -134,13 +158,14 @@ void MainWindow::buildRegions()
     auto *breakSwitches = new BreakMusicSwitches(m_shell.breakSchedule(), messages);
     auto *timetablePage = new TimetablePage(m_shell.timetable(), breakSwitches, messages, schedule);
     timetablePage->lower(); // under the strip, which keeps its close button
-    auto *calendar = new StripPage(QStringLiteral("calendarPage"),
-                                   QStringLiteral("TATİL VE ÖZEL GÜNLER"),
-                                   QStringLiteral("calendarStripCloseButton"), QSize(614, 370), client);
+    auto *calendar =
+        new StripPage(QStringLiteral("calendarPage"), QStringLiteral("TATİL VE ÖZEL GÜNLER"),
+                      QStringLiteral("calendarStripCloseButton"), QSize(614, 370), client);
     calendar->move(13, 128);
     const IClock &clock = platform.clock;
-    auto *calendarPage = new CalendarPage(m_shell.schoolCalendar(), messages, platform.fileDialogs,
-                                          [&clock] { return clock.now().date(); }, calendar);
+    auto *calendarPage = new CalendarPage(
+        m_shell.schoolCalendar(), messages, platform.fileDialogs,
+        [&clock] { return clock.now().date(); }, calendar);
     calendarPage->lower();
     // The timetable page's day list offers the special days after the week.
     const auto showSpecialDays = [this, timetablePage] {

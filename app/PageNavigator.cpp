@@ -12,7 +12,8 @@ PageNavigator::PageNavigator(const Pages &pages, BreakMusic &breakMusic, QObject
 void PageNavigator::showOnly(QWidget *page, bool raise)
 {
     // In the order of the pages, the one shown raised as soon as it shows.
-    for (QWidget *each : {m_pages.timetable, m_pages.calendar, m_pages.bellSounds, m_pages.breakMusic}) {
+    for (QWidget *each :
+         {m_pages.timetable, m_pages.calendar, m_pages.bellSounds, m_pages.breakMusic}) {
         each->setVisible(each == page);
         if (each == page && raise)
             page->raise();
@@ -86,13 +87,14 @@ void PageNavigator::closeTitlePage()
 void PageNavigator::showMainPage()
 {
     for (QWidget *page : {m_pages.title, m_pages.timetable, m_pages.calendar, m_pages.bellSounds,
-                            m_pages.breakMusic})
+                          m_pages.breakMusic})
         page->hide();
 }
 
 QWidget *PageNavigator::shownPage() const
 {
-    for (QWidget *page : {m_pages.timetable, m_pages.calendar, m_pages.bellSounds, m_pages.breakMusic})
+    for (QWidget *page :
+         {m_pages.timetable, m_pages.calendar, m_pages.bellSounds, m_pages.breakMusic})
         if (!page->isHidden())
             return page;
     return nullptr;

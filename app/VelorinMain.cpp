@@ -9,9 +9,11 @@
 #include "app/QtTrayIcon.h"
 #include "app/SingleInstance.h"
 #include "audio/AudioBackend.h"
+#include "audio/GstSoundProbe.h"
 #include "core/Errors.h"
 #include "engine/SystemClock.h"
 #include "program/Shell.h"
+#include "system/ClockSync.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -87,6 +89,7 @@ int velorinMain(int argc, char **argv)
     const std::unique_ptr<IMediaPlayer> musicPlayer = createMediaPlayer();
     const std::unique_ptr<IMixer> mixer = createMasterMixer();
     const XdgDesktopFolders desktopFolders;
+    const KernelClockStatus clockStatus;
 
     const Platform platform{QCoreApplication::applicationDirPath(),
                             clock,
@@ -97,7 +100,9 @@ int velorinMain(int argc, char **argv)
                             *musicPlayer,
                             *mixer,
                             &desktopFolders,
-                            QCoreApplication::applicationFilePath()};
+                            QCoreApplication::applicationFilePath(),
+                            std::make_shared<GstSoundProbe>(),
+                            &clockStatus};
     Shell shell(platform);
     QtTrayIcon tray;
     MainWindow window(shell, tray);

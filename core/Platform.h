@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class IClock;
 class ITimerFactory;
 class IMessages;
@@ -9,6 +11,8 @@ class IFileDialogs;
 class IMediaPlayer;
 class IMixer;
 class IDesktopFolders;
+class IClockStatus;
+class ISoundProbe;
 
 // Every outside thing the program touches, passed in by main() or by a test.
 struct Platform
@@ -25,4 +29,9 @@ struct Platform
     // executable; without them the system menu entries do nothing.
     const IDesktopFolders *desktopFolders = nullptr;
     QString executable;
+    // What reads the day's sounds ahead of their bells and asks for the sound
+    // output, and what says whether the clock is synchronised; without both
+    // nothing is checked.
+    std::shared_ptr<ISoundProbe> soundProbe;
+    const IClockStatus *clockStatus = nullptr;
 };

@@ -10,11 +10,15 @@
 #include "core/Guard.h"
 #include "engine/BellEngine.h"
 #include "engine/BellTestControls.h"
+#include "engine/NextBell.h"
 #include "music/BreakMusic.h"
 #include "music/BreakSchedule.h"
 #include "schedule/Timetable.h"
 #include "schedule/TitleEditor.h"
 #include "sounds/BellSounds.h"
+#include "system/ClockSync.h"
+#include "system/DayWarnings.h"
+#include "system/SoundCheck.h"
 #include "system/StartHidden.h"
 #include "system/SystemMenu.h"
 
@@ -99,6 +103,8 @@ Shell::Shell(const Platform &platform, QObject *parent)
             &BellEngine::playerFailed);
     connect(m_bellPlayerOwner.get(), &BellPlayerOwner::bellsPlayerStarted, m_bellEngine.get(),
             &BellEngine::playerStarted);
+    m_dayAhead = std::make_unique<DayAhead>(m_store, *m_clockTick);
+    addDayChecks();
     addStartupSteps();
 }
 
@@ -162,6 +168,38 @@ void Shell::prepareStartup()
 void Shell::runStartupLoad()
 {
     m_startupLoad.run();
+    // The day's sounds are known now: the playlist is read, today's row chosen.
+    if (m_soundCheck)
+        m_soundCheck->start();
+    if (m_clockSync)
+        m_clockSync->start();
+}
+
+void Shell::addDayChecks()
+{
+    if (!m_platform.soundProbe || !m_platform.clockStatus)
+        return;
+    m_soundCheck = std::make_unique<SoundCheck>(
+        m_platform.soundProbe,
+        [this] {
+            return soundsOfToday(m_store, *m_breakSchedule, *m_breakMusic, m_platform.folder);
+        },
+        m_platform.clock, m_platform.timers);
+    m_soundCheck->setLog(m_bellLog.get());
+    m_clockSync = std::make_unique<ClockSync>(*m_platform.clockStatus, m_platform.timers);
+    m_clockSync->setLog(m_bellLog.get());
+    m_dayWarnings = std::make_unique<DayWarnings>(*m_soundCheck, *m_clockSync);
+
+    // Whatever changes the sounds today's bells and breaks will use: today's
+    // row read again (a new day, a saved or copied timetable, the calendar),
+    // a bell sound saved, the playlist, the break switches.
+    SoundCheck *check = m_soundCheck.get();
+    const auto recheck = [check] { check->recheck(); };
+    connect(m_clockTick.get(), &ClockTick::todayRowChanged, check, recheck);
+    connect(m_bellSounds.get(), &BellSounds::bellSoundSaved, check, recheck);
+    connect(m_breakMusic.get(), &BreakMusic::playlistChanged, check, recheck);
+    connect(m_breakSchedule.get(), &BreakSchedule::musicInBreaksChanged, check, recheck);
+    connect(m_breakSchedule.get(), &BreakSchedule::musicAfterChanged, check, recheck);
 }
 
 void Shell::retryOpeningStore()

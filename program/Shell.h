@@ -18,6 +18,10 @@ class BellTestControls;
 class BreakMusic;
 class BreakSchedule;
 class BroadcastStop;
+class ClockSync;
+class DayAhead;
+class DayWarnings;
+class SoundCheck;
 class Ceremonies;
 class MasterVolume;
 class StartHidden;
@@ -52,6 +56,10 @@ public:
     BroadcastStop &broadcastStop() { return *m_broadcastStop; }
     Ceremonies &ceremonies() { return *m_ceremonies; }
     BellPlayerOwner &bellPlayerOwner() { return *m_bellPlayerOwner; }
+    // The line of the day ahead: the next bell, or what kind of day it is.
+    DayAhead &dayAhead() { return *m_dayAhead; }
+    // What would keep a bell from ringing; none without the platform's probes.
+    DayWarnings *dayWarnings() const { return m_dayWarnings.get(); }
 
     // The "Ayarlar" menu's system entries; none without the desktop's folders.
     SystemMenu *systemMenu() const { return m_systemMenu.get(); }
@@ -74,6 +82,8 @@ signals:
 
 private:
     void addStartupSteps();
+    // The checks of the day's sounds and of the clock, with what asks for them again.
+    void addDayChecks();
     void retryOpeningStore();
 
     Platform m_platform;
@@ -95,5 +105,9 @@ private:
     std::unique_ptr<BroadcastStop> m_broadcastStop;
     std::unique_ptr<BellPlayerOwner> m_bellPlayerOwner;
     std::unique_ptr<Ceremonies> m_ceremonies;
+    std::unique_ptr<DayAhead> m_dayAhead;
+    std::unique_ptr<SoundCheck> m_soundCheck;
+    std::unique_ptr<ClockSync> m_clockSync;
+    std::unique_ptr<DayWarnings> m_dayWarnings;
     bool m_startHidden = false;
 };

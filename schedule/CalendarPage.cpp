@@ -90,8 +90,8 @@ void setRow(QTableWidget *t, int row, qint64 id, const QStringList &cells)
 
 } // namespace
 
-CalendarPage::CalendarPage(SchoolCalendar &calendar, IMessages &messages,
-                           IFileDialogs &fileDialogs, std::function<QDate()> today, QWidget *page)
+CalendarPage::CalendarPage(SchoolCalendar &calendar, IMessages &messages, IFileDialogs &fileDialogs,
+                           std::function<QDate()> today, QWidget *page)
     : QWidget(page), m_calendar(calendar), m_messages(messages), m_fileDialogs(fileDialogs),
       m_today(std::move(today))
 {
@@ -108,8 +108,9 @@ CalendarPage::CalendarPage(SchoolCalendar &calendar, IMessages &messages,
     holidayBox->setObjectName(QStringLiteral("holidayBox"));
     auto *left = new QVBoxLayout(holidayBox);
     left->setSpacing(4);
-    m_holidays = table(holidayBox, "holidayTable",
-                       {QStringLiteral("Başlangıç"), QStringLiteral("Bitiş"), QStringLiteral("Ad")});
+    m_holidays =
+        table(holidayBox, "holidayTable",
+              {QStringLiteral("Başlangıç"), QStringLiteral("Bitiş"), QStringLiteral("Ad")});
     m_holidays->setColumnWidth(0, 78);
     m_holidays->setColumnWidth(1, 78);
     left->addWidget(m_holidays, 1);
@@ -170,9 +171,8 @@ CalendarPage::CalendarPage(SchoolCalendar &calendar, IMessages &messages,
     dateButtons->addWidget(removeDate);
     right->addLayout(dateButtons);
 
-    auto *timetableCaption =
-        new QLabel(QStringLiteral("Özel gün saatleri (saatleri Saat Girişi sayfasında girilir)"),
-                   specialBox);
+    auto *timetableCaption = new QLabel(
+        QStringLiteral("Özel gün saatleri (saatleri Saat Girişi sayfasında girilir)"), specialBox);
     timetableCaption->setWordWrap(true);
     right->addWidget(timetableCaption);
     m_specialTimetableName = new QLineEdit(specialBox);
@@ -218,7 +218,8 @@ CalendarPage::CalendarPage(SchoolCalendar &calendar, IMessages &messages,
     connect(m_specialTimetable, &QComboBox::currentTextChanged, m_specialTimetableName,
             &QLineEdit::setText);
     connect(back, &QPushButton::clicked, this, &CalendarPage::closeRequested);
-    connect(&m_calendar, &SchoolCalendar::changed, this, [this] { user([this] { showCalendar(); }); });
+    connect(&m_calendar, &SchoolCalendar::changed, this,
+            [this] { user([this] { showCalendar(); }); });
 }
 
 void CalendarPage::user(const std::function<void()> &operation)
@@ -340,9 +341,8 @@ void CalendarPage::addNationalHolidays()
 
 void CalendarPage::importCalendarFile()
 {
-    const QString path =
-        m_fileDialogs.openFile({QStringLiteral("Takvim Dosyaları (*.ics)"),
-                                QStringLiteral("Tüm Dosyalar (*)")});
+    const QString path = m_fileDialogs.openFile(
+        {QStringLiteral("Takvim Dosyaları (*.ics)"), QStringLiteral("Tüm Dosyalar (*)")});
     if (path.isEmpty())
         return; // cancelled
     QFile file(path);
@@ -352,8 +352,9 @@ void CalendarPage::importCalendarFile()
     const QList<Holiday> read = holidaysFromCalendarFile(file.readAll(), m_today());
     QStringList lines;
     for (const Holiday &h : read) {
-        const QString days =
-            h.start == h.end ? shown(h.start) : shown(h.start) + QStringLiteral(" - ") + shown(h.end);
+        const QString days = h.start == h.end
+                                 ? shown(h.start)
+                                 : shown(h.start) + QStringLiteral(" - ") + shown(h.end);
         lines << days + QLatin1Char(' ') + h.name;
     }
     // Shown whole before anything is stored; a long file is cut in the box.

@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/TrayController.h"
 #include "app/WindowMenus.h"
+#include "engine/NextBell.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,7 +65,10 @@ private slots:
         start();
         QVERIFY(tray->shown);
         QCOMPARE(tray->objectName(), QStringLiteral("m_trayIcon"));
-        QCOMPARE(tray->toolTip, QStringLiteral("Velorin"));
+        // The program's name, then the day ahead as the window shows it.
+        QCOMPARE(tray->toolTip.section(QLatin1Char('\n'), 0, 0), QStringLiteral("Velorin"));
+        QCOMPARE(tray->toolTip.section(QLatin1Char('\n'), 1, 1), f->shell->dayAhead().text());
+        QVERIFY(!f->shell->dayAhead().text().isEmpty());
         QVERIFY(!tray->icon.isNull());
         QVERIFY(tray->menu);
         QCOMPARE(tray->menu->objectName(), QStringLiteral("trayPopupMenu"));

@@ -82,8 +82,8 @@ void TestCalendarPage::init()
     m_messages = FakeMessages();
     m_dialogs = FakeFileDialogs();
     m_face = std::make_unique<QWidget>();
-    m_page = new CalendarPage(*m_calendar, m_messages, m_dialogs, [] { return Today; },
-                              m_face.get());
+    m_page = new CalendarPage(
+        *m_calendar, m_messages, m_dialogs, [] { return Today; }, m_face.get());
     m_page->showCalendar();
 }
 
@@ -169,8 +169,8 @@ void TestCalendarPage::calendarFileShownBeforeItIsStored_data()
     QTest::newRow("confirmed") << SemesterBreak << true
                                << QStringList{"25.01.2027|05.02.2027|Yarıyıl Tatili"};
     QTest::newRow("not confirmed") << SemesterBreak << false << QStringList();
-    QTest::newRow("not a calendar") << QByteArray("Ad;Tarih\nYılbaşı;2027-01-01\n") << true
-                                    << QStringList();
+    QTest::newRow("not a calendar")
+        << QByteArray("Ad;Tarih\nYılbaşı;2027-01-01\n") << true << QStringList();
 }
 
 void TestCalendarPage::calendarFileShownBeforeItIsStored()
