@@ -184,13 +184,28 @@ void Store::openFile()
 void Store::migrate()
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    const QSqlRecord record = db.record(Schema::SettingsTable);
-    if (record.isEmpty() || record.contains(QStringLiteral("anases")))
-        return;
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("ALTER TABLE calmasuresi ADD COLUMN anases TEXT")) ||
-        !q.exec(QStringLiteral("UPDATE calmasuresi SET anases = '95'")))
+    const QSqlRecord record = db.record(Schema::SettingsTable);
+    if (!record.isEmpty() && !record.contains(QStringLiteral("anases"))) {
+        if (!q.exec(QStringLiteral("ALTER TABLE calmasuresi ADD COLUMN anases TEXT")) ||
+            !q.exec(QStringLiteral("UPDATE calmasuresi SET anases = '95'")))
+            throw StoreError(q.lastError().text());
+    }
+    // The school calendar's tables, empty, in a file from before it. A file
+    // that has them is not written to, so a read-only one still opens.
+    const QStringList tables = db.tables();
+    if (!tables.contains(Schema::HolidayTable) &&
+        !q.exec(QStringLiteral("CREATE TABLE tatiller (baslangic TEXT, bitis TEXT, ad TEXT)")))
         throw StoreError(q.lastError().text());
+    if (!tables.contains(Schema::SpecialDateTable) &&
+        !q.exec(QStringLiteral("CREATE TABLE ozelgunler (tarih TEXT, gunler TEXT)")))
+        throw StoreError(q.lastError().text());
+}
+
+QSqlDatabase Store::database() const
+{
+    ensureOpen();
+    return QSqlDatabase::database(m_connection, false);
 }
 
 void Store::ensureOpen() const
@@ -234,6 +249,12 @@ void Store::load(Dataset &dataset, const QString &where, const QVariantList &val
 void Store::selectDayRow(Dataset &dataset, const QString &dayName)
 {
     load(dataset, QStringLiteral(" WHERE gunler = ?"), {dayName});
+}
+
+void Store::clearDayRow(Dataset &dataset)
+{
+    ensureOpen();
+    dataset.reset({});
 }
 
 void Store::refreshDayRow(Dataset &dataset, const QString &dayName)
