@@ -3,6 +3,7 @@
 #include "app/PictureBox.h"
 #include "ceremony/BroadcastStop.h"
 
+#include <QBoxLayout>
 #include <QLabel>
 
 NoticePanel::NoticePanel(const BroadcastStop &broadcastStop, QWidget *parent)
@@ -10,11 +11,11 @@ NoticePanel::NoticePanel(const BroadcastStop &broadcastStop, QWidget *parent)
 {
     auto *speaker = new PictureBox(QStringLiteral("speaker-muted"), this);
     speaker->setObjectName(QStringLiteral("broadcastNoticeImage"));
-    speaker->setGeometry(147, 38, 130, 130);
+    speaker->setFixedSize(130, 130);
 
     auto *line = new QLabel(this);
     line->setObjectName(QStringLiteral("broadcastNoticeLabel"));
-    line->setGeometry(24, 226, 376, 64);
+    line->setFixedHeight(64);
     line->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     line->setWordWrap(true);
     QFont font(QStringLiteral("Arial"));
@@ -22,6 +23,16 @@ NoticePanel::NoticePanel(const BroadcastStop &broadcastStop, QWidget *parent)
     font.setBold(true);
     line->setFont(font);
     line->setStyleSheet(QStringLiteral("color: #12305e;"));
+
+    // The panel paints its caption in its middle, between the speaker and the line.
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 38, 24, 0);
+    layout->setSpacing(0);
+    layout->addWidget(speaker, 0, Qt::AlignHCenter);
+    layout->addStretch(58);
+    layout->addWidget(line);
+    layout->addStretch(94);
+    layout->activate();
 
     // As laid out the notice is in sight, without its texts, until the
     // start-up load tells whether the broadcast runs.

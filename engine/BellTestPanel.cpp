@@ -3,12 +3,13 @@
 #include "core/Guard.h"
 #include "engine/BellEngine.h"
 #include "engine/BellTestControls.h"
+#include "music/BreakMusicBox.h"
 
+#include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -17,6 +18,7 @@ constexpr int PanelHeight = 382;
 constexpr int Margin = 8;
 constexpr int RowHeight = 82;
 constexpr int RowGap = 6;
+constexpr int ButtonHeight = 30;
 
 QSlider *volumeSlider(QWidget *parent, const QString &name)
 {
@@ -86,7 +88,7 @@ RowLook lookOf(Bell bell)
 } // namespace
 
 BellTestPanel::BellTestPanel(const BellTestControls &rules, BellEngine &engine, IMessages &messages,
-                             QFrame *breakMusicBox, QWidget *parent)
+                             BreakMusicBox *breakMusicBox, QWidget *parent)
     : QFrame(parent), m_rules(rules), m_engine(engine), m_messages(messages)
 {
     resize(PanelWidth, PanelHeight);
@@ -121,10 +123,15 @@ BellTestPanel::BellTestPanel(const BellTestControls &rules, BellEngine &engine, 
     layout->addWidget(breakMusicBox, 1);
     m_goToBreakMusicButton = button(breakMusicBox, QStringLiteral("goToBreakMusicButton"),
                                     QStringLiteral("Sayfaya Git"), QStringLiteral("plain"));
-    m_goToBreakMusicButton->setGeometry(206, 68, 186, 28);
+    breakMusicBox->addButton(m_goToBreakMusicButton);
     connect(m_goToBreakMusicButton, &QPushButton::clicked, this,
             &BellTestPanel::goToBreakMusicRequested);
-    layout->activate(); // the rows where they belong before the panel is first shown
+    // The rows and their insides where they belong before the panel is first
+    // shown (a hidden widget lays itself out only when shown).
+    layout->activate();
+    for (QWidget *w : findChildren<QWidget *>())
+        if (w->layout())
+            w->layout()->activate();
 
     connect(&rules, &BellTestControls::stateChanged, this, &BellTestPanel::showState);
     connect(&engine, &BellEngine::bellVolumeChanged, this, &BellTestPanel::showVolume);
@@ -163,6 +170,7 @@ QFrame *BellTestPanel::addBellRow(Bell bell)
     card->setProperty("card", true);
     card->setFixedHeight(RowHeight);
 
+    // The strip lies on the card's border, outside the layout's reach.
     auto *strip = new QFrame(card);
     strip->setGeometry(0, 8, 4, RowHeight - 16);
     strip->setStyleSheet(
@@ -172,25 +180,50 @@ QFrame *BellTestPanel::addBellRow(Bell bell)
     titleLabel->setObjectName(QLatin1String(look.caption));
     titleLabel->setProperty("title", true);
     titleLabel->setStyleSheet(QStringLiteral("color: %1;").arg(look.accent));
-    titleLabel->setGeometry(14, 6, 200, 22);
+    titleLabel->setFixedHeight(22);
 
     Row &r = row(bell);
     r.infoLabel = new QLabel(card);
     r.infoLabel->setObjectName(QLatin1String(look.info));
     r.infoLabel->setProperty("info", true);
-    r.infoLabel->setGeometry(14, 30, 250, 18);
+    r.infoLabel->setFixedHeight(18);
 
     r.playButton = button(card, QLatin1String(look.play), look.playText, QStringLiteral("play"));
-    r.playButton->setGeometry(256, 8, 66, 30);
+    r.playButton->setFixedSize(66, ButtonHeight);
     r.stopButton =
         button(card, QLatin1String(look.stop), QStringLiteral("Durdur"), QStringLiteral("stop"));
-    r.stopButton->setGeometry(328, 8, 72, 30);
+    r.stopButton->setFixedSize(72, ButtonHeight);
 
     auto *caption = new QLabel(QStringLiteral("Ses"), card);
     caption->setObjectName(QLatin1String(look.volumeCaption));
-    caption->setGeometry(14, 54, 30, 20);
+    caption->setFixedSize(30, 20);
     r.volumeSlider = volumeSlider(card, QLatin1String(look.volume));
-    r.volumeSlider->setGeometry(48, 54, 352, 20);
+    r.volumeSlider->setFixedHeight(20);
+
+    // The title and the file beside the buttons, the volume below. The
+    // margins count from inside the card's 1 px border.
+    auto *names = new QVBoxLayout;
+    names->setSpacing(2);
+    names->addWidget(titleLabel);
+    names->addWidget(r.infoLabel);
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 2, 0, 0);
+    buttons->setSpacing(6);
+    buttons->addWidget(r.playButton, 0, Qt::AlignTop);
+    buttons->addWidget(r.stopButton, 0, Qt::AlignTop);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(0);
+    top->addLayout(names, 1);
+    top->addLayout(buttons);
+    auto *volume = new QHBoxLayout;
+    volume->setSpacing(4);
+    volume->addWidget(caption);
+    volume->addWidget(r.volumeSlider);
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(13, 5, 7, 7);
+    layout->setSpacing(6);
+    layout->addLayout(top);
+    layout->addLayout(volume);
 
     connect(r.playButton, &QPushButton::clicked, this,
             [this, bell] { runReported(m_messages, [this, bell] { m_engine.startBell(bell); }); });

@@ -7,6 +7,7 @@
 #include <array>
 
 class BellEngine;
+class BreakMusicBox;
 class BellTestControls;
 class IMessages;
 class QLabel;
@@ -25,7 +26,7 @@ public:
     // breakMusicBox: the break-music box, which the panel takes in below the
     // bell rows.
     BellTestPanel(const BellTestControls &rules, BellEngine &engine, IMessages &messages,
-                  QFrame *breakMusicBox, QWidget *parent = nullptr);
+                  BreakMusicBox *breakMusicBox, QWidget *parent = nullptr);
 
 signals:
     // "Sayfaya Git": the break-music page is wanted.

@@ -4,11 +4,16 @@
 #include "music/BreakMusic.h"
 #include "music/BreakSchedule.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
+
+namespace {
+constexpr int ButtonHeight = 28;
+} // namespace
 
 BreakMusicBox::BreakMusicBox(BreakMusic &music, BreakSchedule &schedule, IMessages &messages,
                              QWidget *parent)
@@ -18,23 +23,40 @@ BreakMusicBox::BreakMusicBox(BreakMusic &music, BreakSchedule &schedule, IMessag
 
     m_musicInBreaksCheckBox = new QCheckBox(QStringLiteral("Teneffüslerde müzik çalsın"), this);
     m_musicInBreaksCheckBox->setObjectName(QStringLiteral("musicInBreaksCheckBox"));
-    m_musicInBreaksCheckBox->setGeometry(12, 8, 260, 24);
+    m_musicInBreaksCheckBox->setFixedHeight(24);
 
     auto *caption = new QLabel(QStringLiteral("Ses Ayarla"), this);
     caption->setObjectName(QStringLiteral("breakMusicVolumeCaption"));
-    caption->setGeometry(12, 38, 76, 22);
+    caption->setFixedSize(76, 22);
     m_breakMusicVolumeSlider = new QSlider(Qt::Horizontal, this);
     m_breakMusicVolumeSlider->setObjectName(QStringLiteral("breakMusicVolumeSlider"));
     m_breakMusicVolumeSlider->setRange(0, 100);
     m_breakMusicVolumeSlider->setPageStep(10);
     m_breakMusicVolumeSlider->setFocusPolicy(Qt::StrongFocus);
-    m_breakMusicVolumeSlider->setGeometry(92, 38, 300, 22);
+    m_breakMusicVolumeSlider->setFixedHeight(22);
 
     m_breakMusicStopButton = new QPushButton(QStringLiteral("Müziği Durdur"), this);
     m_breakMusicStopButton->setObjectName(QStringLiteral("breakMusicStopButton"));
     m_breakMusicStopButton->setProperty("role", QStringLiteral("plain"));
     m_breakMusicStopButton->setCursor(Qt::PointingHandCursor);
-    m_breakMusicStopButton->setGeometry(12, 68, 186, 28);
+    m_breakMusicStopButton->setFixedHeight(ButtonHeight);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(11, 7, 15, 7); // inside the card's 1 px border
+    layout->setSpacing(0);
+    layout->addWidget(m_musicInBreaksCheckBox);
+    layout->addSpacing(6);
+    auto *volumeRow = new QHBoxLayout;
+    volumeRow->setSpacing(4);
+    volumeRow->addWidget(caption);
+    volumeRow->addWidget(m_breakMusicVolumeSlider);
+    layout->addLayout(volumeRow);
+    layout->addSpacing(8);
+    m_buttonRow = new QHBoxLayout;
+    m_buttonRow->setSpacing(8);
+    m_buttonRow->addWidget(m_breakMusicStopButton, 1);
+    layout->addLayout(m_buttonRow);
+    layout->addStretch(1);
 
     showMusicInBreaks(schedule.musicInBreaks());
     showBreakVolume(music.breakVolume());
@@ -51,6 +73,13 @@ BreakMusicBox::BreakMusicBox(BreakMusic &music, BreakSchedule &schedule, IMessag
     });
     connect(m_breakMusicStopButton, &QPushButton::clicked, this,
             [this] { act([this] { m_music.stopBreakMusicByHand(); }); });
+}
+
+void BreakMusicBox::addButton(QPushButton *button)
+{
+    button->setParent(this);
+    button->setFixedHeight(ButtonHeight);
+    m_buttonRow->addWidget(button, 1);
 }
 
 void BreakMusicBox::act(const std::function<void()> &action)

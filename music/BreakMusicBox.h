@@ -8,6 +8,7 @@ class BreakMusic;
 class BreakSchedule;
 class IMessages;
 class QCheckBox;
+class QHBoxLayout;
 class QPushButton;
 class QSlider;
 
@@ -16,13 +17,16 @@ class QSlider;
 // BreakMusic hold, is put out of reach as BreakSchedule's box state says
 // (while a bell rings, during a ceremony), and hands the user's actions to
 // them; an error of an action is shown as a message. The panel may add
-// widgets of its own to the box.
+// buttons of its own beside "Müziği Durdur".
 class BreakMusicBox : public QFrame
 {
     Q_OBJECT
 public:
     BreakMusicBox(BreakMusic &music, BreakSchedule &schedule, IMessages &messages,
                   QWidget *parent = nullptr);
+
+    // Puts the button beside "Müziği Durdur", as tall as it and sharing the row's width with it.
+    void addButton(QPushButton *button);
 
 private:
     void act(const std::function<void()> &action);
@@ -36,4 +40,5 @@ private:
     QCheckBox *m_musicInBreaksCheckBox;
     QSlider *m_breakMusicVolumeSlider;
     QPushButton *m_breakMusicStopButton;
+    QHBoxLayout *m_buttonRow;
 };

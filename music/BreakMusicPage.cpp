@@ -3,6 +3,7 @@
 #include "core/Guard.h"
 #include "music/BreakMusic.h"
 
+#include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,8 +18,7 @@ namespace {
 // The page's caption strip takes its left edge; the contents start right of it.
 constexpr int StripRight = 30;
 constexpr QSize PageSize{614, 370};
-constexpr int ColumnLeft = 384;
-constexpr int ColumnWidth = 220;
+constexpr int ColumnWidth = 226;
 
 QPushButton *button(const QString &name, const QString &text, QWidget *parent)
 {
@@ -33,7 +33,22 @@ QLabel *caption(const QString &name, const QString &text, QWidget *parent)
     auto *l = new QLabel(text, parent);
     l->setObjectName(name);
     l->setProperty("caption", true);
+    l->setFixedHeight(20);
     return l;
+}
+
+// A box of the right column, its widgets stacked from the top. The margins
+// count from inside its 1 px border.
+QVBoxLayout *group(QVBoxLayout *column, int height, const QMargins &margins)
+{
+    auto *frame = new QFrame;
+    frame->setProperty("group", true);
+    frame->setFixedSize(ColumnWidth, height);
+    column->addWidget(frame);
+    auto *layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(margins);
+    layout->setSpacing(0);
+    return layout;
 }
 
 } // namespace
@@ -59,61 +74,95 @@ BreakMusicPage::BreakMusicPage(BreakMusic &music, IMessages &messages, QWidget *
         "QProgressBar { border: 1px solid #8ea6c8; border-radius: 3px; background: white; }"
         "QProgressBar::chunk { background: #2e8b57; }"));
 
+    auto *column = new QVBoxLayout;
+    column->setSpacing(10);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(8);
+    auto *bottom = new QHBoxLayout;
+    bottom->setSpacing(8);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 7);
+    layout->setSpacing(13);
+    layout->addLayout(top);
+    layout->addLayout(bottom);
+
     m_playlistView = new QListWidget(this);
     m_playlistView->setObjectName(QStringLiteral("playlistView"));
     m_playlistView->setSelectionMode(QAbstractItemView::SingleSelection);
-    place(m_playlistView, 40, 10, 330, 312);
+    top->addWidget(m_playlistView, 1);
+    top->addLayout(column);
 
     // Choosing the files.
-    const auto group = [this](int top, int height) {
-        auto *frame = new QFrame(this);
-        frame->setProperty("group", true);
-        place(frame, ColumnLeft - 6, top, ColumnWidth + 6, height);
-    };
-    group(10, 70);
-    place(caption(QStringLiteral("playlistFilesCaption"), QStringLiteral("Çalacak Müzikleri Seç"),
-                  this),
-          ColumnLeft + 4, 16, ColumnWidth - 8, 20);
+    QVBoxLayout *files = group(column, 70, QMargins(9, 5, 7, 9));
+    files->addWidget(caption(QStringLiteral("playlistFilesCaption"),
+                             QStringLiteral("Çalacak Müzikleri Seç"), this));
+    files->addSpacing(6);
     auto *open = button(QStringLiteral("playlistOpenButton"), QStringLiteral("Aç"), this);
-    place(open, ColumnLeft + 4, 42, ColumnWidth - 12, 28);
+    open->setFixedHeight(28);
+    files->addWidget(open);
+    files->addStretch(1);
 
     // The page's volume.
-    group(90, 70);
-    place(caption(QStringLiteral("playlistVolumeCaption"), QStringLiteral("Ses Şiddetini Ayarla"),
-                  this),
-          ColumnLeft + 4, 96, ColumnWidth - 8, 20);
+    QVBoxLayout *volume = group(column, 70, QMargins(9, 5, 7, 11));
+    volume->addWidget(caption(QStringLiteral("playlistVolumeCaption"),
+                              QStringLiteral("Ses Şiddetini Ayarla"), this));
+    volume->addSpacing(8);
     m_playlistVolumeEdit = new QLineEdit(this);
     m_playlistVolumeEdit->setObjectName(QStringLiteral("playlistVolumeEdit"));
     m_playlistVolumeEdit->setAlignment(Qt::AlignCenter);
-    place(m_playlistVolumeEdit, ColumnLeft + 4, 124, 47, 24);
+    m_playlistVolumeEdit->setFixedSize(47, 24);
     m_playlistVolumeSlider = new QSlider(Qt::Horizontal, this);
     m_playlistVolumeSlider->setObjectName(QStringLiteral("playlistVolumeSlider"));
     m_playlistVolumeSlider->setRange(0, 100);
     m_playlistVolumeSlider->setPageStep(10);
-    place(m_playlistVolumeSlider, ColumnLeft + 58, 124, ColumnWidth - 66, 24);
+    m_playlistVolumeSlider->setFixedHeight(24);
+    auto *volumeRow = new QHBoxLayout;
+    volumeRow->setSpacing(7);
+    volumeRow->addWidget(m_playlistVolumeEdit);
+    volumeRow->addWidget(m_playlistVolumeSlider);
+    volume->addLayout(volumeRow);
+    volume->addStretch(1);
 
     // Trying the playlist out: its progress, play and stop.
-    group(170, 152);
+    QVBoxLayout *trial = group(column, 152, QMargins(9, 19, 7, 15));
     m_playlistProgressBar = new QProgressBar(this);
     m_playlistProgressBar->setObjectName(QStringLiteral("playlistProgressBar"));
     m_playlistProgressBar->setTextVisible(false);
-    place(m_playlistProgressBar, ColumnLeft + 4, 190, ColumnWidth - 12, 18);
+    m_playlistProgressBar->setFixedHeight(18);
+    trial->addWidget(m_playlistProgressBar);
+    trial->addSpacing(6);
     m_playlistProgressLabel = new QLabel(this);
     m_playlistProgressLabel->setObjectName(QStringLiteral("playlistProgressLabel"));
     m_playlistProgressLabel->setAlignment(Qt::AlignCenter);
-    place(m_playlistProgressLabel, ColumnLeft + 4, 214, ColumnWidth - 12, 20);
-    const int half = (ColumnWidth - 12 - 8) / 2;
+    m_playlistProgressLabel->setFixedHeight(20);
+    trial->addWidget(m_playlistProgressLabel);
+    trial->addStretch(1);
     auto *play = button(QStringLiteral("playlistPlayButton"), QStringLiteral("Şimdi Çal"), this);
-    place(play, ColumnLeft + 4, 262, half, 44);
+    play->setFixedHeight(44);
     auto *stop = button(QStringLiteral("playlistStopButton"), QStringLiteral("Durdur"), this);
-    place(stop, ColumnLeft + 12 + half, 262, half, 44);
+    stop->setFixedHeight(44);
+    auto *playAndStop = new QHBoxLayout;
+    playAndStop->setSpacing(8);
+    playAndStop->addWidget(play);
+    playAndStop->addWidget(stop);
+    trial->addLayout(playAndStop);
 
     auto *close =
         button(QStringLiteral("breakMusicCloseButton"), QStringLiteral("Sayfayı Kapat"), this);
-    place(close, 40, 335, 250, 28);
+    close->setFixedHeight(28);
     auto *stopAndClose = button(QStringLiteral("breakMusicStopAndCloseButton"),
                                 QStringLiteral("Müziği Durdur Sayfayı Kapat"), this);
-    place(stopAndClose, 298, 335, 306, 28);
+    stopAndClose->setFixedHeight(28);
+    // The two share the width as 250 to 306.
+    bottom->addWidget(close, 250);
+    bottom->addWidget(stopAndClose, 306);
+
+    // A hidden widget lays itself out only when shown; the page is in place
+    // from the start.
+    layout->activate();
+    for (QWidget *w : findChildren<QWidget *>())
+        if (w->layout())
+            w->layout()->activate();
 
     // What the music holds, shown.
     showPlaylist();
@@ -150,11 +199,6 @@ BreakMusicPage::BreakMusicPage(BreakMusic &music, IMessages &messages, QWidget *
     connect(stop, &QPushButton::clicked, this, [this] { act([this] { m_music.stopPlaylist(); }); });
     connect(close, &QPushButton::clicked, this, &BreakMusicPage::closeRequested);
     connect(stopAndClose, &QPushButton::clicked, this, &BreakMusicPage::stopAndCloseRequested);
-}
-
-void BreakMusicPage::place(QWidget *widget, int x, int y, int width, int height)
-{
-    widget->setGeometry(x - StripRight, y, width, height);
 }
 
 void BreakMusicPage::act(const std::function<void()> &action)

@@ -35,8 +35,6 @@ signals:
     void stopAndCloseRequested();
 
 private:
-    // Places a widget at page coordinates.
-    void place(QWidget *widget, int x, int y, int width, int height);
     // Runs a user's action; an error it throws is shown.
     void act(const std::function<void()> &action);
     void showPlaylist();

@@ -20,6 +20,9 @@ namespace {
 
 using BellKind = Schema::BellKind;
 
+// The lesson grid keeps fixed places: its rows are unevenly spaced, its
+// column captions are wider than the columns and off their centres, and the
+// break switches sit between rows, so a grid layout could not repeat it.
 constexpr int RowTops[Schema::LessonCount] = {27,  56,  84,  113, 142, 171,
                                               200, 229, 257, 285, 312, 340};
 constexpr int ColumnLefts[3] = {164, 258, 351};

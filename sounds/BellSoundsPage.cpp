@@ -2,6 +2,7 @@
 
 #include "sounds/BellSounds.h"
 
+#include <QBoxLayout>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -16,7 +17,6 @@ namespace {
 // The page's caption strip takes its left edge; the contents start right of it.
 constexpr int StripRight = 30;
 constexpr QSize PageSize{614, 370};
-constexpr int BandStep = 84;
 
 // A band's name written from bottom to top beside it.
 class VerticalCaption : public QWidget
@@ -96,6 +96,22 @@ QPushButton *button(const QString &name, const QString &text, QWidget *parent)
     return b;
 }
 
+template <typename Layout> Layout *boxLayout(const QMargins &margins, int spacing = 0)
+{
+    auto *layout = new Layout;
+    layout->setContentsMargins(margins);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+// The widget alone in a row, with the sides given.
+QLayout *rowOf(QWidget *widget, const QMargins &sides)
+{
+    auto *row = boxLayout<QHBoxLayout>(sides);
+    row->addWidget(widget);
+    return row;
+}
+
 QString fileName(const QString &path)
 {
     return QFileInfo(path).fileName();
@@ -126,34 +142,62 @@ BellSoundsPage::BellSoundsPage(BellSounds &sounds, QWidget *page) : QWidget(page
         "  background: white; color: #0f2d5f; font-family: Arial; font-size: 13px; }"
         "QLineEdit[readOnly=\"true\"] { background: #f3f6fa; }"));
 
-    int top = 8;
+    // The bands, a line, the anthem's box and the close button, each row with
+    // the sides the design gives it.
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 8, 0, 7);
+    layout->setSpacing(0);
     for (Bell bell : RingingBells) {
-        addBand(bell, top);
-        top += BandStep;
+        if (bell != RingingBells.front())
+            layout->addSpacing(12);
+        layout->addLayout(addBand(bell));
     }
 
     auto *line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setStyleSheet(QStringLiteral("color: #9fb4d3;"));
-    place(line, 40, 261, 569, 3);
+    line->setFixedHeight(3);
+    layout->addSpacing(13);
+    layout->addLayout(rowOf(line, QMargins(10, 0, 5, 0)));
 
     auto *anthem = new QFrame(this);
     anthem->setProperty("anthem", true);
-    place(anthem, 40, 271, 569, 59);
-    place(label(QStringLiteral("İstiklal Marşı'nı Seç"), this), 54, 276, 200, 20);
-    m_anthemFileEdit = fileNameBox(QStringLiteral("anthemFileEdit"), this);
+    anthem->setFixedHeight(59);
+    auto *anthemCaption = label(QStringLiteral("İstiklal Marşı'nı Seç"), anthem);
+    anthemCaption->setFixedHeight(20);
+    m_anthemFileEdit = fileNameBox(QStringLiteral("anthemFileEdit"), anthem);
     m_anthemFileEdit->setText(fileName(sounds.anthemFile()));
-    place(m_anthemFileEdit, 54, 299, 443, 25);
-    auto *anthemButton = button(QStringLiteral("anthemFileButton"), QStringLiteral("Aç"), this);
-    place(anthemButton, 514, 299, 83, 25);
-    connect(anthemButton, &QPushButton::clicked, &sounds, &BellSounds::chooseAnthemFile);
-    connect(&sounds, &BellSounds::anthemFileChanged, this,
-            [this](const QString &path) { showText(m_anthemFileEdit, fileName(path)); });
+    m_anthemFileEdit->setFixedHeight(25);
+    auto *anthemButton = button(QStringLiteral("anthemFileButton"), QStringLiteral("Aç"), anthem);
+    anthemButton->setFixedSize(83, 25);
+    auto *anthemRow = boxLayout<QHBoxLayout>(QMargins(), 17);
+    anthemRow->addWidget(m_anthemFileEdit);
+    anthemRow->addWidget(anthemButton);
+    // Inside the box's 1 px border.
+    auto *anthemColumn = boxLayout<QVBoxLayout>(QMargins(13, 4, 11, 5), 3);
+    anthemColumn->addWidget(anthemCaption);
+    anthemColumn->addLayout(anthemRow);
+    anthem->setLayout(anthemColumn);
+    layout->addSpacing(7);
+    layout->addLayout(rowOf(anthem, QMargins(10, 0, 5, 0)));
 
     auto *close =
         button(QStringLiteral("bellSoundsCloseButton"), QStringLiteral("Sayfayı Kapat"), this);
-    place(close, 38, 335, 570, 28);
+    close->setFixedHeight(28);
+    layout->addSpacing(5);
+    layout->addLayout(rowOf(close, QMargins(8, 0, 6, 0)));
+    layout->addStretch(1);
+    connect(anthemButton, &QPushButton::clicked, &sounds, &BellSounds::chooseAnthemFile);
+    connect(&sounds, &BellSounds::anthemFileChanged, this,
+            [this](const QString &path) { showText(m_anthemFileEdit, fileName(path)); });
     connect(close, &QPushButton::clicked, this, &BellSoundsPage::closeRequested);
+
+    // A hidden widget lays itself out only when shown; the page is in place
+    // from the start.
+    layout->activate();
+    for (QWidget *w : findChildren<QWidget *>())
+        if (w->layout())
+            w->layout()->activate();
 
     connect(&sounds, &BellSounds::fileChanged, this, &BellSoundsPage::showFile);
     connect(&sounds, &BellSounds::durationTextChanged, this, &BellSoundsPage::showDuration);
@@ -161,49 +205,80 @@ BellSoundsPage::BellSoundsPage(BellSounds &sounds, QWidget *page) : QWidget(page
     connect(&sounds, &BellSounds::volumeTextChanged, this, &BellSoundsPage::showVolumeText);
 }
 
-void BellSoundsPage::addBand(Bell bell, int top)
+QLayout *BellSoundsPage::addBand(Bell bell)
 {
     const BandLook look = lookOf(bell);
     const auto name = [&look](const char *widget) {
         return QLatin1String(look.name) + QLatin1String(widget);
     };
-    const int y = top - 8; // the band's widgets, relative to the first band's
     Band &b = band(bell);
 
     auto *frame = new QFrame(this);
     frame->setProperty("band", true);
-    place(frame, 64, top, 540, 72);
-    place(new VerticalCaption(look.caption, look.colour, this), 36, top, 24, 72);
+    frame->setFixedHeight(72);
+    auto *caption = new VerticalCaption(look.caption, look.colour, this);
+    caption->setFixedWidth(24);
 
-    b.fileEdit = fileNameBox(name("BellFileEdit"), this);
-    place(b.fileEdit, 74, y + 14, 335, 25);
-    auto *fileButton = button(name("BellFileButton"), QStringLiteral("Müzik Seç"), this);
-    place(fileButton, 416, y + 14, 81, 25);
+    b.fileEdit = fileNameBox(name("BellFileEdit"), frame);
+    b.fileEdit->setFixedHeight(25);
+    auto *fileButton = button(name("BellFileButton"), QStringLiteral("Müzik Seç"), frame);
+    fileButton->setFixedSize(81, 25);
 
-    place(label(QStringLiteral("Süresi (sn)"), this), 74, y + 51, 84, 20);
-    b.durationEdit = new QLineEdit(this);
+    // The captions are as tall as the scroll bar, so that their texts stand
+    // level with it.
+    auto *durationCaption = label(QStringLiteral("Süresi (sn)"), frame);
+    durationCaption->setFixedSize(84, 22);
+    b.durationEdit = new QLineEdit(frame);
     b.durationEdit->setObjectName(name("BellDurationEdit"));
     QFont durationFont(QStringLiteral("Arial"));
     durationFont.setPixelSize(16);
     b.durationEdit->setFont(durationFont);
     b.durationEdit->setStyleSheet(QStringLiteral("font-size: 16px;"));
     b.durationEdit->setAlignment(Qt::AlignCenter);
-    place(b.durationEdit, 160, y + 48, 47, 24);
+    b.durationEdit->setFixedSize(47, 24);
 
-    place(label(QStringLiteral("Ses Ayarı"), this), 221, y + 51, 80, 20);
-    b.volumeScrollBar = new QScrollBar(Qt::Horizontal, this);
+    auto *volumeCaption = label(QStringLiteral("Ses Ayarı"), frame);
+    volumeCaption->setFixedSize(80, 22);
+    b.volumeScrollBar = new QScrollBar(Qt::Horizontal, frame);
     b.volumeScrollBar->setObjectName(name("BellVolumeScrollBar"));
     b.volumeScrollBar->setRange(0, 100);
     b.volumeScrollBar->setSingleStep(1);
     b.volumeScrollBar->setPageStep(1);
-    place(b.volumeScrollBar, 306, y + 50, 140, 22);
-    b.volumeEdit = new QLineEdit(this);
+    b.volumeScrollBar->setFixedHeight(22);
+    b.volumeEdit = new QLineEdit(frame);
     b.volumeEdit->setObjectName(name("BellVolumeEdit"));
     b.volumeEdit->setAlignment(Qt::AlignCenter);
-    place(b.volumeEdit, 450, y + 49, 47, 23);
+    b.volumeEdit->setFixedSize(47, 23);
 
-    auto *saveButton = button(name("BellSaveButton"), QStringLiteral("Kaydet"), this);
-    place(saveButton, 514, y + 14, 83, 60);
+    auto *saveButton = button(name("BellSaveButton"), QStringLiteral("Kaydet"), frame);
+    saveButton->setFixedSize(83, 60);
+
+    auto *fileRow = boxLayout<QHBoxLayout>(QMargins(), 7);
+    fileRow->addWidget(b.fileEdit);
+    fileRow->addWidget(fileButton);
+    // The boxes of the lower row stand on one line.
+    auto *numbersRow = boxLayout<QHBoxLayout>(QMargins());
+    numbersRow->addWidget(durationCaption, 0, Qt::AlignBottom);
+    numbersRow->addSpacing(2);
+    numbersRow->addWidget(b.durationEdit, 0, Qt::AlignBottom);
+    numbersRow->addSpacing(14);
+    numbersRow->addWidget(volumeCaption, 0, Qt::AlignBottom);
+    numbersRow->addSpacing(5);
+    numbersRow->addWidget(b.volumeScrollBar, 1, Qt::AlignBottom);
+    numbersRow->addSpacing(4);
+    numbersRow->addWidget(b.volumeEdit, 0, Qt::AlignBottom);
+    auto *rows = boxLayout<QVBoxLayout>(QMargins(0, 0, 0, 2), 9);
+    rows->addLayout(fileRow);
+    rows->addLayout(numbersRow);
+    // Inside the band's 1 px border.
+    auto *inside = boxLayout<QHBoxLayout>(QMargins(9, 5, 6, 5), 17);
+    inside->addLayout(rows, 1);
+    inside->addWidget(saveButton);
+    frame->setLayout(inside);
+
+    auto *row = boxLayout<QHBoxLayout>(QMargins(6, 0, 10, 0), 4);
+    row->addWidget(caption);
+    row->addWidget(frame, 1);
 
     // What the page already holds (the page may be built after the start-up load).
     const Settings::BellSound &sound = m_sounds.sound(bell);
@@ -225,6 +300,7 @@ void BellSoundsPage::addBand(Bell bell, int top)
     // is the user's drag, click or key.
     connect(b.volumeScrollBar, &QScrollBar::valueChanged, sounds,
             [sounds, bell](int percent) { sounds->moveVolume(bell, percent); });
+    return row;
 }
 
 BellSoundsPage::Band &BellSoundsPage::band(Bell bell)
@@ -252,9 +328,4 @@ void BellSoundsPage::showVolume(Bell bell, int percent)
 void BellSoundsPage::showVolumeText(Bell bell, const QString &text)
 {
     showText(band(bell).volumeEdit, text);
-}
-
-void BellSoundsPage::place(QWidget *widget, int x, int y, int width, int height)
-{
-    widget->setGeometry(x - StripRight, y, width, height);
 }

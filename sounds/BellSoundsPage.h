@@ -7,6 +7,7 @@
 #include <array>
 
 class BellSounds;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QScrollBar;
@@ -15,7 +16,7 @@ class QScrollBar;
 // "Müzik Seç", duration, volume scroll bar and number box, "Kaydet"), the
 // anthem's file with "Aç", and "Sayfayı Kapat". Shows what BellSounds holds
 // and hands what the user does to it. Laid right of the page's caption
-// strip, at the page's fixed design positions.
+// strip.
 class BellSoundsPage : public QWidget
 {
     Q_OBJECT
@@ -35,14 +36,13 @@ private:
         QLineEdit *volumeEdit = nullptr;
     };
 
-    void addBand(Bell bell, int top);
+    // The band's caption and box, as a row of the page.
+    QLayout *addBand(Bell bell);
     Band &band(Bell bell);
     void showFile(Bell bell, const QString &path);
     void showDuration(Bell bell, const QString &text);
     void showVolume(Bell bell, int percent);
     void showVolumeText(Bell bell, const QString &text);
-    // Places a widget at page coordinates.
-    void place(QWidget *widget, int x, int y, int width, int height);
 
     BellSounds &m_sounds;
     std::array<Band, RingingBells.size()> m_bands;

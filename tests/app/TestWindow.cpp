@@ -76,13 +76,23 @@ class TestWindow : public QObject
     // The controls that the window scales: every widget under the client
     // area that no layout places, leaving out the inner parts of composite
     // widgets (scroll areas, combo and spin boxes), which place their own.
+    static bool laidOut(const QLayout *layout, const QWidget *w)
+    {
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem *item = layout->itemAt(i);
+            if (item->widget() == w || (item->layout() && laidOut(item->layout(), w)))
+                return true;
+        }
+        return false;
+    }
     QList<QWidget *> scaledWidgets(QWidget *parent)
     {
         QList<QWidget *> found;
         for (QWidget *w : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            if (w->isWindow() || (parent->layout() && parent->layout()->indexOf(w) >= 0))
+            if (w->isWindow())
                 continue;
-            found << w;
+            if (!parent->layout() || !laidOut(parent->layout(), w))
+                found << w;
             if (!qobject_cast<QAbstractScrollArea *>(w) && !qobject_cast<QComboBox *>(w) &&
                 !qobject_cast<QAbstractSpinBox *>(w))
                 found << scaledWidgets(w);
@@ -137,6 +147,70 @@ private slots:
         QFETCH(QRect, place);
         QVERIFY(find(name));
         QCOMPARE(placeOf(name), place);
+    }
+
+    // Inside the panels and pages, layouts place the controls; at the design
+    // size they stand where the design has them, and the window's
+    // proportions hold for them too: doubling the window doubles them, to
+    // within the rounding of the layout's margins and gaps.
+    void laidOutControlsAtTheirPlaces_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("place");
+        const auto row = [](const char *name, const QRect &place) {
+            QTest::newRow(name) << name << place;
+        };
+        row("studentBellPlayButton", QRect(464, 142, 66, 30));
+        row("exitBellVolumeSlider", QRect(256, 364, 352, 20));
+        row("breakMusicVolumeSlider", QRect(300, 436, 300, 22));
+        row("goToBreakMusicButton", QRect(414, 466, 186, 28));
+        row("anthemScoreImage", QRect(206, 143, 400, 120));
+        row("ceremonyProgressBar", QRect(216, 361, 380, 28));
+        row("ceremonyPauseButton", QRect(216, 405, 184, 36));
+        row("ceremonyResumeButton", QRect(412, 405, 184, 36));
+        row("anthemFinishButton", QRect(216, 453, 380, 40));
+        row("broadcastNoticeImage", QRect(345, 167, 130, 130));
+        row("broadcastNoticeLabel", QRect(222, 355, 376, 64));
+        row("studentBellFileEdit", QRect(87, 142, 335, 25));
+        row("teacherBellDurationEdit", QRect(173, 260, 47, 24));
+        row("exitBellVolumeScrollBar", QRect(319, 346, 140, 22));
+        row("exitBellSaveButton", QRect(527, 310, 83, 60));
+        row("anthemFileEdit", QRect(67, 427, 443, 25));
+        row("anthemFileButton", QRect(527, 427, 83, 25));
+        row("bellSoundsCloseButton", QRect(51, 463, 570, 28));
+        row("playlistView", QRect(53, 138, 330, 312));
+        row("playlistOpenButton", QRect(401, 170, 208, 28));
+        row("playlistVolumeSlider", QRect(455, 252, 154, 24));
+        row("playlistProgressBar", QRect(401, 318, 208, 18));
+        row("playlistStopButton", QRect(509, 390, 100, 44));
+        row("breakMusicCloseButton", QRect(53, 463, 250, 28));
+        row("breakMusicStopAndCloseButton", QRect(311, 463, 306, 28));
+    }
+    void laidOutControlsAtTheirPlaces()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, place);
+        QVERIFY(find(name));
+        QCOMPARE(placeOf(name), place);
+
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        // Hidden panels and pages lay themselves out when shown.
+        for (QWidget *w = find(name); w != client(); w = w->parentWidget())
+            w->show();
+        const QSize size = window->size();
+        window->resize(size * 2);
+        QTRY_COMPARE(window->size(), size * 2);
+        const auto near = [](int a, int b) { return qAbs(a - b) <= 2; };
+        const QRect doubled(place.topLeft() * 2, place.size() * 2);
+        QTRY_VERIFY2(near(placeOf(name).left(), doubled.left()) &&
+                         near(placeOf(name).top(), doubled.top()) &&
+                         near(placeOf(name).right(), doubled.right()) &&
+                         near(placeOf(name).bottom(), doubled.bottom()),
+                     qPrintable(QStringLiteral("at %1,%2 %3x%4")
+                                    .arg(placeOf(name).x())
+                                    .arg(placeOf(name).y())
+                                    .arg(placeOf(name).width())
+                                    .arg(placeOf(name).height())));
     }
 
     void clientAreaHasTheDesignSize()
