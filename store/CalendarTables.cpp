@@ -67,6 +67,8 @@ CalendarTables::CalendarTables(Store &store) : m_store(store) {}
 
 QList<Holiday> CalendarTables::holidays() const
 {
+    if (m_store.isOpen() && !m_store.hasCalendarTables())
+        return {};
     QSqlQuery q(m_store.database());
     q.setForwardOnly(true);
     run(q, QStringLiteral("SELECT rowid, baslangic, bitis, ad FROM tatiller ORDER BY rowid"), {},
@@ -116,6 +118,8 @@ bool CalendarTables::removeHoliday(qint64 id)
 
 QList<SpecialDate> CalendarTables::specialDates() const
 {
+    if (m_store.isOpen() && !m_store.hasCalendarTables())
+        return {};
     QSqlQuery q(m_store.database());
     q.setForwardOnly(true);
     run(q, QStringLiteral("SELECT rowid, tarih, gunler FROM ozelgunler ORDER BY rowid"), {},

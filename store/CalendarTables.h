@@ -32,7 +32,9 @@ struct SpecialDate
 
 // Typed access to the school calendar's tables and to the rows of the day
 // table as a whole, on the store's connection. Dates are stored as
-// "YYYY-MM-DD"; a stored text that is no date reads as an invalid QDate.
+// "YYYY-MM-DD"; a stored text that is no date reads as an invalid QDate. A
+// file without the calendar's tables (see Store::hasCalendarTables) reads as
+// an empty calendar.
 // Nothing is checked here beyond what the tables need: the caller refuses
 // bad input before writing. Every write is one statement or one
 // transaction with bound values; a failure throws StoreError and leaves the

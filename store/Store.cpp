@@ -192,14 +192,23 @@ void Store::migrate()
             throw StoreError(q.lastError().text());
     }
     // The school calendar's tables, empty, in a file from before it. A file
-    // that has them is not written to, so a read-only one still opens.
+    // that may not be written opens without them, its calendar empty: its
+    // weekly bells still ring. A lock fails the open, which is tried again,
+    // so that a school's holidays are never skipped for a whole run.
     const QStringList tables = db.tables();
-    if (!tables.contains(Schema::HolidayTable) &&
-        !q.exec(QStringLiteral("CREATE TABLE tatiller (baslangic TEXT, bitis TEXT, ad TEXT)")))
-        throw StoreError(q.lastError().text());
-    if (!tables.contains(Schema::SpecialDateTable) &&
-        !q.exec(QStringLiteral("CREATE TABLE ozelgunler (tarih TEXT, gunler TEXT)")))
-        throw StoreError(q.lastError().text());
+    m_calendarTables = true;
+    const QList<QPair<QString, QString>> calendarTables{
+        {Schema::HolidayTable,
+         QStringLiteral("CREATE TABLE tatiller (baslangic TEXT, bitis TEXT, ad TEXT)")},
+        {Schema::SpecialDateTable,
+         QStringLiteral("CREATE TABLE ozelgunler (tarih TEXT, gunler TEXT)")}};
+    for (const auto &[table, create] : calendarTables) {
+        if (tables.contains(table) || q.exec(create))
+            continue;
+        if (isLock(q.lastError()))
+            throw StoreError(q.lastError().text());
+        m_calendarTables = false;
+    }
 }
 
 QSqlDatabase Store::database() const

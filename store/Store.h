@@ -124,6 +124,9 @@ public:
     // The open connection, for the typed tables of this folder
     // (CalendarTables); throws StoreError when the store is not open.
     QSqlDatabase database() const;
+    // Whether the file has the school calendar's tables: an older file that
+    // may not be written has none, and its calendar reads as empty.
+    bool hasCalendarTables() const { return m_open && m_calendarTables; }
 
 private:
     void openFile();
@@ -148,5 +151,6 @@ private:
     IMessages *m_messages = nullptr;
     std::unique_ptr<ITimer> m_retryTimer;
     bool m_settingsUnwritten = false;
+    bool m_calendarTables = false;
     bool m_writeFailureReported = false;
 };
