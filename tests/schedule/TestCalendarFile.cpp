@@ -50,27 +50,32 @@ private slots:
 
 void TestCalendarFile::allDayEventsBecomeHolidays()
 {
-    const QByteArray file = wrapped({
-        // One day: the end is exclusive.
-        vevent({"DTSTART;VALUE=DATE:20261029", "DTEND;VALUE=DATE:20261030",
-                "SUMMARY:29 Ekim Cumhuriyet Bayramı"}),
-        // Two weeks, over a month's end.
-        vevent(
-            {"DTSTART;VALUE=DATE:20270118", "DTEND;VALUE=DATE:20270201", "SUMMARY:Yarıyıl Tatili"}),
-        // A timed meeting is no holiday.
-        vevent({"DTSTART:20261215T090000Z", "DTEND:20261215T100000Z", "SUMMARY:Zümre toplantısı"}),
-        // No end: one day. The summary is folded and escaped, as exports write it.
-        vevent({"DTSTART;VALUE=DATE:20270330", "SUMMARY:Ramazan Bayramı\\, arife günü ",
-                " öğleden sonra; \"İdari izin\""}),
-        // A length instead of an end.
-        vevent({"DTSTART;VALUE=DATE:20270527", "DURATION:P4D", "SUMMARY:Kurban Bayramı"}),
-        // Every year: its days from today to two years on.
-        vevent({"DTSTART;VALUE=DATE:20200101", "DTEND;VALUE=DATE:20200102", "RRULE:FREQ=YEARLY",
-                "SUMMARY:Yılbaşı"}),
-        // Every week is no holiday.
-        vevent({"DTSTART;VALUE=DATE:20260907", "RRULE:FREQ=WEEKLY", "SUMMARY:Pazartesi nöbeti"}),
-        vevent({"DTSTART;VALUE=DATE:20270305"}),
-    });
+    // Some programs write a byte order mark first.
+    const QByteArray file =
+        "\xEF\xBB\xBF" +
+        wrapped({
+            // One day: the end is exclusive.
+            vevent({"DTSTART;VALUE=DATE:20261029", "DTEND;VALUE=DATE:20261030",
+                    "SUMMARY:29 Ekim Cumhuriyet Bayramı"}),
+            // Two weeks, over a month's end.
+            vevent({"DTSTART;VALUE=DATE:20270118", "DTEND;VALUE=DATE:20270201",
+                    "SUMMARY:Yarıyıl Tatili"}),
+            // A timed meeting is no holiday.
+            vevent(
+                {"DTSTART:20261215T090000Z", "DTEND:20261215T100000Z", "SUMMARY:Zümre toplantısı"}),
+            // No end: one day. The summary is folded and escaped, as exports write it.
+            vevent({"DTSTART;VALUE=DATE:20270330", "SUMMARY:Ramazan Bayramı\\, arife günü ",
+                    " öğleden sonra; \"İdari izin\""}),
+            // A length instead of an end.
+            vevent({"DTSTART;VALUE=DATE:20270527", "DURATION:P4D", "SUMMARY:Kurban Bayramı"}),
+            // Every year: its days from today to two years on.
+            vevent({"DTSTART;VALUE=DATE:20200101", "DTEND;VALUE=DATE:20200102", "RRULE:FREQ=YEARLY",
+                    "SUMMARY:Yılbaşı"}),
+            // Every week is no holiday.
+            vevent(
+                {"DTSTART;VALUE=DATE:20260907", "RRULE:FREQ=WEEKLY", "SUMMARY:Pazartesi nöbeti"}),
+            vevent({"DTSTART;VALUE=DATE:20270305"}),
+        });
 
     QCOMPARE(holidaysFromCalendarFile(file, Today),
              (QList<Holiday>{
