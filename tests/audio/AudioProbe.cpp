@@ -5,8 +5,10 @@
 //   audio_probe [--as-nobody] mixer       sets 95 % on the program's mixer, prints the
 //                                         channels read back and the volume
 //   audio_probe [--as-nobody] alsa-mixer  the same on ALSA's mixer directly
+//   audio_probe sound-output              prints "present" or "absent", as the sound check finds it
 #include "audio/AlsaMixer.h"
 #include "audio/AudioBackend.h"
+#include "audio/GstSoundProbe.h"
 #include "audio/MasterVolume.h"
 #include "core/Errors.h"
 
@@ -51,6 +53,10 @@ int main(int argc, char **argv)
         out << left << " " << right << " " << controller.volume() << "\n";
         return 0;
     }
-    out << "usage: audio_probe [--as-nobody] open FILE | mixer | alsa-mixer\n";
+    if (arguments.size() == 1 && arguments[0] == "sound-output") {
+        out << (GstSoundProbe().outputPresent() ? "present" : "absent") << "\n";
+        return 0;
+    }
+    out << "usage: audio_probe [--as-nobody] open FILE | mixer | alsa-mixer | sound-output\n";
     return 2;
 }
