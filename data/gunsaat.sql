@@ -91,4 +91,16 @@ CREATE TABLE baslik (
     baslik TEXT
 );
 INSERT INTO baslik (baslik) VALUES ('Okulumuzun Zil Sistemi');
+-- The school calendar: holidays from baslangic to bitis (both "YYYY-MM-DD",
+-- both days included), and dates on which the row of gunler named in
+-- ozelgunler.gunler rings instead of the weekday's.
+CREATE TABLE tatiller (
+    baslangic TEXT,
+    bitis TEXT,
+    ad TEXT
+);
+CREATE TABLE ozelgunler (
+    tarih TEXT,
+    gunler TEXT
+);
 COMMIT;

@@ -17,6 +17,11 @@ class Store;
 // timetable row as today's row. The clock tick can be switched off by the
 // broadcast stop; the day watch never stops.
 //
+// Which row rings on a date is the timetable chooser's word (the school
+// calendar): the weekday's, a special day's, or none on a holiday, when
+// today's row is empty and nothing rings. A special day whose row has gone
+// rings the weekday's row instead, and the log says so.
+//
 // Today's row that cannot be read (another program holds the file locked)
 // is read again on every tick until it can be. Meanwhile the last row read
 // stays while it is today's own; a row of another day is dropped, so that
@@ -35,6 +40,12 @@ public:
     // The bell dispatch, run once for every new minute text.
     void setDispatch(std::function<void()> dispatch) { m_dispatch = std::move(dispatch); }
 
+    // Names the row of the day table that rings on a date; an empty name
+    // for a day on which none rings. It may throw StoreError, as a read of
+    // the row may. Without one, the weekday's row rings every day.
+    using TimetableChooser = std::function<QString(const QDate &)>;
+    void setTimetableChooser(TimetableChooser chooser) { m_chooseTimetable = std::move(chooser); }
+
     // Switches the day watch on; it then runs for the whole run.
     void startDayWatch();
     // The clock tick on or off; the day watch is not affected.
@@ -42,8 +53,10 @@ public:
     bool isClockTickEnabled() const;
 
     QString currentMinuteText() const { return m_currentMinuteText; }
-    QString clockDayText() const { return m_clockDayText; }
-    QString watchDayText() const { return m_watchDayText; }
+    // The day whose row the clock tick and the day watch last selected,
+    // "-" before the first or after a failed read.
+    QString clockDayText() const { return dayText(m_clockDate); }
+    QString watchDayText() const { return dayText(m_watchDate); }
 
     // The wall clock, as the tick reads it.
     QDateTime now() const { return m_clock.now(); }
@@ -74,12 +87,15 @@ signals:
     void todayRowChanged();
 
 private:
-    bool readTodayRow(const QString &day);
-    void todayRowRead(const QString &day);
+    static QString dayText(const QDate &date);
+    // Reads the row that rings on date into today's row; throws as the store does.
+    void loadRowFor(const QDate &date);
+    bool readTodayRow(const QDate &date);
+    void todayRowRead(const QDate &date);
     // After a failed read: a row of another day is dropped; the failure is
     // recorded once, and again with each drop. Returns whether it dropped one.
-    bool todayRowUnread(const QString &day, const QString &why);
-    void record(const QString &day, const QString &outcome);
+    bool todayRowUnread(const QDate &date, const QString &why);
+    void record(const QString &slot, const QString &outcome);
 
     const IClock &m_clock;
     Store &m_store;
@@ -87,14 +103,17 @@ private:
     std::unique_ptr<ITimer> m_clockTimer;
     std::unique_ptr<ITimer> m_dayWatchTimer;
     std::function<void()> m_dispatch;
-    // Initial values are never a time or a day name, so the first ticks
-    // always count as changes.
+    TimetableChooser m_chooseTimetable;
+    // The initial minute is never a time and the dates are invalid, so the
+    // first ticks always count as changes.
     QString m_currentMinuteText = QStringLiteral("--:--");
-    QString m_clockDayText = QStringLiteral("-");
-    QString m_watchDayText = QStringLiteral("-");
-    // The day whose row today's row holds; empty when unknown (the whole
+    QDate m_clockDate;
+    QDate m_watchDate;
+    // The day whose row today's row holds; invalid when unknown (the whole
     // table as the store opened it, or nothing).
-    QString m_rowDay;
+    QDate m_rowDate;
+    // The date and row of the last special day found without its row.
+    QString m_missingRowRecorded;
     bool m_readFailureReported = false;
     bool m_readFailureRecorded = false;
     BellLog *m_log = nullptr;

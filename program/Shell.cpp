@@ -13,6 +13,7 @@
 #include "engine/NextBell.h"
 #include "music/BreakMusic.h"
 #include "music/BreakSchedule.h"
+#include "schedule/SchoolCalendar.h"
 #include "schedule/Timetable.h"
 #include "schedule/TitleEditor.h"
 #include "sounds/BellSounds.h"
@@ -29,6 +30,15 @@ Shell::Shell(const Platform &platform, QObject *parent)
 {
     m_clockTick =
         std::make_unique<ClockTick>(platform.clock, platform.timers, m_store, platform.messages);
+    // The calendar names the row that rings today: none on a holiday, a
+    // special day's own, or the weekday's. A change to it counts from the
+    // next minute on, as a saved timetable does.
+    m_schoolCalendar = std::make_unique<SchoolCalendar>(m_store);
+    m_clockTick->setTimetableChooser(
+        [this](const QDate &date) { return m_schoolCalendar->timetableFor(date); });
+    connect(m_schoolCalendar.get(), &SchoolCalendar::changed, m_clockTick.get(), [this] {
+        runReported(m_platform.messages, [this] { m_clockTick->selectTodayRow(); });
+    });
 
     // Bell engine and break music: the master volume, the break-music player
     // and schedule, the bells and their dispatch on the clock tick.

@@ -26,6 +26,7 @@ class Ceremonies;
 class MasterVolume;
 class StartHidden;
 class SystemMenu;
+class SchoolCalendar;
 class Timetable;
 class TitleEditor;
 
@@ -52,6 +53,7 @@ public:
     BellSounds &bellSounds() { return *m_bellSounds; }
     BellLog &bellLog() { return *m_bellLog; }
     Timetable &timetable() { return *m_timetable; }
+    SchoolCalendar &schoolCalendar() { return *m_schoolCalendar; }
     TitleEditor &titleEditor() { return *m_titleEditor; }
     BroadcastStop &broadcastStop() { return *m_broadcastStop; }
     Ceremonies &ceremonies() { return *m_ceremonies; }
@@ -101,6 +103,7 @@ private:
     std::unique_ptr<BellLog> m_bellLog;
     std::unique_ptr<ITimer> m_storeRetryTimer;
     std::unique_ptr<Timetable> m_timetable;
+    std::unique_ptr<SchoolCalendar> m_schoolCalendar;
     std::unique_ptr<TitleEditor> m_titleEditor;
     std::unique_ptr<BroadcastStop> m_broadcastStop;
     std::unique_ptr<BellPlayerOwner> m_bellPlayerOwner;

@@ -22,8 +22,24 @@ const QString NeverRings =
 constexpr Schema::BellKind Kinds[] = {Schema::BellKind::StudentEntry,
                                       Schema::BellKind::TeacherEntry, Schema::BellKind::LessonExit};
 
+// The rows of the seven weekdays: copying and clearing leave the special
+// days' rows as they are. The day names follow as bound values.
+QString weekdayRows()
+{
+    return QStringLiteral(" WHERE %1 IN (?, ?, ?, ?, ?, ?, ?)")
+        .arg(Schema::quoted(Schema::DayTable));
+}
+
+QVariantList weekdayNames()
+{
+    QVariantList names;
+    for (const QString &day : Schema::dayNames())
+        names << day;
+    return names;
+}
+
 // "UPDATE gunler SET <nine slot columns of one quarter> = ?" for lessons
-// 3q+1..3q+3, with an optional row condition on the day name.
+// 3q+1..3q+3, on one day's row or on the seven weekdays' rows.
 QString quarterStatement(int quarter, bool oneDay)
 {
     QStringList sets;
@@ -32,6 +48,8 @@ QString quarterStatement(int quarter, bool oneDay)
     QString sql = QStringLiteral("UPDATE %1 SET %2").arg(Schema::DayTable, sets.join(", "));
     if (oneDay)
         sql += QStringLiteral(" WHERE %1 = ?").arg(Schema::quoted(Schema::DayTable));
+    else
+        sql += weekdayRows();
     return sql;
 }
 
@@ -155,8 +173,9 @@ void Timetable::copyToAllDays()
     for (int slot = 0; slot < Schema::SlotCount; ++slot) {
         m_store.executeStatement(
             QStringLiteral("UPDATE %1 SET %2 = ?")
-                .arg(Schema::DayTable, Schema::quoted(Schema::slotColumns().at(slot))),
-            {m_shownDay.times[slot]});
+                    .arg(Schema::DayTable, Schema::quoted(Schema::slotColumns().at(slot))) +
+                weekdayRows(),
+            QVariantList{m_shownDay.times[slot]} + weekdayNames());
     }
     if (!m_weekendLessons) {
         // After the copy, so the weekend ends empty whichever day was the source.
@@ -178,7 +197,7 @@ void Timetable::clearAllDays()
         return;
     }
     for (int quarter = 0; quarter < 4; ++quarter)
-        m_store.executeStatement(quarterStatement(quarter, false), nineUnused());
+        m_store.executeStatement(quarterStatement(quarter, false), nineUnused() + weekdayNames());
     m_messages.notice(Cleared);
     reloadAfterStatements();
 }

@@ -13,7 +13,9 @@ class Store;
 // The timetable page's logic: the 36 bell times of one weekday at a time
 // (the shown day, a copy of that day's row apart from today's row, which the
 // dispatch compares with), the chosen day, saving, the weekend switch, and
-// copying the shown times to every day or clearing every day.
+// copying the shown times to every weekday or clearing every weekday. A
+// special day's row is shown and saved like a weekday's when chosen by its
+// name; copying and clearing leave it alone.
 //
 // A day text that names no day shows empty times that take no typing, and
 // saving and copying then store nothing: a nameless row is never created and

@@ -75,6 +75,11 @@ QString dayName(int dayOfWeek)
     return dayNames().at(dayOfWeek - 1);
 }
 
+bool isDayName(const QString &name)
+{
+    return dayNames().contains(name, Qt::CaseInsensitive);
+}
+
 QString quoted(const QString &column)
 {
     QString q = column;

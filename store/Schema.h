@@ -10,6 +10,10 @@ namespace Schema {
 inline const QString DayTable = QStringLiteral("gunler");
 inline const QString SettingsTable = QStringLiteral("calmasuresi");
 inline const QString TitleTable = QStringLiteral("baslik");
+// The school calendar: holidays (first and last day, name) and special
+// dates (a date and the row of the day table that rings on it).
+inline const QString HolidayTable = QStringLiteral("tatiller");
+inline const QString SpecialDateTable = QStringLiteral("ozelgunler");
 
 enum class BellKind
 {
@@ -36,6 +40,9 @@ const QStringList &titleColumns();
 const QStringList &dayNames();
 // The Turkish name of a weekday, 1 = Monday ... 7 = Sunday (Qt::DayOfWeek).
 QString dayName(int dayOfWeek);
+// Whether a text is one of the seven day keys, in any letter case: such a
+// name never belongs to a special day's row.
+bool isDayName(const QString &name);
 
 // Quotes a column name as an SQL identifier (names may start with a digit).
 QString quoted(const QString &column);

@@ -184,13 +184,37 @@ void Store::openFile()
 void Store::migrate()
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    const QSqlRecord record = db.record(Schema::SettingsTable);
-    if (record.isEmpty() || record.contains(QStringLiteral("anases")))
-        return;
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("ALTER TABLE calmasuresi ADD COLUMN anases TEXT")) ||
-        !q.exec(QStringLiteral("UPDATE calmasuresi SET anases = '95'")))
-        throw StoreError(q.lastError().text());
+    const QSqlRecord record = db.record(Schema::SettingsTable);
+    if (!record.isEmpty() && !record.contains(QStringLiteral("anases"))) {
+        if (!q.exec(QStringLiteral("ALTER TABLE calmasuresi ADD COLUMN anases TEXT")) ||
+            !q.exec(QStringLiteral("UPDATE calmasuresi SET anases = '95'")))
+            throw StoreError(q.lastError().text());
+    }
+    // The school calendar's tables, empty, in a file from before it. A file
+    // that may not be written opens without them, its calendar empty: its
+    // weekly bells still ring. A lock fails the open, which is tried again,
+    // so that a school's holidays are never skipped for a whole run.
+    const QStringList tables = db.tables();
+    m_calendarTables = true;
+    const QList<QPair<QString, QString>> calendarTables{
+        {Schema::HolidayTable,
+         QStringLiteral("CREATE TABLE tatiller (baslangic TEXT, bitis TEXT, ad TEXT)")},
+        {Schema::SpecialDateTable,
+         QStringLiteral("CREATE TABLE ozelgunler (tarih TEXT, gunler TEXT)")}};
+    for (const auto &[table, create] : calendarTables) {
+        if (tables.contains(table) || q.exec(create))
+            continue;
+        if (isLock(q.lastError()))
+            throw StoreError(q.lastError().text());
+        m_calendarTables = false;
+    }
+}
+
+QSqlDatabase Store::database() const
+{
+    ensureOpen();
+    return QSqlDatabase::database(m_connection, false);
 }
 
 void Store::ensureOpen() const
@@ -234,6 +258,12 @@ void Store::load(Dataset &dataset, const QString &where, const QVariantList &val
 void Store::selectDayRow(Dataset &dataset, const QString &dayName)
 {
     load(dataset, QStringLiteral(" WHERE gunler = ?"), {dayName});
+}
+
+void Store::clearDayRow(Dataset &dataset)
+{
+    ensureOpen();
+    dataset.reset({});
 }
 
 void Store::refreshDayRow(Dataset &dataset, const QString &dayName)

@@ -12,6 +12,7 @@
 class IMessages;
 class ITimer;
 class ITimerFactory;
+class QSqlDatabase;
 class QSqlError;
 
 // The settings store: one connection to gunsaat.mdb in the program's folder
@@ -41,7 +42,8 @@ public:
 
     // Closes any open connection, opens the file (never creating it) and the
     // five datasets in order. A file from before the main-page volume had its
-    // own column gets the column "anases" with the value 95.
+    // own column gets the column "anases" with the value 95; one from before
+    // the school calendar gets its two tables, empty.
     void openStore();
     bool isOpen() const;
     void close();
@@ -71,6 +73,9 @@ public:
     // The same, but a read that fails leaves the dataset as it was: the bells
     // keep ringing from the last row read while the file is unreadable.
     void refreshDayRow(Dataset &dataset, const QString &dayName);
+
+    // Empties a day dataset without reading: a day on which no row rings.
+    void clearDayRow(Dataset &dataset);
 
     // Writes the dataset's current row with its pending changes back to the
     // table, the whole row in one transaction. allowInsert: an empty dataset
@@ -116,6 +121,13 @@ public:
     // built by the caller from schema names; every value is bound.
     void executeStatement(const QString &sql, const QVariantList &values = {});
 
+    // The open connection, for the typed tables of this folder
+    // (CalendarTables); throws StoreError when the store is not open.
+    QSqlDatabase database() const;
+    // Whether the file has the school calendar's tables: an older file that
+    // may not be written has none, and its calendar reads as empty.
+    bool hasCalendarTables() const { return m_open && m_calendarTables; }
+
 private:
     void openFile();
     // Writes the dataset's row; an invalid error when it succeeded.
@@ -139,5 +151,6 @@ private:
     IMessages *m_messages = nullptr;
     std::unique_ptr<ITimer> m_retryTimer;
     bool m_settingsUnwritten = false;
+    bool m_calendarTables = false;
     bool m_writeFailureReported = false;
 };

@@ -4,10 +4,13 @@
 #include "FakeClock.h"
 #include "FakeMessages.h"
 #include "TempFolder.h"
+#include "core/BellLog.h"
 #include "core/Errors.h"
 #include "engine/ClockTick.h"
+#include "store/Schema.h"
 #include "store/Store.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -40,6 +43,7 @@ private slots:
     void newDayThatCannotBeReadRingsNothingUntilItIs();
     void todaysRowThatCannotBeReadAgainIsKeptAndRetried();
     void ticksAreReportedOnlyWhileTheClockTickIsOn();
+    void calendarNamesEachDaysRow();
 
 private:
     void start(const QDateTime &when);
@@ -257,6 +261,46 @@ void TestClockTick::ticksAreReportedOnlyWhileTheClockTickIsOn()
     rows.clear();
     m_tick->selectTodayRow();
     QCOMPARE(rows.size(), 1);
+}
+
+void TestClockTick::calendarNamesEachDaysRow()
+{
+    // Monday ordinary, Tuesday a holiday, Wednesday an exam day, Thursday a
+    // special day whose row has gone, Friday ordinary, and the next Monday,
+    // exactly a week on, a holiday again.
+    QVERIFY(m_folder->sql("INSERT INTO gunler (gunler, toplanma) VALUES ('Sınav Günü', '09:05');"));
+    const QMap<QDate, QString> calendar{{at(2, "00:00:00.000").date(), ""},
+                                        {at(3, "00:00:00.000").date(), "Sınav Günü"},
+                                        {at(4, "00:00:00.000").date(), "Silinen Gün"},
+                                        {at(8, "00:00:00.000").date(), ""}};
+    start(at(1, "23:59:58.000"));
+    BellLog log(*m_clock, m_folder->path());
+    m_tick->setLog(&log);
+    m_tick->setTimetableChooser(
+        [&](const QDate &date) { return calendar.value(date, Schema::dayName(date.dayOfWeek())); });
+    // Each midnight, then the row chosen afresh, as after a change to the
+    // calendar.
+    for (int day = 2; day <= 5; ++day) {
+        m_clock->setNow(at(day - 1, "23:59:58.000"));
+        m_clock->advance(2000);
+        m_tick->selectTodayRow();
+    }
+    m_clock->setNow(at(8, "10:00:00.000"));
+    m_clock->advance(1000);
+
+    QCOMPARE(m_dispatched, (QStringList{"23:59 Pazartesi", "00:00 ", "23:59 ", "00:00 Sınav Günü",
+                                        "23:59 Sınav Günü", "00:00 Perşembe", "23:59 Perşembe",
+                                        "00:00 Cuma", "10:00 "}));
+    QCOMPARE(m_messages->reports, QStringList());
+    QFile file(m_folder->file("velorin.log"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    // Said once, though Thursday's row was chosen three times.
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().endsWith("\ttimetable read\tSilinen Gün\t" + m_store->path() +
+                                    "\tÖzel günün saatleri bulunamadı; Perşembe gününün "
+                                    "saatleri çalıyor."),
+             qPrintable(lines.first()));
 }
 
 QTEST_GUILESS_MAIN(TestClockTick)

@@ -5,9 +5,14 @@
 // comes again (the clock set back, the autumn hour that repeats) rings again,
 // since the dispatch runs for every change of the minute text; a minute that
 // never comes (slept through, the spring hour that is skipped) never rings.
+//
+// The year runs again with a school calendar: no bell and no break music on
+// a holiday (29 Ekim, a two-week semester break, a day made a holiday in its
+// morning), an exam day's own times on its dates, every other day as before.
 
 #include "EngineFixture.h"
 
+#include "schedule/SchoolCalendar.h"
 #include "store/Schema.h"
 
 #include <QLoggingCategory>
@@ -35,6 +40,23 @@ const QTime SetBackSlot(9, 20);
 const QDate SleepDay(2025, 2, 12);
 const QTime SleepFrom(9, 0, 30);
 const QTime WakeAt(12, 0, 30);
+
+// The school calendar: holidays stored before the start, one made at 07:00
+// on its own day, and an exam day's times on a Wednesday and a Saturday.
+const QDate RepublicDay(2024, 10, 29); // a Tuesday
+const QDate BreakFirst(2025, 1, 20);
+const QDate BreakLast(2025, 1, 31);
+const QDate SnowDay(2024, 12, 5);
+const QTime SnowDayDeclared(7, 0);
+const QList<QDate> ExamDays{QDate(2024, 11, 20), QDate(2025, 3, 8)};
+const QString ExamTimes = QStringLiteral("toplanma = '09:00', \"1dogretm\" = '09:05', "
+                                         "\"1dcikis\" = '09:45', \"2dogrenci\" = '10:00', "
+                                         "\"2dogretmen\" = '10:05', \"2dcikis\" = '10:45'");
+
+bool isHoliday(const QDate &date)
+{
+    return date == RepublicDay || date == SnowDay || (date >= BreakFirst && date <= BreakLast);
+}
 
 struct SlotFile
 {
@@ -75,11 +97,20 @@ class TestSchoolYear : public QObject
 private slots:
     // A year of the bell log's lines would bury the counts.
     void initTestCase() { QLoggingCategory::setFilterRules("velorin.bells.info=false"); }
+    void shippedTimetableRingsAllYear_data();
     void shippedTimetableRingsAllYear();
 };
 
+void TestSchoolYear::shippedTimetableRingsAllYear_data()
+{
+    QTest::addColumn<bool>("withCalendar");
+    QTest::newRow("weekly timetable") << false;
+    QTest::newRow("holidays and exam days") << true;
+}
+
 void TestSchoolYear::shippedTimetableRingsAllYear()
 {
+    QFETCH(bool, withCalendar);
     const QTimeZone zone("Europe/Berlin");
     QVERIFY2(zone.isValid(), "the time zone data (tzdata) is needed");
     const auto at = [&](const QDate &date, const QTime &time) {
@@ -94,14 +125,28 @@ void TestSchoolYear::shippedTimetableRingsAllYear()
     QVERIFY(f.databaseReady);
     QVERIFY(f.folder.sql(QStringLiteral("UPDATE gunler SET toplanma = '%1' WHERE gunler = 'Pazar';")
                              .arg(SundayBell.toString("HH:mm"))));
+    if (withCalendar) {
+        // Stored as the page stores them; the break music on after every lesson.
+        QVERIFY(f.folder.sql(
+            "INSERT INTO tatiller (baslangic, bitis, ad) VALUES "
+            "('2024-10-29', '2024-10-29', '29 Ekim Cumhuriyet Bayramı'), "
+            "('2025-01-20', '2025-01-31', 'Yarıyıl Tatili');"
+            "INSERT INTO gunler (gunler) VALUES ('Sınav Günü');"
+            "UPDATE gunler SET " +
+            ExamTimes +
+            " WHERE gunler = 'Sınav Günü';"
+            "INSERT INTO ozelgunler (tarih, gunler) VALUES ('2024-11-20', 'Sınav Günü'), "
+            "('2025-03-08', 'Sınav Günü');"
+            "UPDATE calmasuresi SET muzikcalsin = 'True', ten1 = 'True', ten2 = 'True', "
+            "ten3 = 'True', ten4 = 'True', ten5 = 'True', ten6 = 'True', ten7 = 'True';"));
+    }
     f.start();
 
-    // Each day's slots, from the rows as stored.
+    // Each row's slots, as stored.
     Store &store = f.store();
     const QRegularExpression minute(QStringLiteral("^\\d\\d:\\d\\d$"));
-    QHash<int, QList<Slot>> slotsOfDay; // by day of the week
-    for (int day = 1; day <= 7; ++day) {
-        store.selectDayRow(store.editedDayRow(), Schema::dayName(day));
+    const auto slotsOfRow = [&](const QString &row) {
+        store.selectDayRow(store.editedDayRow(), row);
         QList<Slot> list;
         for (const SlotFile &s : slotFiles()) {
             const QString text = store.editedDayRow().value(s.column);
@@ -111,21 +156,36 @@ void TestSchoolYear::shippedTimetableRingsAllYear()
         }
         std::sort(list.begin(), list.end(),
                   [](const Slot &a, const Slot &b) { return a.time < b.time; });
+        return list;
+    };
+    QHash<int, QList<Slot>> slotsOfDay; // by day of the week
+    for (int day = 1; day <= 7; ++day) {
+        const QList<Slot> list = slotsOfRow(Schema::dayName(day));
         for (int i = 1; i < list.size(); ++i)
             QVERIFY2(list[i - 1].time.secsTo(list[i].time) >= 120, "bells at least 2 min apart");
         slotsOfDay.insert(day, list);
     }
     QCOMPARE(slotsOfDay.value(Qt::Saturday).size(), 0);
     QCOMPARE(slotsOfDay.value(Qt::Sunday).size(), 1);
+    const QList<Slot> examSlots = withCalendar ? slotsOfRow("Sınav Günü") : QList<Slot>();
+    QCOMPARE(examSlots.size(), withCalendar ? 6 : 0);
+    // What rings on a date: the calendar's answer, written out.
+    const auto slotsOn = [&](const QDate &date) {
+        if (withCalendar && isHoliday(date))
+            return QList<Slot>();
+        if (withCalendar && ExamDays.contains(date))
+            return examSlots;
+        return slotsOfDay.value(date.dayOfWeek());
+    };
 
     // What the year should sound like.
     QMap<QString, int> expected;
     int schoolDays = 0, slotsRungTwice = 0, slotsNeverRung = 0;
     QDate date = FirstDay;
     for (; schoolDays < SchoolDays; date = date.addDays(1)) {
-        const QList<Slot> today = slotsOfDay.value(date.dayOfWeek());
+        const QList<Slot> today = slotsOn(date);
         if (date.dayOfWeek() <= Qt::Friday) {
-            QVERIFY(!today.isEmpty());
+            QCOMPARE(today.isEmpty(), withCalendar && isHoliday(date));
             ++schoolDays;
         }
         for (const Slot &s : today) {
@@ -162,7 +222,18 @@ void TestSchoolYear::shippedTimetableRingsAllYear()
             jumpTo(at(date, QTime(1, 59)));
             f.clock.advanceTo(at(date, QTime(3, 1)));
         }
-        for (const Slot &s : switchDay ? QList<Slot>() : slotsOfDay.value(date.dayOfWeek())) {
+        if (withCalendar && date == SnowDay) {
+            // Declared in the morning: the day's row, chosen at midnight,
+            // is chosen again.
+            jumpTo(at(date, SnowDayDeclared));
+            f.shell->schoolCalendar().addHoliday({-1, date, date, "Kar tatili"});
+            // The weekday's bells, had they rung, are looked for below.
+            for (const Slot &s : slotsOfDay.value(date.dayOfWeek())) {
+                jumpTo(at(date, s.time).addSecs(-10));
+                f.clock.advanceTo(at(date, s.time).addSecs(90));
+            }
+        }
+        for (const Slot &s : switchDay ? QList<Slot>() : slotsOn(date)) {
             const QDateTime t = at(date, s.time);
             if (date == SleepDay && s.time > SleepFrom) {
                 if (f.clock.now() < at(date, SleepFrom)) {
@@ -215,6 +286,19 @@ void TestSchoolYear::shippedTimetableRingsAllYear()
     QCOMPARE(rung, expected);
     QCOMPARE(bellEnds, total);
     QCOMPARE(f.messages.errors, QStringList());
+
+    if (withCalendar) {
+        // The break music follows the bells that rang, and only those.
+        int tracks = 0;
+        for (const auto &e : f.musicPlayer.log) {
+            if (e.what != QLatin1String("open"))
+                continue;
+            const QDate day = e.when.toTimeZone(zone).date();
+            QVERIFY2(!isHoliday(day), qPrintable("break music on " + day.toString(Qt::ISODate)));
+            ++tracks;
+        }
+        QVERIFY(tracks > 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSchoolYear)

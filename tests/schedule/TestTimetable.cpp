@@ -5,6 +5,7 @@
 #include "EngineFixture.h"
 
 #include "core/Guard.h"
+#include "schedule/SchoolCalendar.h"
 #include "schedule/Timetable.h"
 #include "schedule/TitleEditor.h"
 
@@ -57,6 +58,8 @@ private slots:
     void copyToAllDays();
     void copyTakesUnsavedFieldsAndShowsToday();
     void clearAllDays();
+    void copyAndClearLeaveSpecialDaysAlone_data();
+    void copyAndClearLeaveSpecialDaysAlone();
     void answerNoChangesNothing_data();
     void answerNoChangesNothing();
     void failedStatementStopsTheCopy();
@@ -391,6 +394,42 @@ void TestTimetable::clearAllDays()
     // 09:10 was lesson 1's exit: no bell any more.
     f->clock.advanceTo(at(Monday, QTime(9, 11)));
     QVERIFY(f->bellPlayer.log.isEmpty());
+}
+
+void TestTimetable::copyAndClearLeaveSpecialDaysAlone_data()
+{
+    QTest::addColumn<bool>("copy");
+    QTest::newRow("copy") << true;
+    QTest::newRow("clear") << false;
+}
+
+void TestTimetable::copyAndClearLeaveSpecialDaysAlone()
+{
+    // Today (a Wednesday) is an exam day with a bell of its own at 09:05.
+    QFETCH(bool, copy);
+    start(at(Wednesday, QTime(8, 0)));
+    SchoolCalendar &calendar = f->shell->schoolCalendar();
+    calendar.addSpecialTimetable("Sınav Günü");
+    QStringList exam = Unused;
+    exam[0] = "09:05";
+    QVERIFY(f->folder.sql("UPDATE gunler SET toplanma = '09:05' WHERE gunler = 'Sınav Günü';"));
+    calendar.addSpecialDate({-1, Wednesday, "Sınav Günü"});
+    QCOMPARE(f->store().todayRow().value("toplanma"), QString("09:05"));
+
+    chooseDay("Pazartesi");
+    f->messages.answers << true;
+    user([this, copy] { copy ? timetable().copyToAllDays() : timetable().clearAllDays(); });
+
+    QCOMPARE(f->messages.errors, QStringList());
+    QCOMPARE(storedDay("Sınav Günü"), exam);
+    QCOMPARE(storedDay("Cuma"), copy ? Weekday : Unused);
+    QCOMPARE(dayRowCount(), 8);
+    // Today still rings the exam day's times, not the copied ones.
+    QCOMPARE(f->store().todayRow().value("toplanma"), QString("09:05"));
+    f->clock.advanceTo(at(Wednesday, QTime(9, 4)));
+    QCOMPARE(f->bellPlayer.log.size(), 0);
+    f->clock.advanceTo(at(Wednesday, QTime(9, 6)));
+    QVERIFY(!f->bellPlayer.log.isEmpty());
 }
 
 void TestTimetable::answerNoChangesNothing_data()

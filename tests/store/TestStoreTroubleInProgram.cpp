@@ -8,6 +8,7 @@
 
 #include "ceremony/BroadcastStop.h"
 #include "engine/ClockTick.h"
+#include "schedule/SchoolCalendar.h"
 #include "sounds/BellSounds.h"
 
 #include <QTest>
@@ -65,6 +66,8 @@ private slots:
     void changeDuringALockNeverHoldsUpTheNextBell_data();
     void changeDuringALockNeverHoldsUpTheNextBell();
     void lockAcrossMidnightRingsNothingFromYesterday();
+    void olderFileRingsItsWeekWhetherItGetsACalendarOrNot_data();
+    void olderFileRingsItsWeekWhetherItGetsACalendarOrNot();
 
 private:
     QString file() const { return f->folder.file("gunsaat.mdb"); }
@@ -272,6 +275,52 @@ void TestStoreTroubleInProgram::lockAcrossMidnightRingsNothingFromYesterday()
     log = logLines(f->folder.file("velorin.log"));
     QCOMPARE(log.at(1).section('\t', 1), QString("timetable read\tÇarşamba\t%1\tok").arg(file()));
     QCOMPARE(f->messages.reports.size(), 1);
+}
+
+void TestStoreTroubleInProgram::olderFileRingsItsWeekWhetherItGetsACalendarOrNot_data()
+{
+    QTest::addColumn<Trouble>("trouble");
+    QTest::addColumn<bool>("calendar");
+    // A file from before the school calendar that may not be written opens
+    // without one. A lock at start is waited out: the store is opened again
+    // a minute later and the file gets its calendar then.
+    QTest::newRow("file may not be written") << ReadOnlyFile << false;
+    QTest::newRow("folder may not be written") << ReadOnlyFolder << false;
+    QTest::newRow("writer holds a lock at start") << WriterAtStart << true;
+}
+
+void TestStoreTroubleInProgram::olderFileRingsItsWeekWhetherItGetsACalendarOrNot()
+{
+    QFETCH(Trouble, trouble);
+    QFETCH(bool, calendar);
+    f = std::make_unique<EngineFixture>(at(Tuesday, "21:00:30.300"));
+    QVERIFY(f->databaseReady);
+    QVERIFY(f->folder.sql("DROP TABLE tatiller; DROP TABLE ozelgunler;"
+                          "UPDATE gunler SET \"12dogrenci\" = '21:02' WHERE gunler = 'Salı';"));
+    std::unique_ptr<ReadOnlyPath> readOnly;
+    std::unique_ptr<HeldLock> lock;
+    if (trouble == WriterAtStart) {
+        lock = std::make_unique<HeldLock>(file(), HeldLock::Reserved, 60000);
+        QVERIFY2(lock->error().isEmpty(), qPrintable(lock->error()));
+    } else {
+        readOnly =
+            std::make_unique<ReadOnlyPath>(trouble == ReadOnlyFile ? file() : f->folder.path());
+        if (!readOnly->isReadOnly())
+            QSKIP("neither chmod nor chattr makes the file read-only here");
+    }
+    f->start();
+    f->clock.advanceTo(at(Tuesday, "21:01:00.000"));
+    lock.reset();
+
+    const QDateTime t0 = f->clock.now();
+    f->clock.advanceTo(at(Tuesday, "21:02:01.000"));
+    QCOMPARE(opens(t0), QStringList{"59800 zil-ogrenci.mp3"}); // armed just before 21:02
+    QCOMPARE(f->store().hasCalendarTables(), calendar);
+    QCOMPARE(f->shell->schoolCalendar().holidays(), QList<Holiday>());
+    QCOMPARE(f->shell->schoolCalendar().dayOn(Tuesday).kind, DayKind::Ordinary);
+    for (const QString &report : f->messages.reports)
+        QVERIFY2(!report.contains("tatiller") && !report.contains("ozelgunler"),
+                 qPrintable(report));
 }
 
 QTEST_MAIN(TestStoreTroubleInProgram)
