@@ -123,10 +123,12 @@ DayAhead::DayAhead(Store &store, const ClockTick &clockTick, QObject *parent)
     : QObject(parent), m_store(store), m_clockTick(clockTick)
 {
     // The day watch reads the day every second even while the clock tick is
-    // off, so the line moves on during a broadcast stop too.
+    // off, so the line moves on during a broadcast stop too. The line can
+    // change only with the minute: the seconds in between cost a comparison.
     connect(&clockTick, &ClockTick::clockTicked, this,
-            [this](const QDateTime &now) { refreshAt(now.time()); });
-    connect(&clockTick, &ClockTick::dayNameRead, this, &DayAhead::refresh);
+            [this](const QDateTime &now) { tick(now.time()); });
+    connect(&clockTick, &ClockTick::dayNameRead, this,
+            [this] { tick(m_clockTick.now().time()); });
     connect(&clockTick, &ClockTick::todayRowChanged, this, &DayAhead::refresh);
     refresh();
 }
@@ -137,15 +139,34 @@ void DayAhead::setDayNote(const QString &note)
     refresh();
 }
 
+void DayAhead::setDayTitle(const QString &title)
+{
+    m_dayTitle = title;
+    refresh();
+}
+
 void DayAhead::refresh()
 {
     refreshAt(m_clockTick.now().time());
 }
 
+void DayAhead::tick(const QTime &now)
+{
+    const int minute = now.hour() * 60 + now.minute();
+    if (minute == m_minute)
+        return;
+    refreshAt(now);
+}
+
 void DayAhead::refreshAt(const QTime &now)
 {
-    const QString text =
-        m_dayNote.isEmpty() ? nextBellText(nextBell(todayOf(m_store), now)) : m_dayNote;
+    m_minute = now.hour() * 60 + now.minute();
+    QString text = m_dayNote;
+    if (text.isEmpty()) {
+        text = nextBellText(nextBell(todayOf(m_store), now));
+        if (!m_dayTitle.isEmpty())
+            text = m_dayTitle + QStringLiteral(" · ") + text;
+    }
     if (text == m_text)
         return;
     m_text = text;

@@ -56,6 +56,9 @@ public:
     QString text() const { return m_text; }
     // A non-empty note replaces the next bell's line; an empty one brings it back.
     void setDayNote(const QString &note);
+    // A special day's name, said before the next bell: "Sınav Günü · Sıradaki
+    // zil: 10:40 Çıkış Zili". Empty on other days.
+    void setDayTitle(const QString &title);
     // Works the line out again from today's row and the clock.
     void refresh();
 
@@ -63,10 +66,13 @@ signals:
     void changed(const QString &text);
 
 private:
+    void tick(const QTime &now);
     void refreshAt(const QTime &now);
 
     Store &m_store;
     const ClockTick &m_clockTick;
     QString m_dayNote;
+    QString m_dayTitle;
+    int m_minute = -1; // of the day, that the line was worked out for
     QString m_text;
 };

@@ -114,6 +114,17 @@ Shell::Shell(const Platform &platform, QObject *parent)
     connect(m_bellPlayerOwner.get(), &BellPlayerOwner::bellsPlayerStarted, m_bellEngine.get(),
             &BellEngine::playerStarted);
     m_dayAhead = std::make_unique<DayAhead>(m_store, *m_clockTick);
+    // What kind of day it is, each time today's row is chosen: at start, on a
+    // new day, after the calendar or the timetable changed.
+    connect(m_clockTick.get(), &ClockTick::todayRowChanged, m_dayAhead.get(), [this] {
+        runReported(m_platform.messages, [this] {
+            const CalendarDay day = m_schoolCalendar->dayOn(m_platform.clock.now().date());
+            m_dayAhead->setDayNote(day.kind == DayKind::Holiday
+                                       ? QStringLiteral("Bugün tatil: ") + day.name
+                                       : QString());
+            m_dayAhead->setDayTitle(day.kind == DayKind::Special ? day.name : QString());
+        });
+    });
     addDayChecks();
     addStartupSteps();
 }

@@ -194,9 +194,9 @@ CalendarPage::CalendarPage(SchoolCalendar &calendar, IMessages &messages, IFileD
     // Placed now rather than when first shown, as the other pages are.
     row->activate();
 
-    const QDate today = m_today();
+    const QDate now = m_today();
     for (QDateEdit *edit : {m_holidayStart, m_holidayEnd, m_specialDate})
-        edit->setDate(today);
+        edit->setDate(now);
 
     connect(m_holidays, &QTableWidget::itemSelectionChanged, this, &CalendarPage::holidayChosen);
     connect(add, &QPushButton::clicked, this, [this] { user([this] { addHoliday(); }); });
