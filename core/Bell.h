@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <array>
 
 // The bells the program rings. The assembly bell is the first student-entry
@@ -19,4 +21,20 @@ inline constexpr std::array<Bell, 3> RingingBells{Bell::Student, Bell::Teacher, 
 constexpr Bell ownSettingsOf(Bell bell)
 {
     return bell == Bell::Assembly ? Bell::Student : bell;
+}
+
+// The announcement that follows a bell, relative to the program's folder;
+// empty for a bell that has none.
+inline QString announcementOf(Bell bell)
+{
+    switch (bell) {
+    case Bell::Student:
+        return QStringLiteral("muzikler/anons1.mp3");
+    case Bell::Teacher:
+        return QStringLiteral("muzikler/anons2.mp3");
+    case Bell::Exit:
+    case Bell::Assembly:
+        break;
+    }
+    return {};
 }

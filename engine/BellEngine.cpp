@@ -23,21 +23,6 @@ namespace {
 
 using Bell = BellEngine::Bell;
 
-// The announcement that follows a bell, relative to the program's folder.
-QString announcementOf(Bell bell)
-{
-    switch (bell) {
-    case Bell::Student:
-        return QStringLiteral("muzikler/anons1.mp3");
-    case Bell::Teacher:
-        return QStringLiteral("muzikler/anons2.mp3");
-    case Bell::Exit:
-    case Bell::Assembly:
-        break;
-    }
-    return {};
-}
-
 // The outcome logged for a bell whose minute rings a later one of its slots.
 const QString ReplacedAtOnce = QStringLiteral("replaced by a later bell of this minute");
 

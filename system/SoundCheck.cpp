@@ -1,6 +1,7 @@
 #include "system/SoundCheck.h"
 
 #include "audio/ISoundProbe.h"
+#include "core/Bell.h"
 #include "core/BellLog.h"
 #include "core/IClock.h"
 #include "engine/NextBell.h"
@@ -21,21 +22,6 @@
 #include <thread>
 
 namespace {
-
-// The announcement that follows a bell, relative to the program's folder.
-QString announcementOf(Bell bell)
-{
-    switch (bell) {
-    case Bell::Student:
-        return QStringLiteral("muzikler/anons1.mp3");
-    case Bell::Teacher:
-        return QStringLiteral("muzikler/anons2.mp3");
-    case Bell::Exit:
-    case Bell::Assembly:
-        break;
-    }
-    return {};
-}
 
 // Whether break music follows one of the day's exit bells.
 bool breakMusicToday(const TimetableDay &day, const Settings &settings)
