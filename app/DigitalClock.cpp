@@ -7,10 +7,27 @@ DigitalClock::DigitalClock(const IClock &clock, ITimerFactory &timers, QWidget *
 {
     connect(m_timer.get(), &ITimer::timeout, this, &DigitalClock::refresh);
     refresh();
-    m_timer->start();
 }
 
 DigitalClock::~DigitalClock() = default;
+
+bool DigitalClock::isTicking() const
+{
+    return m_timer->isActive();
+}
+
+void DigitalClock::showEvent(QShowEvent *event)
+{
+    QLabel::showEvent(event);
+    refresh();
+    m_timer->start();
+}
+
+void DigitalClock::hideEvent(QHideEvent *event)
+{
+    QLabel::hideEvent(event);
+    m_timer->stop();
+}
 
 void DigitalClock::refresh()
 {

@@ -1,6 +1,7 @@
 #include "FakeTrayIcon.h"
 #include "ProgramFixture.h"
 
+#include "app/DigitalClock.h"
 #include "app/EditMenu.h"
 #include "app/MainWindow.h"
 #include "app/WindowMenus.h"
@@ -541,6 +542,24 @@ private slots:
         QCOMPARE(clock->text(), QStringLiteral("00:00:00"));
     }
 
+    // Hidden in the tray, the clock wakes nobody; shown again, it tells the
+    // time at once and turns with the seconds.
+    void clockTicksOnlyWhileSeen()
+    {
+        auto *clock = window->findChild<DigitalClock *>(QStringLiteral("digitalClock"));
+        QVERIFY(clock);
+        QVERIFY(clock->isTicking());
+        window->hide();
+        QVERIFY(!clock->isTicking());
+        f->clock.advance(5000);
+        QCOMPARE(clock->text(), QStringLiteral("09:05:07"));
+        window->show();
+        QVERIFY(clock->isTicking());
+        QCOMPARE(clock->text(), QStringLiteral("09:05:12"));
+        f->clock.advance(1000);
+        QCOMPARE(clock->text(), QStringLiteral("09:05:13"));
+    }
+
     // The left column's day: today's name from the start-up load, and the
     // new day's as soon as the clock has read it.
     void dayLabelShowsToday()
@@ -590,10 +609,11 @@ private slots:
         QVERIFY(window->close() == false);
         QVERIFY(window->isHidden());
         QCOMPARE(lastClosed.count(), 0);
-        // Nothing stopped: the clock tick and the window's clock run on.
+        // The bells' clock tick runs on; the window's clock, which nobody
+        // sees now, rests until the window is shown.
         QVERIFY(f->shell->clockTick().isClockTickEnabled());
         f->clock.advance(2700);
-        QCOMPARE(find<QLabel>("digitalClock")->text(), QStringLiteral("09:05:09"));
+        QVERIFY(!window->findChild<DigitalClock *>(QStringLiteral("digitalClock"))->isTicking());
         QVERIFY(f->messages.notices.isEmpty());
     }
 
