@@ -1,6 +1,7 @@
 #include "schedule/CalendarPage.h"
 
 #include "core/Errors.h"
+#include "core/Guard.h"
 #include "core/IFileDialogs.h"
 #include "core/IMessages.h"
 #include "schedule/CalendarFile.h"
@@ -198,7 +199,8 @@ CalendarPage::CalendarPage(SchoolCalendar &calendar, IMessages &messages, IFileD
     for (QDateEdit *edit : {m_holidayStart, m_holidayEnd, m_specialDate})
         edit->setDate(now);
 
-    connect(m_holidays, &QTableWidget::itemSelectionChanged, this, &CalendarPage::holidayChosen);
+    connect(m_holidays, &QTableWidget::itemSelectionChanged, this,
+            [this] { user([this] { holidayChosen(); }); });
     connect(add, &QPushButton::clicked, this, [this] { user([this] { addHoliday(); }); });
     connect(change, &QPushButton::clicked, this, [this] { user([this] { changeHoliday(); }); });
     connect(remove, &QPushButton::clicked, this, [this] { user([this] { removeHoliday(); }); });
@@ -224,11 +226,7 @@ CalendarPage::CalendarPage(SchoolCalendar &calendar, IMessages &messages, IFileD
 
 void CalendarPage::user(const std::function<void()> &operation)
 {
-    try {
-        operation();
-    } catch (const VelorinError &e) {
-        m_messages.error(e.text());
-    }
+    runGuarded(m_messages, operation);
 }
 
 void CalendarPage::showCalendar()
