@@ -127,8 +127,7 @@ DayAhead::DayAhead(Store &store, const ClockTick &clockTick, QObject *parent)
     // change only with the minute: the seconds in between cost a comparison.
     connect(&clockTick, &ClockTick::clockTicked, this,
             [this](const QDateTime &now) { tick(now.time()); });
-    connect(&clockTick, &ClockTick::dayNameRead, this,
-            [this] { tick(m_clockTick.now().time()); });
+    connect(&clockTick, &ClockTick::dayNameRead, this, [this] { tick(m_clockTick.now().time()); });
     connect(&clockTick, &ClockTick::todayRowChanged, this, &DayAhead::refresh);
     refresh();
 }

@@ -5,6 +5,7 @@
 #include "FakeClock.h"
 #include "FakeMessages.h"
 #include "TempFolder.h"
+#include "TestDays.h"
 
 #include "engine/ClockTick.h"
 #include "engine/NextBell.h"
@@ -17,20 +18,6 @@
 #include <memory>
 
 namespace {
-
-// A day of "xx:xx" but for the slots given as "column=time".
-TimetableDay dayOf(const QStringList &slotTimes)
-{
-    TimetableDay day;
-    day.times.fill(QStringLiteral("xx:xx"));
-    for (const QString &slot : slotTimes) {
-        const qsizetype at = slot.indexOf('=');
-        const qsizetype index = Schema::slotColumns().indexOf(slot.left(at));
-        Q_ASSERT(index >= 0);
-        day.times[index] = slot.mid(at + 1);
-    }
-    return day;
-}
 
 // Every slot of every day "xx:xx", then the given updates.
 QString unusedWeekThen(const QString &updates)

@@ -3,6 +3,7 @@
 // when the engine prepares and arms it, the end of a ringing bell, midnight,
 // and the earliest of them.
 
+#include "TestDays.h"
 #include "engine/Planner.h"
 #include "store/Schema.h"
 
@@ -12,20 +13,6 @@
 #include <algorithm>
 
 namespace {
-
-// A day of "xx:xx" but for the slots given as "column=time".
-TimetableDay dayOf(const QStringList &slotTimes)
-{
-    TimetableDay day;
-    day.times.fill(QStringLiteral("xx:xx"));
-    for (const QString &slot : slotTimes) {
-        const qsizetype at = slot.indexOf('=');
-        const qsizetype index = Schema::slotColumns().indexOf(slot.left(at));
-        Q_ASSERT(index >= 0);
-        day.times[index] = slot.mid(at + 1);
-    }
-    return day;
-}
 
 // The table's days are a Monday in a zone without daylight saving, so that
 // the cases read the same on any machine.

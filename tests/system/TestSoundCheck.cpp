@@ -9,6 +9,7 @@
 #include "FakeMediaPlayer.h"
 #include "FakeMixer.h"
 #include "TempFolder.h"
+#include "TestDays.h"
 
 #include "audio/GstSoundProbe.h"
 #include "audio/MasterVolume.h"
@@ -34,19 +35,6 @@
 #include <mutex>
 
 namespace {
-
-TimetableDay dayOf(const QStringList &slotTimes)
-{
-    TimetableDay day;
-    day.times.fill(QStringLiteral("xx:xx"));
-    for (const QString &slot : slotTimes) {
-        const qsizetype at = slot.indexOf('=');
-        const qsizetype index = Schema::slotColumns().indexOf(slot.left(at));
-        Q_ASSERT(index >= 0);
-        day.times[index] = slot.mid(at + 1);
-    }
-    return day;
-}
 
 // The shipped settings' files: names in the program's folder.
 Settings shippedSettings()
