@@ -72,6 +72,19 @@ public:
         play();
     }
 
+    // A sound that must last a set time (a bell cut at its duration): the
+    // sound started by the next play() or playAt() halts, as by stop(), once
+    // it has been heard this long, counted from its first sound at the
+    // output, so that a start a little late does not shorten it. 0 or less:
+    // it plays on. open() clears it. A player that cannot time this leaves
+    // the halt to its caller's stop().
+    virtual void setPlayLengthMs(qint64 ms) { Q_UNUSED(ms); }
+
+    // How long the sound last started took from play() to its first sample
+    // at the output, as the sound server tells it; -1 until known for that
+    // start, and from a player that cannot tell.
+    virtual int measuredStartLatencyMs() const { return -1; }
+
     // A player whose work runs away from the caller's thread accepts open()
     // and play() at once and finishes them there. Until the open is done,
     // isLoading() is true, length() and position() are 0.

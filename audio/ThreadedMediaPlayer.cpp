@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 
@@ -19,6 +20,8 @@ constexpr auto PositionPollInterval = 50ms;
 // A sound heard again after its output was lost and found late by more than
 // this is sought on to where it should be.
 constexpr qint64 CatchUpMs = 150;
+// How many measured starts the start latency is the median of.
+constexpr int MeasuredStarts = 5;
 // How long the destructor gives the thread to put its player away.
 constexpr auto FarewellWait = 1000ms;
 
@@ -60,6 +63,10 @@ struct ThreadedMediaPlayer::Shared
     quint64 transportForOpen = 0;
     Transport transport = Transport::Stop;
     qint64 playAtMs = 0; // wall ms, for PlayAt
+    // How long the sound of this transport may be heard; 0: to its end.
+    qint64 transportPlayLengthMs = 0;
+    // For the next play, until then.
+    qint64 playLengthMs = 0;
     qint64 startLatencyMs = 0;
     quint64 seekSeq = 0;
     quint64 seekForOpen = 0;
@@ -125,6 +132,12 @@ private:
     bool endIfTimeWentBy();
     // Starts the sound; after a lost output, from where it would be by now.
     void startPlaying(bool fromWallTime);
+    // A sound with a play length that has been heard that long is halted:
+    // true when so.
+    bool cutIfDue();
+    // The inner player measured how long the sound last started took to be
+    // heard.
+    void tookStartLatency(int latency);
     void retryOpen();
     // Opens the path on the inner player (lock released); length when opened.
     Outcome openInner(const QString &path, qint64 &length);
@@ -162,6 +175,17 @@ private:
     bool m_away = false;
     qint64 m_retryAt = 0;
     bool m_lossReported = false;
+    // How long the sound being started may be heard (0: to its end), and,
+    // once it was asked to play, when to halt it (steady ms; 0: not set).
+    qint64 m_playLengthMs = 0;
+    qint64 m_cutAt = 0;
+    // When the sound last started was asked to play (steady ms), until its
+    // start latency has been measured; 0 then.
+    qint64 m_measuringFrom = 0;
+    // The halt was timed by that start, and is timed again by its measure.
+    bool m_cutByThisStart = false;
+    // The latest start latencies measured, newest last.
+    QList<int> m_latencies;
 };
 
 template <typename F> Outcome Worker::call(F &&work)
@@ -226,6 +250,8 @@ void Worker::openWanted()
     const QString path = s.openPath;
     m_away = false;
     m_lossReported = false;
+    m_playLengthMs = 0;
+    m_cutAt = 0;
     qint64 length = 0;
     const Outcome outcome = call([&] {
         m_inner->close();
@@ -336,6 +362,7 @@ void Worker::transportWanted()
     const quint64 seq = s.transportSeq;
     const Transport transport = s.transport;
     const qint64 atMs = s.playAtMs;
+    const qint64 playLengthMs = s.transportPlayLengthMs;
     if (s.transportForOpen != m_openSeq || (!s.opened && !m_away)) {
         m_transportSeq = seq;
         s.doneTransportSeq = seq;
@@ -355,6 +382,9 @@ void Worker::transportWanted()
     }
     m_transportSeq = seq;
     s.doneTransportSeq = seq;
+    m_playLengthMs =
+        transport == Transport::Play || transport == Transport::PlayAt ? playLengthMs : 0;
+    m_cutAt = 0;
     if (!s.opened && !m_away)
         return; // the file failed while it waited, and has been reported
     if (transport == Transport::Stop || transport == Transport::Pause) {
@@ -402,6 +432,11 @@ void Worker::startPlaying(bool fromWallTime)
         return;
     const qint64 reckonedAt = steadyMs();
     const qint64 from = wouldBeAt();
+    // The first try times the halt: a sound that comes back after its output
+    // was lost has run on by the clock meanwhile.
+    const bool timesCut = m_playLengthMs > 0 && m_cutAt == 0;
+    if (timesCut)
+        m_cutAt = reckonedAt + s.startLatencyMs + m_playLengthMs;
     m_heard = false;
     Outcome outcome = call([&] {
         if (fromWallTime)
@@ -410,6 +445,8 @@ void Worker::startPlaying(bool fromWallTime)
     });
     if (leaving() || s.openSeq != m_openSeq)
         return;
+    m_measuringFrom = outcome.threw ? 0 : reckonedAt;
+    m_cutByThisStart = timesCut && !outcome.threw;
     if (settleTold(outcome))
         return;
     if (outcome.threw) {
@@ -465,9 +502,15 @@ void Worker::retryOpen()
 void Worker::readPosition(bool mayFinish)
 {
     qint64 position = 0;
-    const Outcome outcome = call([&] { position = m_inner->position(); });
+    int latency = -1;
+    const Outcome outcome = call([&] {
+        position = m_inner->position();
+        latency = m_inner->measuredStartLatencyMs();
+    });
     if (leaving() || settleTold(outcome))
         return;
+    if (latency >= 0 && m_measuringFrom > 0)
+        tookStartLatency(latency);
     s.position = outcome.innerOpen ? position : 0;
     s.positionReadAt = steadyMs();
     // A sound that has played to its end has stopped: nothing is wanted of it.
@@ -486,6 +529,45 @@ void Worker::prepareWanted()
     call([&] { m_inner->prepare(path); });
 }
 
+void Worker::tookStartLatency(int latency)
+{
+    // The sound now playing is halted by its own first sample.
+    if (m_cutByThisStart && m_cutAt > 0)
+        m_cutAt = m_measuringFrom + latency + m_playLengthMs;
+    m_cutByThisStart = false;
+    m_measuringFrom = 0;
+    // The next start at a set time leads by the median of the latest few:
+    // one start may fall anywhere within the output's block.
+    m_latencies.append(latency);
+    if (m_latencies.size() > MeasuredStarts)
+        m_latencies.removeFirst();
+    QList<int> sorted = m_latencies;
+    std::sort(sorted.begin(), sorted.end());
+    s.startLatencyMs = sorted.at(sorted.size() / 2);
+}
+
+bool Worker::cutIfDue()
+{
+    if (m_cutAt == 0 || !s.playing || steadyMs() < m_cutAt)
+        return false;
+    m_cutAt = 0;
+    m_playLengthMs = 0;
+    s.position = wouldBeAt();
+    s.positionReadAt = steadyMs();
+    s.playing = false;
+    if (m_innerOpen && !m_away) {
+        const Outcome outcome = call([&] { m_inner->stop(); });
+        if (leaving() || settleTold(outcome))
+            return true;
+        if (outcome.threw) {
+            fileFailed(outcome.text);
+            return true;
+        }
+        readPosition(false);
+    }
+    return true;
+}
+
 bool Worker::endIfTimeWentBy()
 {
     if (!s.opened || wouldBeAt() < s.length)
@@ -499,7 +581,13 @@ bool Worker::endIfTimeWentBy()
 
 void Worker::tend()
 {
+    if (cutIfDue())
+        return;
     const qint64 now = steadyMs();
+    // Woken for the halt of a sound with a play length, if it comes first.
+    const auto untilCut = [this, now](qint64 wait) {
+        return m_cutAt > 0 && s.playing ? qBound<qint64>(1, m_cutAt - now, wait) : wait;
+    };
     if (m_away && s.playing) {
         if (endIfTimeWentBy())
             return;
@@ -508,7 +596,7 @@ void Worker::tend()
         qint64 wait = m_retryAt - now;
         if (s.opened)
             wait = qMin(wait, s.length - wouldBeAt());
-        m_session.waitFor(std::chrono::milliseconds(qMax<qint64>(1, wait)));
+        m_session.waitFor(std::chrono::milliseconds(untilCut(qMax<qint64>(1, wait))));
         return;
     }
     if (m_away && !m_innerOpen) {
@@ -518,9 +606,10 @@ void Worker::tend()
         return;
     }
     if (s.playing) {
-        m_session.waitFor(PositionPollInterval);
+        const qint64 poll = untilCut(PositionPollInterval.count());
+        m_session.waitFor(std::chrono::milliseconds(poll));
         if (!leaving() && s.playing && s.openSeq == m_openSeq && s.transportSeq == m_transportSeq &&
-            s.seekSeq == m_seekSeq)
+            s.seekSeq == m_seekSeq && !cutIfDue())
             readPosition();
         return;
     }
@@ -640,6 +729,18 @@ void ThreadedMediaPlayer::setStartLatencyMs(int ms)
     m_shared->startLatencyMs = ms;
 }
 
+int ThreadedMediaPlayer::startLatencyMs() const
+{
+    const auto lock = m_worker->lock();
+    return int(m_shared->startLatencyMs);
+}
+
+void ThreadedMediaPlayer::setPlayLengthMs(qint64 ms)
+{
+    const auto lock = m_worker->lock();
+    m_shared->playLengthMs = qMax<qint64>(0, ms);
+}
+
 void ThreadedMediaPlayer::requireOpen() const
 {
     if (!m_open)
@@ -656,6 +757,7 @@ void ThreadedMediaPlayer::open()
         m_shared->wantOpen = problem.isEmpty();
         m_shared->openPath = path;
         m_shared->playing = false;
+        m_shared->playLengthMs = 0;
         // A new sound has its own time, whatever the thread is still doing.
         m_worker->restartDeadline();
         m_worker->wake();
@@ -674,6 +776,10 @@ void ThreadedMediaPlayer::want(Transport transport, qint64 atEpochMs)
     m_shared->transportForOpen = m_shared->openSeq;
     m_shared->transport = transport;
     m_shared->playAtMs = atEpochMs;
+    if (transport == Transport::Play || transport == Transport::PlayAt) {
+        m_shared->transportPlayLengthMs = m_shared->playLengthMs;
+        m_shared->playLengthMs = 0;
+    }
     if (transport == Transport::Stop || transport == Transport::Pause) {
         if (m_shared->playing) {
             m_shared->position =

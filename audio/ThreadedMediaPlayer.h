@@ -25,7 +25,11 @@
 // output is tried again the same way until the sound is due, and only a sound
 // due to play and not heard is reported. Each loss is reported once;
 // started() says each time the sound is heard. The thread reads the position
-// while a sound plays, and says finished() when it has played to its end.
+// while a sound plays, and says finished() when it has played to its end. A
+// sound given a play length is halted by the thread itself when that much of
+// it has been heard, timed from its first sound (the moment the inner play()
+// was asked plus the start latency), not from when the caller gets round to
+// it.
 //
 // An inner call that has not returned after the deadline leaves its thread
 // stuck: the thread is left behind to finish on its own, the open sound is
@@ -64,11 +68,15 @@ public:
     bool isOpen() const override;
     void prepare(const QString &path) override;
     void playAt(qint64 epochMs) override;
+    void setPlayLengthMs(qint64 ms) override;
     bool isLoading() const override;
 
     // How long the inner player's output takes from play() to its first
-    // sound: a play at a set time begins that much before it.
+    // sound: a play at a set time begins that much before it. The inner
+    // player may also say it itself, by its startLatencyMeasured() signal
+    // (see GstMediaPlayer), which then takes the place of this one.
     void setStartLatencyMs(int ms);
+    int startLatencyMs() const;
 
     // How many threads were given up on as stuck, for tests and the log.
     int abandonedWorkers() const;

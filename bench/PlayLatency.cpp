@@ -182,28 +182,76 @@ void report(const char *what, const std::vector<double> &values)
                 *std::max_element(values.begin(), values.end()));
 }
 
-// Plays the file 50 times. A bell opens and plays at once; a file opened
-// earlier and played later (waitMs) takes another way to its first sound.
-bool measure(const QString &path, int waitMs, Monitor &monitor)
+// How the sound is brought to its play().
+enum class Way
+{
+    // Opened and played at once.
+    OpenAndPlay,
+    // Opened, and played some time later.
+    OpenWaitPlay,
+    // Prepared, and later opened and played at once: a bell on its minute.
+    Prepared,
+    // Played to the end once, then sought to its beginning and played again.
+    Replayed
+};
+
+const char *wayText(Way way)
+{
+    switch (way) {
+    case Way::OpenAndPlay:
+        return "opened and played at once";
+    case Way::OpenWaitPlay:
+        return "played 500 ms after open";
+    case Way::Prepared:
+        return "prepared 500 ms before open and play, as a bell";
+    case Way::Replayed:
+        return "played again after a seek to 0";
+    }
+    return "";
+}
+
+// Plays the file 50 times the given way.
+bool measure(const QString &path, Way way, Monitor &monitor)
 {
     const auto player = createDirectMediaPlayer();
     std::vector<double> opens;
     std::vector<double> latencies;
+    // What the player found from the sound server's account, and how far
+    // that is from what the monitor heard.
+    std::vector<double> told;
+    std::vector<double> toldError;
     int missed = 0;
     int early = 0;
     for (int i = 0; i < Plays; ++i) {
-        monitor.restart(150); // silence before each start, and a fresh time estimate
         player->setFileName(path);
+        try {
+            if (way == Way::Prepared) {
+                player->prepare(path);
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            } else if (way == Way::Replayed) {
+                player->open();
+                player->play();
+                while (player->position() < player->length())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        } catch (const PlayerError &e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.text()));
+            return false;
+        }
+        monitor.restart(150); // silence before each start, and a fresh time estimate
         const Clock::time_point openStart = Clock::now();
         try {
-            player->open();
+            if (way == Way::Replayed)
+                player->seek(0);
+            else
+                player->open();
         } catch (const PlayerError &e) {
             std::fprintf(stderr, "%s\n", qPrintable(e.text()));
             return false;
         }
         opens.push_back(msSince(openStart, Clock::now()));
-        if (waitMs > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+        if (way == Way::OpenWaitPlay)
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
         const Clock::time_point played = Clock::now();
         player->play();
@@ -213,27 +261,35 @@ bool measure(const QString &path, int waitMs, Monitor &monitor)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             found = monitor.firstLoud(openStart, heard);
         }
+        player->position(); // the player measures its start here
+        const int measured = player->measuredStartLatencyMs();
         player->stop();
         player->close();
+        if (measured >= 0) {
+            told.push_back(measured);
+            if (found)
+                toldError.push_back(measured - msSince(played, heard));
+        }
         if (!found)
             ++missed;
         else if (msSince(played, heard) < -EarlyToleranceMs)
             ++early;
         else
-            latencies.push_back(std::max(0.0, msSince(played, heard)));
+            latencies.push_back(msSince(played, heard));
     }
     std::printf("%s, %s (%d plays; resolution about 10 ms)\n",
-                qPrintable(QFileInfo(path).fileName()),
-                waitMs > 0 ? qPrintable(QStringLiteral("played %1 ms after open").arg(waitMs))
-                           : "opened and played at once, as a bell",
-                Plays);
+                qPrintable(QFileInfo(path).fileName()), wayText(way), Plays);
     if (!latencies.empty())
         report("play -> first sound:", latencies);
+    if (!told.empty()) {
+        report("measured by the player:", told);
+        report("measured less heard:", toldError);
+    }
     if (missed)
         std::printf("  not heard within 2 s: %d plays\n", missed);
     if (early)
         std::printf("  heard before play(): %d plays\n", early);
-    report("open:", opens);
+    report(way == Way::Replayed ? "seek:" : "open:", opens);
     return missed == 0 && early == 0;
 }
 
@@ -272,8 +328,8 @@ int main(int argc, char **argv)
     }
     bool ok = true;
     for (const QString &file : files) {
-        ok = measure(file, 0, monitor) && ok;
-        ok = measure(file, 500, monitor) && ok;
+        for (Way way : {Way::OpenAndPlay, Way::OpenWaitPlay, Way::Prepared, Way::Replayed})
+            ok = measure(file, way, monitor) && ok;
     }
     return ok ? 0 : 1;
 }

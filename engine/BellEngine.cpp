@@ -254,6 +254,7 @@ void BellEngine::armBell()
     try {
         m_bellPlayer.setFileName(planned->file);
         m_bellPlayer.open();
+        m_bellPlayer.setPlayLengthMs(soundLengthMs(planned->bell));
         m_bellPlayer.playAt(m_comingBell->boundaryMs);
     } catch (const VelorinError &) {
         // The dispatch opens it again at the minute and reports what fails then.
@@ -328,12 +329,22 @@ bool BellEngine::isArmedFor(Bell bell, const QString &file) const
            (m_bellPlayer.isOpen() || m_bellPlayer.isLoading());
 }
 
-QString BellEngine::openAndPlay()
+qint64 BellEngine::soundLengthMs(Bell bell) const
+{
+    try {
+        return qMax(0, toWholeNumber(m_store.settings().bell(bell).seconds)) * qint64(1000);
+    } catch (const ConversionError &) {
+        return 0; // the count reports it, and ends the bell once it is mended
+    }
+}
+
+QString BellEngine::openAndPlay(qint64 playLengthMs)
 {
     // A file that cannot be opened is reported, and the bell counts and ends
     // as usual: its announcement and the break music still follow in time.
     try {
         m_bellPlayer.open();
+        m_bellPlayer.setPlayLengthMs(playLengthMs);
         m_bellPlayer.play();
     } catch (const VelorinError &e) {
         m_messages.report(e.text());
@@ -409,7 +420,7 @@ void BellEngine::playBell(Bell bell, const QString &file, int volume)
     sound.file = file;
     giveSound(sound);
     m_bellPlayer.setFileName(file);
-    const QString error = openAndPlay();
+    const QString error = openAndPlay(soundLengthMs(bell));
     if (!error.isEmpty()) {
         logSound(QStringLiteral("start"), error);
         m_sound.reset();

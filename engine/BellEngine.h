@@ -27,7 +27,9 @@ class Store;
 // program held up for a while does not lengthen it); then the student and
 // teacher bells play their announcement and the lesson-exit bell hands over
 // to the break decision. The assembly bell plays the student file and duration
-// without either.
+// without either. The player is also given the duration, and halts the sound
+// itself when it has been heard that long, so that the sound's end is timed
+// from its first sample rather than from the count's last tick.
 //
 // All four share one second count, which each start begins anew: a bell
 // that is interrupted by another never reaches its end.
@@ -171,9 +173,13 @@ private:
     // The student, teacher and exit bells; the assembly bell.
     void ringBell(Bell bell);
     void ringAssemblyBell();
-    // Opens and plays the file set on the player; returns the error's text,
-    // empty when it plays.
-    QString openAndPlay();
+    // Opens and plays the file set on the player, for at most the length
+    // given (0: to its end); returns the error's text, empty when it plays.
+    QString openAndPlay(qint64 playLengthMs);
+    // How long a bell's sound is heard: its duration, timed by the player
+    // from the sound's first sample, so that the cut does not wait for the
+    // second count; 0 when the duration is not a number.
+    qint64 soundLengthMs(Bell bell) const;
     // Gives the player a bell's file at its volume, or takes the armed sound over.
     void playBell(Bell bell, const QString &file, int volume);
 
