@@ -75,6 +75,8 @@ private slots:
     void timetableSavedWithAnotherBellArmsThatOne();
     void bellEndingAsTheNextIsArmedLeavesThePlayerToIt();
     void stallDoesNotLengthenTheBell();
+    void playerHaltsTheBellAtItsDuration_data();
+    void playerHaltsTheBellAtItsDuration();
     void bellSoundFailingLate();
     void armedSoundFailingLateIsLeftToTheDispatch();
     void breakMusicFailingLateGoesOnWithTheNextEntry();
@@ -393,6 +395,45 @@ void TestBellArming::bellEndingAsTheNextIsArmedLeavesThePlayerToIt()
                           "-200 playAt zil-cikis.mp3 @0"}));
     QCOMPARE(f->bellPlayer.position(), 500);
     QCOMPARE(logOfMinute("10:39:59"), QStringList{"student bell end\thand\tok"});
+}
+
+void TestBellArming::playerHaltsTheBellAtItsDuration_data()
+{
+    QTest::addColumn<bool>("byHand");
+    QTest::addColumn<QString>("seconds"); // the student bell's duration box
+    QTest::addColumn<qint64>("playLengthMs");
+    QTest::newRow("armed for its minute") << false << "10" << qint64(10000);
+    QTest::newRow("started by hand") << true << "10" << qint64(10000);
+    QTest::newRow("plays on until stopped") << false << "0" << qint64(0);
+    QTest::newRow("duration not a number") << true << "on" << qint64(0);
+}
+
+// The player is told the bell's duration, so that it halts the sound timed
+// from its first sample; the announcement after it plays whole.
+void TestBellArming::playerHaltsTheBellAtItsDuration()
+{
+    QFETCH(bool, byHand);
+    QFETCH(QString, seconds);
+    QFETCH(qint64, playLengthMs);
+    QVERIFY(f->folder.sql(sql(byHand ? QStringList() : QStringList{"2dogrenci=10:40"}) +
+                          QStringLiteral("UPDATE calmasuresi SET ogrgiris = '%1';").arg(seconds)));
+    f->start();
+    const QDateTime rung = byHand ? f->clock.now() : Boundary;
+    if (byHand)
+        f->engine().startBell(BellEngine::Bell::Student);
+    f->clock.advanceTo(rung.addSecs(11));
+    QStringList starts;
+    for (const auto &e : f->bellPlayer.log) {
+        if (e.what == "play" || e.what == "playAt")
+            starts << QStringLiteral("%1 %2 %3")
+                          .arg(e.what, QFileInfo(e.file).fileName())
+                          .arg(e.playLengthMs);
+    }
+    const QString bell =
+        QStringLiteral("%1 zil-ogrenci.mp3 %2").arg(byHand ? "play" : "playAt").arg(playLengthMs);
+    QCOMPARE(starts.value(0), bell);
+    if (playLengthMs > 0)
+        QCOMPARE(starts.value(1), QStringLiteral("play anons1.mp3 0"));
 }
 
 void TestBellArming::stallDoesNotLengthenTheBell()

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QTimeZone>
 
+#include <utility>
+
 FakeMediaPlayer::FakeMediaPlayer(FakeClock &clock)
     : m_clock(clock), m_endTimer(clock.createTimer(TimerKind::SingleShot))
 {
@@ -89,6 +91,7 @@ void FakeMediaPlayer::open()
     m_length = *it;
     m_position = 0;
     m_mode = Mode::Stopped;
+    m_playLengthMs = 0;
     record(QStringLiteral("open"));
 }
 
@@ -115,6 +118,7 @@ void FakeMediaPlayer::play()
     m_mode = Mode::Playing;
     m_playStartedAt = now();
     record(QStringLiteral("play"));
+    log.last().playLengthMs = std::exchange(m_playLengthMs, 0);
     aimEnd();
     if (m_heardAtOnce)
         reachOutput();
@@ -134,7 +138,8 @@ void FakeMediaPlayer::playAt(qint64 epochMs)
     // The position starts to move at the target; a target already past plays now.
     m_playStartedAt = now() + qMax<qint64>(0, epochMs - m_clock.now().toMSecsSinceEpoch());
     log.append(Event{m_clock.now(), QStringLiteral("playAt"), m_openFile,
-                     QDateTime::fromMSecsSinceEpoch(epochMs, m_clock.now().timeZone())});
+                     QDateTime::fromMSecsSinceEpoch(epochMs, m_clock.now().timeZone()),
+                     std::exchange(m_playLengthMs, 0)});
     aimEnd();
     if (m_heardAtOnce)
         reachOutput();

@@ -52,6 +52,8 @@ public:
     bool isOpen() const override { return !m_openFile.isEmpty(); }
     void prepare(const QString &path) override;
     void playAt(qint64 epochMs) override;
+    // Only noted, on the start it is for: the caller's stop() ends the sound.
+    void setPlayLengthMs(qint64 ms) override { m_playLengthMs = ms; }
     bool isLoading() const override { return m_loading && isOpen(); }
 
     bool isPlaying() const;
@@ -81,8 +83,9 @@ public:
         // "prepare", "open", "play", "playAt", "stop", "pause", "resume",
         // "seek", "close"
         QString what;
-        QString file;          // the open file; for "prepare" the path prepared
-        QDateTime target = {}; // for "playAt", when the first sound is due
+        QString file;            // the open file; for "prepare" the path prepared
+        QDateTime target = {};   // for "playAt", when the first sound is due
+        qint64 playLengthMs = 0; // for "play" and "playAt", the length it was given
     };
     QList<Event> log;
     // "prepare:<file name>", "open:<file name>", "play", "playAt", ...
@@ -115,6 +118,7 @@ private:
     qint64 m_position = 0;      // position when last halted, or when play started
     qint64 m_playStartedAt = 0; // monotonic time of play, while playing
     QString m_preparedPath;
+    qint64 m_playLengthMs = 0;
     bool m_loading = false;
     bool m_heardAtOnce = true;
 };
