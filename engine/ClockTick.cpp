@@ -117,6 +117,13 @@ void ClockTick::planWake()
         consider(events.bell->armAt);
         consider(events.bell->boundary);
     }
+    // Every minute is still seen at its start, bell or none: the current
+    // minute is what a bell started by hand is counted in, and a clock set
+    // back into a minute already rung must find another minute before it.
+    if (m_clockTickOn) {
+        const QTime time = now.time();
+        consider(now.addMSecs(-(time.second() * 1000 + time.msec())).addSecs(60));
+    }
     m_alarm->setAt(next);
 }
 

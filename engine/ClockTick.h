@@ -24,9 +24,10 @@ class Store;
 // rings the weekday's row instead, and the log says so.
 //
 // With a wall-clock alarm the tick sleeps instead: it wakes when the next
-// thing is due (a bell's preparation, arming and minute, midnight), when the
-// clock is set and when the ticks are switched on, and does at each wake
-// what a second's tick does. The minutes dispatched are the same.
+// thing is due (the start of each minute, a bell's preparation and arming,
+// midnight; with the clock tick off only midnight), when the clock is set and
+// when the ticks are switched on, and does at each wake what a second's tick
+// does. The minutes dispatched are the same.
 //
 // Today's row that cannot be read (another program holds the file locked)
 // is read again on every tick until it can be. Meanwhile the last row read

@@ -121,6 +121,9 @@ struct EngineFixture
         musicPlayer.addFile(sound("teneffus-1.mp3"), Track1Ms);
         musicPlayer.addFile(sound("teneffus-2.mp3"), Track2Ms);
         writePlaylist({sound("teneffus-1.mp3"), sound("teneffus-2.mp3")});
+        // The suites run a second time with the clock tick asleep on the alarm.
+        if (qEnvironmentVariableIsSet("VELORIN_CLOCK_ON_ALARM"))
+            sleepOnAlarm();
     }
 
     QString sound(const QString &name) const { return folder.file("muzikler/" + name); }

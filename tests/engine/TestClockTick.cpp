@@ -363,6 +363,14 @@ void TestClockTick::alarmRingsTheMinutesTheTicksRing_data()
              c.advanceTo(at(1, "09:19:00.000"));
          },
          {"09:18 Pazartesi", "09:18 Pazartesi"}},
+        {"clock set back into the minute it rang",
+         at(1, "09:17:30.000"),
+         [](FakeClock &c, ClockTick &, TempFolder &) {
+             c.advanceTo(at(1, "09:19:10.000"));
+             c.setNow(at(1, "09:18:20.000"));
+             c.advanceTo(at(1, "09:19:30.000"));
+         },
+         {"09:18 Pazartesi", "09:18 Pazartesi"}},
         {"clock set forward over bells, into a bell's minute",
          at(1, "09:09:00.000"),
          [](FakeClock &c, ClockTick &, TempFolder &) {
@@ -459,22 +467,22 @@ void TestClockTick::alarmRingsTheMinutesTheTicksRing()
 
 void TestClockTick::alarmSleepsBetweenBells()
 {
-    // After the day's last bell nothing is due before midnight, and a broadcast
-    // stopped leaves only the day watch's midnight.
+    // Once a minute, and three times for a bell (its preparation, arming and
+    // minute); with the broadcast stopped only at midnight, for the new day.
     start(at(1, "15:39:00.000"), true);
     QSignalSpy wakes(m_alarm.get(), &IWallAlarm::due);
-    m_clock->advanceTo(at(1, "23:59:59.000"));
-    QCOMPARE(m_dispatched, (QStringList{"15:39 Pazartesi", "15:40 Pazartesi"}));
-    const qsizetype afterLastBell = wakes.size();
+    m_clock->advanceTo(at(1, "15:41:00.000"));
+    QCOMPARE(m_dispatched, (QStringList{"15:39 Pazartesi", "15:40 Pazartesi", "15:41 Pazartesi"}));
+    QCOMPARE(wakes.size(), 5); // the first second, three for the 15:40 bell, 15:41
+    m_clock->advanceTo(at(1, "16:41:00.000"));
+    QCOMPARE(wakes.size(), 65);
+
     m_tick->setClockTickEnabled(false);
     m_clock->advanceTo(at(2, "08:00:00.000"));
+    QCOMPARE(wakes.size(), 66);
     QCOMPARE(m_dayShown, QString("Salı"));
     QCOMPARE(m_store->todayRow().value("gunler"), QString("Salı"));
-    QCOMPARE(m_dispatched.size(), 2);
-    // The first wake, three for the bell (prepare, arm, minute) and midnight;
-    // the switch off only plans again.
-    QCOMPARE(afterLastBell, 4);
-    QCOMPARE(wakes.size(), afterLastBell + 1);
+    QCOMPARE(m_dispatched.size(), 63);
 }
 
 QTEST_GUILESS_MAIN(TestClockTick)
