@@ -325,25 +325,6 @@ void askServer(GstElement *pipeline)
     gst_object_unref(sink);
 }
 
-// The sound output's own clock: for PulseAudio's sink, the stream's playback
-// time as the server reports it, the sample being heard now (its buffering
-// and the device's latency taken off). In ns; -1 when the sink gives none.
-qint64 outputTime(GstElement *pipeline)
-{
-    GstElement *sink = audioSink(pipeline);
-    if (!sink)
-        return -1;
-    qint64 time = -1;
-    if (GstClock *clock = gst_element_provide_clock(sink)) {
-        const GstClockTime internal = gst_clock_get_internal_time(clock);
-        if (GST_CLOCK_TIME_IS_VALID(internal))
-            time = qint64(internal);
-        gst_object_unref(clock);
-    }
-    gst_object_unref(sink);
-    return time;
-}
-
 // A prepared pipeline that waited: nothing on its bus, and its server still
 // knows its stream.
 bool stillGood(GstElement *pipeline)
@@ -552,12 +533,9 @@ void GstMediaPlayer::prepare(const QString &path)
 {
     if (m_prepared && m_preparedPath == path && m_preparedFile == fileStamp(path))
         return;
-    // Open already: nothing is left to get ready.
-    if (m_open && m_fileName == path) {
-        dropPipeline(m_prepared);
-        m_preparedPath.clear();
-        return;
-    }
+    // Also when the file is open already (a bell that rings the file of the
+    // bell before it): open() closes the open one and starts afresh, so
+    // without a pipeline ready here the bell would be opened on its minute.
     dropPipeline(m_prepared);
     QString reason;
     bool outputFailed = false;
@@ -598,6 +576,7 @@ void GstMediaPlayer::open()
     const QString path = m_fileName;
     qint64 length = -1;
     GstElement *pipeline = takePrepared(path, length);
+    m_openedPrepared = pipeline != nullptr;
     if (!pipeline) {
         QString reason;
         bool outputFailed = false;
@@ -793,8 +772,6 @@ void GstMediaPlayer::start()
     // A server that went away just before gets one more try, on a new stream
     // from where the sound would be by now.
     for (int attempt = 1;; ++attempt) {
-        m_outputTimeAtStart = outputTime(m_pipeline);
-        m_startLatencyMs = -1;
         m_playingSince = steadyMs();
         gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
         m_mode = Mode::Playing;
@@ -811,20 +788,6 @@ void GstMediaPlayer::start()
         rebuild(qMin(m_playFrom + (steadyMs() - startedAt), qMax<qint64>(0, m_length - 1)));
     }
     emit started();
-}
-
-void GstMediaPlayer::measureStart() const
-{
-    if (m_outputTimeAtStart < 0 || m_mode != Mode::Playing || !m_pipeline)
-        return;
-    const qint64 now = outputTime(m_pipeline);
-    if (now <= m_outputTimeAtStart)
-        return; // nothing heard yet
-    // The first sample was heard as long before this as the output's clock
-    // has run since the start.
-    const qint64 heardFor = (now - m_outputTimeAtStart) / qint64(GST_MSECOND);
-    m_startLatencyMs = int(qMax<qint64>(0, steadyMs() - heardFor - m_playingSince));
-    m_outputTimeAtStart = -1;
 }
 
 void GstMediaPlayer::play()
@@ -914,7 +877,6 @@ qint64 GstMediaPlayer::position() const
     if (!m_open)
         return 0;
     pollBus();
-    measureStart();
     const qint64 result = m_open ? updatePosition() : 0;
     reportFailure();
     if (m_open)

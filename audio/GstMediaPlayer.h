@@ -50,13 +50,12 @@ public:
     void close() override;
     bool isOpen() const override { return m_open; }
     void prepare(const QString &path) override;
-    // Found from the stream's playback time that the sound server reports,
-    // at the first reading of the position after the start.
-    int measuredStartLatencyMs() const override { return m_startLatencyMs; }
+    // Whether the last open() took a prepared pipeline over, for tests and
+    // the latency bench.
+    bool openedPrepared() const { return m_openedPrepared; }
 
-    // From play() of an opened file to its first sound at the output, until
-    // a start has been measured: the sound stream starting on PulseAudio (a
-    // null sink, 4–6 ms).
+    // From play() of an opened file to its first sound at the output: the
+    // sound stream starting, measured on PulseAudio (a null sink, 4–6 ms).
     static constexpr int StartLatencyMs = 5;
 
     // What the file system already tells against playing the file, as the
@@ -114,8 +113,6 @@ private:
     // heard; a stream found dead on the way is built anew once.
     void start();
     bool playingHeard() const;
-    // The start's latency, once the output's clock has run since the start.
-    void measureStart() const;
     // Where the sound stands, from what is known now; the bus is not read.
     qint64 updatePosition() const;
     void seekPipeline(qint64 positionMs) const;
@@ -137,10 +134,6 @@ private:
     mutable qint64 m_playFrom = 0;
     // When the pipeline was last set playing (monotonic ms).
     mutable qint64 m_playingSince = 0;
-    // The output's clock (ns) just before that, while the start is not yet
-    // measured; -1 when it is, or cannot be.
-    mutable qint64 m_outputTimeAtStart = -1;
-    mutable int m_startLatencyMs = -1;
     // When the output was last found alive (monotonic ms).
     mutable qint64 m_outputCheckedAt = 0;
     // A failure found by reading the bus, to be said.
@@ -151,4 +144,5 @@ private:
     QString m_preparedPath;
     QString m_preparedFile;
     qint64 m_preparedLength = -1;
+    bool m_openedPrepared = false;
 };

@@ -80,11 +80,6 @@ public:
     // the halt to its caller's stop().
     virtual void setPlayLengthMs(qint64 ms) { Q_UNUSED(ms); }
 
-    // How long the sound last started took from play() to its first sample
-    // at the output, as the sound server tells it; -1 until known for that
-    // start, and from a player that cannot tell.
-    virtual int measuredStartLatencyMs() const { return -1; }
-
     // A player whose work runs away from the caller's thread accepts open()
     // and play() at once and finishes them there. Until the open is done,
     // isLoading() is true, length() and position() are 0.

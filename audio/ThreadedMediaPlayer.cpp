@@ -6,7 +6,6 @@
 #include <QMetaObject>
 #include <QPointer>
 
-#include <algorithm>
 #include <chrono>
 #include <mutex>
 
@@ -20,8 +19,6 @@ constexpr auto PositionPollInterval = 50ms;
 // A sound heard again after its output was lost and found late by more than
 // this is sought on to where it should be.
 constexpr qint64 CatchUpMs = 150;
-// How many measured starts the start latency is the median of.
-constexpr int MeasuredStarts = 5;
 // How long the destructor gives the thread to put its player away.
 constexpr auto FarewellWait = 1000ms;
 
@@ -135,9 +132,6 @@ private:
     // A sound with a play length that has been heard that long is halted:
     // true when so.
     bool cutIfDue();
-    // The inner player measured how long the sound last started took to be
-    // heard.
-    void tookStartLatency(int latency);
     void retryOpen();
     // Opens the path on the inner player (lock released); length when opened.
     Outcome openInner(const QString &path, qint64 &length);
@@ -179,13 +173,6 @@ private:
     // once it was asked to play, when to halt it (steady ms; 0: not set).
     qint64 m_playLengthMs = 0;
     qint64 m_cutAt = 0;
-    // When the sound last started was asked to play (steady ms), until its
-    // start latency has been measured; 0 then.
-    qint64 m_measuringFrom = 0;
-    // The halt was timed by that start, and is timed again by its measure.
-    bool m_cutByThisStart = false;
-    // The latest start latencies measured, newest last.
-    QList<int> m_latencies;
 };
 
 template <typename F> Outcome Worker::call(F &&work)
@@ -445,8 +432,10 @@ void Worker::startPlaying(bool fromWallTime)
     });
     if (leaving() || s.openSeq != m_openSeq)
         return;
-    m_measuringFrom = outcome.threw ? 0 : reckonedAt;
-    m_cutByThisStart = timesCut && !outcome.threw;
+    // The inner play() returns once the sound runs on the server: one that
+    // took longer than the start latency started that much later.
+    if (timesCut && !outcome.threw)
+        m_cutAt = qMax(m_cutAt, steadyMs() + m_playLengthMs);
     if (settleTold(outcome))
         return;
     if (outcome.threw) {
@@ -502,15 +491,9 @@ void Worker::retryOpen()
 void Worker::readPosition(bool mayFinish)
 {
     qint64 position = 0;
-    int latency = -1;
-    const Outcome outcome = call([&] {
-        position = m_inner->position();
-        latency = m_inner->measuredStartLatencyMs();
-    });
+    const Outcome outcome = call([&] { position = m_inner->position(); });
     if (leaving() || settleTold(outcome))
         return;
-    if (latency >= 0 && m_measuringFrom > 0)
-        tookStartLatency(latency);
     s.position = outcome.innerOpen ? position : 0;
     s.positionReadAt = steadyMs();
     // A sound that has played to its end has stopped: nothing is wanted of it.
@@ -527,23 +510,6 @@ void Worker::prepareWanted()
     m_prepareSeq = s.prepareSeq;
     const QString path = s.preparePath;
     call([&] { m_inner->prepare(path); });
-}
-
-void Worker::tookStartLatency(int latency)
-{
-    // The sound now playing is halted by its own first sample.
-    if (m_cutByThisStart && m_cutAt > 0)
-        m_cutAt = m_measuringFrom + latency + m_playLengthMs;
-    m_cutByThisStart = false;
-    m_measuringFrom = 0;
-    // The next start at a set time leads by the median of the latest few:
-    // one start may fall anywhere within the output's block.
-    m_latencies.append(latency);
-    if (m_latencies.size() > MeasuredStarts)
-        m_latencies.removeFirst();
-    QList<int> sorted = m_latencies;
-    std::sort(sorted.begin(), sorted.end());
-    s.startLatencyMs = sorted.at(sorted.size() / 2);
 }
 
 bool Worker::cutIfDue()
@@ -727,12 +693,6 @@ void ThreadedMediaPlayer::setStartLatencyMs(int ms)
 {
     const auto lock = m_worker->lock();
     m_shared->startLatencyMs = ms;
-}
-
-int ThreadedMediaPlayer::startLatencyMs() const
-{
-    const auto lock = m_worker->lock();
-    return int(m_shared->startLatencyMs);
 }
 
 void ThreadedMediaPlayer::setPlayLengthMs(qint64 ms)

@@ -28,8 +28,8 @@
 // while a sound plays, and says finished() when it has played to its end. A
 // sound given a play length is halted by the thread itself when that much of
 // it has been heard, timed from its first sound (the moment the inner play()
-// was asked plus the start latency), not from when the caller gets round to
-// it.
+// was asked plus the start latency, or its return when that is later), not
+// from when the caller gets round to it.
 //
 // An inner call that has not returned after the deadline leaves its thread
 // stuck: the thread is left behind to finish on its own, the open sound is
@@ -72,11 +72,8 @@ public:
     bool isLoading() const override;
 
     // How long the inner player's output takes from play() to its first
-    // sound: a play at a set time begins that much before it. The inner
-    // player may also say it itself, by its startLatencyMeasured() signal
-    // (see GstMediaPlayer), which then takes the place of this one.
+    // sound: a play at a set time begins that much before it.
     void setStartLatencyMs(int ms);
-    int startLatencyMs() const;
 
     // How many threads were given up on as stuck, for tests and the log.
     int abandonedWorkers() const;

@@ -1,9 +1,13 @@
 // Measures how long a bell takes to be heard: from play() to the first sample
 // above -40 dBFS at the default output, recorded from its monitor; and how
-// long open() takes. Median and 95th percentile over 50 plays per file and way.
+// long open() takes. Median and 95th percentile over 50 plays per file and way
+// (opened and played at once, played a while after its open, prepared ahead
+// as a bell is, played again after a seek to its beginning); for the prepared
+// way, how many opens did not take the prepared pipeline over.
 //
 //   bench_play_latency [FILE...]     without files: a tone made here, as wav and mp3
 #include "audio/AudioBackend.h"
+#include "audio/GstMediaPlayer.h"
 #include "core/Errors.h"
 
 #include <QCoreApplication>
@@ -216,12 +220,9 @@ bool measure(const QString &path, Way way, Monitor &monitor)
     const auto player = createDirectMediaPlayer();
     std::vector<double> opens;
     std::vector<double> latencies;
-    // What the player found from the sound server's account, and how far
-    // that is from what the monitor heard.
-    std::vector<double> told;
-    std::vector<double> toldError;
     int missed = 0;
     int early = 0;
+    int notTakenOver = 0;
     for (int i = 0; i < Plays; ++i) {
         player->setFileName(path);
         try {
@@ -250,6 +251,10 @@ bool measure(const QString &path, Way way, Monitor &monitor)
             return false;
         }
         opens.push_back(msSince(openStart, Clock::now()));
+        if (way == Way::Prepared) {
+            const auto *gst = dynamic_cast<const GstMediaPlayer *>(player.get());
+            notTakenOver += gst && !gst->openedPrepared();
+        }
         if (way == Way::OpenWaitPlay)
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
@@ -261,15 +266,8 @@ bool measure(const QString &path, Way way, Monitor &monitor)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             found = monitor.firstLoud(openStart, heard);
         }
-        player->position(); // the player measures its start here
-        const int measured = player->measuredStartLatencyMs();
         player->stop();
         player->close();
-        if (measured >= 0) {
-            told.push_back(measured);
-            if (found)
-                toldError.push_back(measured - msSince(played, heard));
-        }
         if (!found)
             ++missed;
         else if (msSince(played, heard) < -EarlyToleranceMs)
@@ -281,14 +279,12 @@ bool measure(const QString &path, Way way, Monitor &monitor)
                 qPrintable(QFileInfo(path).fileName()), wayText(way), Plays);
     if (!latencies.empty())
         report("play -> first sound:", latencies);
-    if (!told.empty()) {
-        report("measured by the player:", told);
-        report("measured less heard:", toldError);
-    }
     if (missed)
         std::printf("  not heard within 2 s: %d plays\n", missed);
     if (early)
         std::printf("  heard before play(): %d plays\n", early);
+    if (notTakenOver)
+        std::printf("  prepared but opened afresh: %d plays\n", notTakenOver);
     report(way == Way::Replayed ? "seek:" : "open:", opens);
     return missed == 0 && early == 0;
 }
@@ -298,6 +294,7 @@ bool measure(const QString &path, Way way, Monitor &monitor)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QStringList files = app.arguments().mid(1);
     QTemporaryDir dir;
     if (files.isEmpty()) {

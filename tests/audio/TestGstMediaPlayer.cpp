@@ -5,11 +5,13 @@
 #include "SoundServer.h"
 
 #include "audio/AudioBackend.h"
+#include "audio/GstMediaPlayer.h"
 #include "core/Errors.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +43,8 @@ private slots:
     void togglePause();
     void playStartsAtOnceAfterAWait_data();
     void playStartsAtOnceAfterAWait();
+    void preparedPipelineIsTakenOver_data();
+    void preparedPipelineIsTakenOver();
     void openReplacesTheOpenFile();
     void twoPlayersSoundTogether();
     void noSoundServerFailsOpen();
@@ -431,6 +435,46 @@ void TestGstMediaPlayer::playStartsAtOnceAfterAWait()
     const int onset = recorder.onsetMs(0);
     QVERIFY2(onset >= 0 && onset < 300, qPrintable(QString::number(onset)));
     QVERIFY(m_player->position() >= from + 300);
+}
+
+void TestGstMediaPlayer::preparedPipelineIsTakenOver_data()
+{
+    QTest::addColumn<QString>("openBefore"); // what the player has open meanwhile
+    QTest::addColumn<QString>("prepared");
+    QTest::newRow("nothing open") << ""
+                                  << "tone";
+    QTest::newRow("another file open") << "left"
+                                       << "tone";
+    // A bell that rings the file of the bell before it, left open and stopped.
+    QTest::newRow("the same file open") << "tone"
+                                        << "tone";
+    QTest::newRow("another file prepared") << ""
+                                           << "left";
+    QTest::newRow("nothing prepared") << "tone"
+                                      << "";
+}
+
+// An open of the file prepared takes its pipeline over, whatever the player
+// had open meanwhile.
+void TestGstMediaPlayer::preparedPipelineIsTakenOver()
+{
+    QFETCH(QString, openBefore);
+    QFETCH(QString, prepared);
+    const QHash<QString, QString> files{{"tone", m_tone}, {"left", m_left}};
+    auto *player = dynamic_cast<GstMediaPlayer *>(m_player.get());
+    QVERIFY(player);
+    if (!openBefore.isEmpty()) {
+        openFile(*player, files.value(openBefore));
+        player->play();
+        QTRY_VERIFY_WITH_TIMEOUT(player->position() >= 100, 3000);
+        player->stop();
+    }
+    if (!prepared.isEmpty())
+        player->prepare(files.value(prepared));
+    openFile(*player, m_tone);
+    QCOMPARE(player->openedPrepared(), prepared == "tone");
+    player->play();
+    QTRY_VERIFY_WITH_TIMEOUT(player->position() >= 200, 3000);
 }
 
 void TestGstMediaPlayer::openReplacesTheOpenFile()

@@ -34,7 +34,6 @@ struct Journal
     bool loseFile = false;          // the next position() while playing finds the file gone
     int refused = 0;                // opens and plays refused for want of an output
     QHash<QString, qint64> lengths; // 60 s unless named here
-    int startLatency = -1;          // what each start says it took to be heard
 
     void add(const QString &call)
     {
@@ -92,10 +91,6 @@ public:
             m_journal.playedAtWallMs << QDateTime::currentMSecsSinceEpoch();
         }
         m_journal.add(m_id + ":play");
-        {
-            std::lock_guard lock(m_journal.mutex);
-            m_startLatency = m_journal.startLatency;
-        }
         m_playing = true;
         m_started.start();
         emit started();
@@ -146,7 +141,6 @@ public:
     }
     bool isOpen() const override { return m_open; }
     void prepare(const QString &path) override { m_journal.add(m_id + ":prepare:" + path); }
-    int measuredStartLatencyMs() const override { return m_startLatency; }
 
 private:
     Journal &m_journal;
@@ -155,7 +149,6 @@ private:
     mutable bool m_open = false;
     mutable bool m_playing = false;
     qint64 m_length = 60000;
-    int m_startLatency = -1;
     mutable qint64 m_from = 0;
     QElapsedTimer m_started;
 };
@@ -611,36 +604,6 @@ private slots:
             QVERIFY(!m_journal->snapshot().contains("1:stop"));
         }
         QVERIFY(m_failures.isEmpty());
-    }
-
-    // The lead of a start at a set time is what the inner player measured of
-    // its latest starts (their median: one start may be an outlier), and the
-    // value given until one is measured.
-    void measuredStartLatencyLeadsTheNextStart_data()
-    {
-        QTest::addColumn<QList<int>>("measured");
-        QTest::addColumn<int>("lead");
-        QTest::newRow("none measured") << QList<int>{-1} << 5;
-        QTest::newRow("one start") << QList<int>{12} << 12;
-        QTest::newRow("an outlier among them") << QList<int>{12, 90, 14} << 14;
-        QTest::newRow("the latest five") << QList<int>{90, 90, 90, 2, 3, 4, 5, 6} << 4;
-    }
-
-    void measuredStartLatencyLeadsTheNextStart()
-    {
-        QFETCH(QList<int>, measured);
-        QFETCH(int, lead);
-        m_player->setStartLatencyMs(5);
-        m_player->setFileName("zil.mp3");
-        for (int i = 0; i < measured.size(); ++i) {
-            setInner([&](Journal &j) { j.startLatency = measured.at(i); });
-            m_player->open();
-            m_player->play();
-            QTRY_COMPARE(m_started, i + 1);
-            // Taken at the first reading of the position after the start.
-            QTRY_VERIFY(m_player->position() >= 100);
-        }
-        QCOMPARE(m_player->startLatencyMs(), lead);
     }
 
 private:
