@@ -116,6 +116,9 @@ int velorinMain(int argc, char **argv)
     shell.prepareStartup();
     window.setWindowTitle(QStringLiteral("Velorin"));
     window.showAtStart();
+    // GStreamer is loaded for the first bell once the window is up, not
+    // before: loading it competes with the window for the processor.
+    QTimer::singleShot(0, &shell, [] { warmUpAudio(); });
     // The start-up load runs once, as the event loop starts, shown or hidden.
     QTimer::singleShot(0, &shell, [&shell] { shell.runStartupLoad(); });
     const int code = app.exec();
