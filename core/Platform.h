@@ -13,6 +13,7 @@ class IMixer;
 class IDesktopFolders;
 class IClockStatus;
 class ISoundProbe;
+class IWallAlarm;
 
 // Every outside thing the program touches, passed in by main() or by a test.
 struct Platform
@@ -34,4 +35,7 @@ struct Platform
     // nothing is checked.
     std::shared_ptr<ISoundProbe> soundProbe;
     const IClockStatus *clockStatus = nullptr;
+    // When given, the clock tick sleeps on this alarm until the next thing is
+    // due; without it, it ticks every second.
+    IWallAlarm *wallAlarm = nullptr;
 };

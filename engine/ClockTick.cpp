@@ -4,6 +4,9 @@
 #include "core/Errors.h"
 #include "core/Guard.h"
 #include "core/IMessages.h"
+#include "core/IWallAlarm.h"
+#include "engine/NextBell.h"
+#include "engine/Planner.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 
@@ -19,22 +22,109 @@ ClockTick::ClockTick(const IClock &clock, ITimerFactory &timers, Store &store, I
 
 ClockTick::~ClockTick() = default;
 
+void ClockTick::setWallAlarm(IWallAlarm *alarm)
+{
+    if (m_alarm)
+        disconnect(m_alarm, nullptr, this, nullptr);
+    m_alarm = alarm;
+    if (!m_alarm)
+        return;
+    connect(m_alarm, &IWallAlarm::due, this, &ClockTick::wake);
+    connect(m_alarm, &IWallAlarm::clockChanged, this, &ClockTick::wake);
+    // A saved timetable or a new day may bring a bell nearer than the aim.
+    connect(this, &ClockTick::todayRowChanged, this, &ClockTick::planWake, Qt::UniqueConnection);
+}
+
 void ClockTick::startDayWatch()
 {
-    m_dayWatchTimer->start();
+    if (!m_alarm) {
+        m_dayWatchTimer->start();
+        return;
+    }
+    m_dayWatchOn = true;
+    wakeWithinASecond();
 }
 
 void ClockTick::setClockTickEnabled(bool on)
 {
+    if (!m_alarm) {
+        if (on)
+            m_clockTimer->start();
+        else
+            m_clockTimer->stop();
+        return;
+    }
+    m_clockTickOn = on;
+    // As the one-second tick, the first wake comes on the next second.
     if (on)
-        m_clockTimer->start();
+        wakeWithinASecond();
     else
-        m_clockTimer->stop();
+        planWake();
 }
 
 bool ClockTick::isClockTickEnabled() const
 {
-    return m_clockTimer->isActive();
+    return m_alarm ? m_clockTickOn : m_clockTimer->isActive();
+}
+
+void ClockTick::wake()
+{
+    if (m_clockTickOn)
+        checkClock();
+    if (m_dayWatchOn)
+        checkDay();
+    planWake();
+}
+
+void ClockTick::wakeWithinASecond()
+{
+    const QDateTime now = m_clock.now();
+    const QDateTime nextSecond = now.addMSecs(1000 - now.time().msec());
+    if (!m_alarm->isSet() || nextSecond < m_alarm->aim())
+        m_alarm->setAt(nextSecond);
+}
+
+void ClockTick::planWake()
+{
+    if (!m_alarm)
+        return;
+    if (!m_clockTickOn && !m_dayWatchOn) {
+        m_alarm->cancel();
+        return;
+    }
+    const QDateTime now = m_clock.now();
+    // A row that could not be read is read again every second, as the
+    // ticks do.
+    if ((m_clockTickOn && m_clockDate != now.date()) ||
+        (m_dayWatchOn && m_watchDate != now.date())) {
+        m_alarm->cancel();
+        wakeWithinASecond();
+        return;
+    }
+    PlannerInput input;
+    input.broadcastStopped = !m_clockTickOn;
+    if (m_store.todayRow().isOpen())
+        input.today = todayOf(m_store);
+    const NextEvents events = planNextEvents(input, now);
+    // Moments the planner puts at now were seen by this wake.
+    QDateTime next = events.midnight;
+    const auto consider = [&next, &now](const QDateTime &moment) {
+        if (moment > now && moment < next)
+            next = moment;
+    };
+    if (events.bell) {
+        consider(events.bell->prepareAt);
+        consider(events.bell->armAt);
+        consider(events.bell->boundary);
+    }
+    // Every minute is still seen at its start, bell or none: the current
+    // minute is what a bell started by hand is counted in, and a clock set
+    // back into a minute already rung must find another minute before it.
+    if (m_clockTickOn) {
+        const QTime time = now.time();
+        consider(now.addMSecs(-(time.second() * 1000 + time.msec())).addSecs(60));
+    }
+    m_alarm->setAt(next);
 }
 
 QString ClockTick::todayName() const

@@ -10,6 +10,7 @@
 
 class BellLog;
 class IMessages;
+class IWallAlarm;
 class Store;
 
 // Turns the wall clock into the current minute "hh:mm" and today's Turkish
@@ -21,6 +22,12 @@ class Store;
 // calendar): the weekday's, a special day's, or none on a holiday, when
 // today's row is empty and nothing rings. A special day whose row has gone
 // rings the weekday's row instead, and the log says so.
+//
+// With a wall-clock alarm the tick sleeps instead: it wakes when the next
+// thing is due (the start of each minute, a bell's preparation and arming,
+// midnight; with the clock tick off only midnight), when the clock is set and
+// when the ticks are switched on, and does at each wake what a second's tick
+// does. The minutes dispatched are the same.
 //
 // Today's row that cannot be read (another program holds the file locked)
 // is read again on every tick until it can be. Meanwhile the last row read
@@ -45,6 +52,10 @@ public:
     // the row may. Without one, the weekday's row rings every day.
     using TimetableChooser = std::function<QString(const QDate &)>;
     void setTimetableChooser(TimetableChooser chooser) { m_chooseTimetable = std::move(chooser); }
+
+    // Wakes by this alarm instead of every second; null (the default) keeps
+    // the one-second ticks. Set before the ticks are switched on.
+    void setWallAlarm(IWallAlarm *alarm);
 
     // Switches the day watch on; it then runs for the whole run.
     void startDayWatch();
@@ -96,6 +107,13 @@ private:
     // recorded once, and again with each drop. Returns whether it dropped one.
     bool todayRowUnread(const QDate &date, const QString &why);
     void record(const QString &slot, const QString &outcome);
+    // With the alarm: the ticks that are on, then the next wake.
+    void wake();
+    // Aims the alarm at the next thing due, or at the next second while
+    // today's row is still to be read.
+    void planWake();
+    // The alarm fires no later than the next whole second.
+    void wakeWithinASecond();
 
     const IClock &m_clock;
     Store &m_store;
@@ -117,4 +135,8 @@ private:
     bool m_readFailureReported = false;
     bool m_readFailureRecorded = false;
     BellLog *m_log = nullptr;
+    IWallAlarm *m_alarm = nullptr;
+    // With the alarm, which ticks are on.
+    bool m_clockTickOn = false;
+    bool m_dayWatchOn = false;
 };

@@ -30,6 +30,8 @@ Shell::Shell(const Platform &platform, QObject *parent)
 {
     m_clockTick =
         std::make_unique<ClockTick>(platform.clock, platform.timers, m_store, platform.messages);
+    if (platform.wallAlarm)
+        m_clockTick->setWallAlarm(platform.wallAlarm);
     // The calendar names the row that rings today: none on a holiday, a
     // special day's own, or the weekday's. A change to it counts from the
     // next minute on, as a saved timetable does.

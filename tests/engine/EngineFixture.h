@@ -121,6 +121,9 @@ struct EngineFixture
         musicPlayer.addFile(sound("teneffus-1.mp3"), Track1Ms);
         musicPlayer.addFile(sound("teneffus-2.mp3"), Track2Ms);
         writePlaylist({sound("teneffus-1.mp3"), sound("teneffus-2.mp3")});
+        // The suites run a second time with the clock tick asleep on the alarm.
+        if (qEnvironmentVariableIsSet("VELORIN_CLOCK_ON_ALARM"))
+            sleepOnAlarm();
     }
 
     QString sound(const QString &name) const { return folder.file("muzikler/" + name); }
@@ -133,11 +136,16 @@ struct EngineFixture
             file.write(e.toUtf8() + "\r\n");
     }
 
+    // The clock tick sleeps on a wall-clock alarm instead of ticking every
+    // second; before build().
+    void sleepOnAlarm() { wallAlarm = clock.createWallAlarm(); }
+
     // Creates the program, with nothing loaded yet.
     void build()
     {
         platform = std::make_unique<Platform>(Platform{folder.path(), clock, clock, messages,
                                                        dialogs, bellPlayer, musicPlayer, mixer});
+        platform->wallAlarm = wallAlarm.get();
         shell = std::make_unique<Shell>(*platform);
     }
     // Creates the program, opens its store and runs the start-up load.
@@ -234,6 +242,7 @@ struct EngineFixture
     FakeMediaPlayer bellPlayer;
     FakeMediaPlayer musicPlayer;
     RecordingMixer mixer;
+    std::unique_ptr<IWallAlarm> wallAlarm;
     std::unique_ptr<Platform> platform;
     std::unique_ptr<Shell> shell;
 };

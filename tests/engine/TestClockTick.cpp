@@ -6,6 +6,7 @@
 #include "TempFolder.h"
 #include "core/BellLog.h"
 #include "core/Errors.h"
+#include "core/IWallAlarm.h"
 #include "engine/ClockTick.h"
 #include "store/Schema.h"
 #include "store/Store.h"
@@ -13,7 +14,9 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeZone>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -22,7 +25,19 @@ QDateTime at(int day, const char *time)
 {
     return QDateTime(QDate(2026, 12, 14).addDays(day - 1), QTime::fromString(time, "HH:mm:ss.zzz"));
 }
+// A moment on a date in Berlin, whose clocks change for daylight saving.
+QDateTime inBerlin(QDate date, const char *time)
+{
+    return QDateTime(date, QTime::fromString(time, "HH:mm:ss.zzz"),
+                     QTimeZone(QByteArrayLiteral("Europe/Berlin")));
+}
+
+// What happens to a running tick after it started: clock moves, jumps,
+// timetables saved.
+using Scenario = std::function<void(FakeClock &, ClockTick &, TempFolder &)>;
 } // namespace
+
+Q_DECLARE_METATYPE(Scenario)
 
 class TestClockTick : public QObject
 {
@@ -44,12 +59,17 @@ private slots:
     void todaysRowThatCannotBeReadAgainIsKeptAndRetried();
     void ticksAreReportedOnlyWhileTheClockTickIsOn();
     void calendarNamesEachDaysRow();
+    void alarmRingsTheMinutesTheTicksRing_data();
+    void alarmRingsTheMinutesTheTicksRing();
+    void alarmSleepsBetweenBells();
 
 private:
-    void start(const QDateTime &when);
+    // With an alarm, the tick sleeps on it instead of ticking every second.
+    void start(const QDateTime &when, bool onAlarm = false);
 
     std::unique_ptr<TempFolder> m_folder;
     std::unique_ptr<FakeClock> m_clock;
+    std::unique_ptr<IWallAlarm> m_alarm;
     std::unique_ptr<FakeMessages> m_messages;
     std::unique_ptr<Store> m_store;
     // The day name of the latest tick.
@@ -74,15 +94,20 @@ void TestClockTick::cleanup()
 {
     m_tick.reset();
     m_store.reset();
+    m_alarm.reset();
     m_clock.reset();
     m_messages.reset();
     m_folder.reset();
 }
 
-void TestClockTick::start(const QDateTime &when)
+void TestClockTick::start(const QDateTime &when, bool onAlarm)
 {
     m_clock = std::make_unique<FakeClock>(when);
     m_tick = std::make_unique<ClockTick>(*m_clock, *m_clock, *m_store, *m_messages);
+    if (onAlarm) {
+        m_alarm = m_clock->createWallAlarm();
+        m_tick->setWallAlarm(m_alarm.get());
+    }
     connect(m_tick.get(), &ClockTick::dayNameRead, this,
             [this](const QString &day) { m_dayShown = day; });
     m_tick->setDispatch([this] {
@@ -301,6 +326,163 @@ void TestClockTick::calendarNamesEachDaysRow()
                                     "\tÖzel günün saatleri bulunamadı; Perşembe gününün "
                                     "saatleri çalıyor."),
              qPrintable(lines.first()));
+}
+
+// Each scenario runs on the one-second ticks and on the alarm; both must
+// ring the same minutes, those listed, as "minute day" of the row rung from.
+void TestClockTick::alarmRingsTheMinutesTheTicksRing_data()
+{
+    QTest::addColumn<QDateTime>("startAt");
+    QTest::addColumn<Scenario>("scenario");
+    QTest::addColumn<QStringList>("rung");
+
+    struct Row
+    {
+        const char *name;
+        QDateTime startAt;
+        Scenario scenario;
+        QStringList rung;
+    };
+    const auto saveTime = [](TempFolder &folder, const char *day, const char *column,
+                             const char *time) {
+        QVERIFY(folder.sql(QStringLiteral("UPDATE gunler SET \"%1\" = '%2' WHERE gunler = '%3';")
+                               .arg(column, time, day)));
+    };
+    const QDate fallBack(2026, 10, 25), springForward(2026, 3, 29); // both Sundays
+    const QList<Row> rows{
+        {"a school morning",
+         at(1, "08:20:00.500"),
+         [](FakeClock &c, ClockTick &, TempFolder &) { c.advanceTo(at(1, "10:05:00.000")); },
+         {"08:25 Pazartesi", "08:30 Pazartesi", "09:10 Pazartesi", "09:18 Pazartesi",
+          "09:20 Pazartesi", "10:00 Pazartesi"}},
+        {"clock set back across a bell",
+         at(1, "09:17:30.000"),
+         [](FakeClock &c, ClockTick &, TempFolder &) {
+             c.advanceTo(at(1, "09:18:30.000"));
+             c.setNow(at(1, "09:17:40.000"));
+             c.advanceTo(at(1, "09:19:00.000"));
+         },
+         {"09:18 Pazartesi", "09:18 Pazartesi"}},
+        {"clock set back into the minute it rang",
+         at(1, "09:17:30.000"),
+         [](FakeClock &c, ClockTick &, TempFolder &) {
+             c.advanceTo(at(1, "09:19:10.000"));
+             c.setNow(at(1, "09:18:20.000"));
+             c.advanceTo(at(1, "09:19:30.000"));
+         },
+         {"09:18 Pazartesi", "09:18 Pazartesi"}},
+        {"clock set forward over bells, into a bell's minute",
+         at(1, "09:09:00.000"),
+         [](FakeClock &c, ClockTick &, TempFolder &) {
+             c.advance(30000);
+             c.setNow(at(1, "09:18:30.000"));
+             c.advanceTo(at(1, "09:21:00.000"));
+         },
+         {"09:18 Pazartesi", "09:20 Pazartesi"}},
+        {"clock set forward over a bell, past its minute",
+         at(1, "09:09:00.000"),
+         [](FakeClock &c, ClockTick &, TempFolder &) {
+             c.advance(30000);
+             c.setNow(at(1, "09:11:30.000"));
+             c.advanceTo(at(1, "09:19:00.000"));
+         },
+         {"09:18 Pazartesi"}},
+        {"resume after three hours",
+         at(1, "08:29:00.000"),
+         [](FakeClock &c, ClockTick &, TempFolder &) {
+             c.stall(3 * 3600 * 1000);
+             c.advanceTo(at(1, "11:45:00.000"));
+         },
+         {"11:40 Pazartesi"}},
+        {"timetable saved a second before the minute",
+         at(1, "10:00:30.000"),
+         [saveTime](FakeClock &c, ClockTick &tick, TempFolder &folder) {
+             c.advanceTo(at(1, "10:00:59.000"));
+             saveTime(folder, "Pazartesi", "9dogrenci", "10:01");
+             tick.selectTodayRow();
+             c.advanceTo(at(1, "10:02:00.000"));
+         },
+         {"10:00 Pazartesi", "10:01 Pazartesi"}},
+        {"broadcast stopped over a bell",
+         at(1, "09:16:00.000"),
+         [](FakeClock &c, ClockTick &tick, TempFolder &) {
+             c.advanceTo(at(1, "09:17:00.000"));
+             tick.setClockTickEnabled(false);
+             c.advanceTo(at(1, "09:19:30.000"));
+             tick.setClockTickEnabled(true);
+             c.advanceTo(at(1, "09:21:00.000"));
+         },
+         {"09:20 Pazartesi"}},
+        {"a bell at midnight rings from the new day's row",
+         at(1, "23:59:30.000"),
+         [saveTime](FakeClock &c, ClockTick &, TempFolder &folder) {
+             saveTime(folder, "Salı", "9dogrenci", "00:00");
+             saveTime(folder, "Pazartesi", "9dogrenci", "23:59");
+             c.advanceTo(at(2, "00:01:00.000"));
+         },
+         {"23:59 Pazartesi", "00:00 Salı"}},
+        {"clocks go back: the minute shown twice rings twice",
+         inBerlin(fallBack, "01:00:00.000"),
+         [saveTime](FakeClock &c, ClockTick &, TempFolder &folder) {
+             saveTime(folder, "Pazar", "9dogrenci", "02:30");
+             c.advance(4 * 3600 * 1000);
+         },
+         {"02:30 Pazar", "02:30 Pazar"}},
+        {"clocks go forward: the minute skipped never rings",
+         inBerlin(springForward, "01:00:00.000"),
+         [saveTime](FakeClock &c, ClockTick &, TempFolder &folder) {
+             saveTime(folder, "Pazar", "9dogrenci", "02:30");
+             saveTime(folder, "Pazar", "9dogretmen", "03:05");
+             c.advance(3 * 3600 * 1000);
+         },
+         {"03:05 Pazar"}},
+    };
+    for (const Row &row : rows) {
+        QTest::addRow("%s, ticks", row.name) << row.startAt << row.scenario << row.rung;
+        QTest::addRow("%s, alarm", row.name) << row.startAt << row.scenario << row.rung;
+    }
+}
+
+void TestClockTick::alarmRingsTheMinutesTheTicksRing()
+{
+    QFETCH(QDateTime, startAt);
+    QFETCH(Scenario, scenario);
+    QFETCH(QStringList, rung);
+    const bool onAlarm = QString::fromLatin1(QTest::currentDataTag()).endsWith("alarm");
+
+    start(startAt, onAlarm);
+    QStringList heard;
+    m_tick->setDispatch([&] {
+        const QString minute = m_tick->currentMinuteText();
+        for (const QString &column : Schema::slotColumns()) {
+            if (m_store->todayRow().value(column) == minute) {
+                heard << minute + " " + m_store->todayRow().value("gunler");
+                return;
+            }
+        }
+    });
+    scenario(*m_clock, *m_tick, *m_folder);
+    QCOMPARE(heard, rung);
+}
+
+void TestClockTick::alarmSleepsBetweenBells()
+{
+    // Once a minute, and three times for a bell (its preparation, arming and
+    // minute); with the broadcast stopped only at midnight, for the new day.
+    start(at(1, "15:39:00.000"), true);
+    QSignalSpy wakes(m_alarm.get(), &IWallAlarm::due);
+    m_clock->advanceTo(at(1, "15:41:00.000"));
+    QCOMPARE(m_dispatched, (QStringList{"15:39 Pazartesi", "15:40 Pazartesi", "15:41 Pazartesi"}));
+    QCOMPARE(wakes.size(), 5); // the first second, three for the 15:40 bell, 15:41
+    m_clock->advanceTo(at(1, "16:41:00.000"));
+    QCOMPARE(wakes.size(), 65);
+
+    m_tick->setClockTickEnabled(false);
+    m_clock->advanceTo(at(2, "08:00:00.000"));
+    QCOMPARE(wakes.size(), 66);
+    QCOMPARE(m_dayShown, QString("Salı"));
+    QCOMPARE(m_store->todayRow().value("gunler"), QString("Salı"));
+    QCOMPARE(m_dispatched.size(), 63);
 }
 
 QTEST_GUILESS_MAIN(TestClockTick)

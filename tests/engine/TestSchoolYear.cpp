@@ -9,6 +9,9 @@
 // The year runs again with a school calendar: no bell and no break music on
 // a holiday (29 Ekim, a two-week semester break, a day made a holiday in its
 // morning), an exam day's own times on its dates, every other day as before.
+//
+// Both years run on the one-second ticks and again with the clock tick
+// asleep on a wall-clock alarm between the things due: the same bells ring.
 
 #include "EngineFixture.h"
 
@@ -104,13 +107,18 @@ private slots:
 void TestSchoolYear::shippedTimetableRingsAllYear_data()
 {
     QTest::addColumn<bool>("withCalendar");
-    QTest::newRow("weekly timetable") << false;
-    QTest::newRow("holidays and exam days") << true;
+    QTest::addColumn<bool>("onAlarm");
+    QTest::newRow("weekly timetable") << false << false;
+    QTest::newRow("holidays and exam days") << true << false;
+    // The same year with the clock tick asleep between the things due.
+    QTest::newRow("weekly timetable, alarm") << false << true;
+    QTest::newRow("holidays and exam days, alarm") << true << true;
 }
 
 void TestSchoolYear::shippedTimetableRingsAllYear()
 {
     QFETCH(bool, withCalendar);
+    QFETCH(bool, onAlarm);
     const QTimeZone zone("Europe/Berlin");
     QVERIFY2(zone.isValid(), "the time zone data (tzdata) is needed");
     const auto at = [&](const QDate &date, const QTime &time) {
@@ -123,6 +131,8 @@ void TestSchoolYear::shippedTimetableRingsAllYear()
 
     EngineFixture f(at(FirstDay.addDays(-1), QTime(23, 59, 30)));
     QVERIFY(f.databaseReady);
+    if (onAlarm)
+        f.sleepOnAlarm();
     QVERIFY(f.folder.sql(QStringLiteral("UPDATE gunler SET toplanma = '%1' WHERE gunler = 'Pazar';")
                              .arg(SundayBell.toString("HH:mm"))));
     if (withCalendar) {
@@ -141,6 +151,8 @@ void TestSchoolYear::shippedTimetableRingsAllYear()
             "ten3 = 'True', ten4 = 'True', ten5 = 'True', ten6 = 'True', ten7 = 'True';"));
     }
     f.start();
+    if (onAlarm)
+        QVERIFY(f.wallAlarm->isSet());
 
     // Each row's slots, as stored.
     Store &store = f.store();

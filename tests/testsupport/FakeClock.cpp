@@ -51,12 +51,70 @@ public:
     qint64 m_due = 0;
 };
 
+// A wall-clock alarm on the simulated clock. Its moment is turned into a
+// count of the monotonic clock when it is set, and again after each jump.
+class FakeWallAlarm : public IWallAlarm
+{
+public:
+    explicit FakeWallAlarm(FakeClock &clock) : m_clock(&clock) {}
+    ~FakeWallAlarm() override
+    {
+        if (m_clock)
+            m_clock->alarmGone(this);
+    }
+    void setAt(const QDateTime &when) override
+    {
+        m_aim = when;
+        aimAtWall();
+    }
+    void cancel() override { m_aim = QDateTime(); }
+    bool isSet() const override { return m_aim.isValid(); }
+    QDateTime aim() const override { return m_aim; }
+
+    void aimAtWall()
+    {
+        if (m_aim.isValid())
+            m_due = m_clock->monotonic() + qMax<qint64>(0, m_clock->now().msecsTo(m_aim));
+    }
+    // The clock jumped: told at the moment of the jump.
+    void clockWasSet()
+    {
+        aimAtWall();
+        m_changedAt = m_clock->monotonic();
+    }
+    bool isPending() const { return m_aim.isValid() || m_changedAt; }
+    qint64 pendingAt() const
+    {
+        if (m_changedAt && (!m_aim.isValid() || *m_changedAt <= m_due))
+            return *m_changedAt;
+        return m_due;
+    }
+    void fire()
+    {
+        if (m_changedAt && pendingAt() == *m_changedAt) {
+            m_changedAt.reset();
+            emit clockChanged();
+            return;
+        }
+        m_aim = QDateTime();
+        emit due();
+    }
+    void detach() { m_clock = nullptr; }
+
+    FakeClock *m_clock;
+    QDateTime m_aim;
+    qint64 m_due = 0;
+    std::optional<qint64> m_changedAt;
+};
+
 FakeClock::FakeClock(const QDateTime &start) : m_wallBase(start) {}
 
 FakeClock::~FakeClock()
 {
     for (FakeTimer *t : m_timers)
         t->detach();
+    for (FakeWallAlarm *a : m_alarms)
+        a->detach();
 }
 
 QDateTime FakeClock::now() const
@@ -69,6 +127,40 @@ std::unique_ptr<ITimer> FakeClock::createTimer(TimerKind kind, int intervalMs)
     auto timer = std::make_unique<FakeTimer>(*this, kind, intervalMs);
     m_timers.append(timer.get());
     return timer;
+}
+
+std::unique_ptr<IWallAlarm> FakeClock::createWallAlarm()
+{
+    auto alarm = std::make_unique<FakeWallAlarm>(*this);
+    m_alarms.append(alarm.get());
+    return alarm;
+}
+
+void FakeClock::alarmGone(FakeWallAlarm *alarm)
+{
+    m_alarms.removeAll(alarm);
+}
+
+std::optional<FakeClock::Due> FakeClock::nextDue(qint64 until) const
+{
+    std::optional<Due> next;
+    for (FakeTimer *t : m_timers) {
+        if (t->m_active && t->m_due <= until && (!next || t->m_due < next->at))
+            next = Due{t->m_due, t, nullptr};
+    }
+    for (FakeWallAlarm *a : m_alarms) {
+        if (a->isPending() && a->pendingAt() <= until && (!next || a->pendingAt() < next->at))
+            next = Due{a->pendingAt(), nullptr, a};
+    }
+    return next;
+}
+
+void FakeClock::fire(const Due &due)
+{
+    if (due.timer)
+        due.timer->fire();
+    else
+        due.alarm->fire();
 }
 
 void FakeClock::timerStarted(FakeTimer *) {}
@@ -87,16 +179,9 @@ qint64 FakeClock::nextWallSecond() const
 void FakeClock::advance(qint64 ms)
 {
     const qint64 target = m_mono + ms;
-    for (;;) {
-        FakeTimer *next = nullptr;
-        for (FakeTimer *t : m_timers) {
-            if (t->m_active && t->m_due <= target && (!next || t->m_due < next->m_due))
-                next = t;
-        }
-        if (!next)
-            break;
-        m_mono = qMax(m_mono, next->m_due);
-        next->fire();
+    while (const std::optional<Due> next = nextDue(target)) {
+        m_mono = qMax(m_mono, next->at);
+        fire(*next);
     }
     m_mono = target;
 }
@@ -115,6 +200,14 @@ void FakeClock::stall(qint64 ms)
         if (m_timers.contains(t) && t->m_active && t->m_due <= m_mono)
             t->fire();
     }
+    // An alarm fires once, late, for all it missed: a jump first, then its moment.
+    const QList<FakeWallAlarm *> alarms = m_alarms;
+    for (FakeWallAlarm *a : alarms) {
+        for (int i = 0; i < 2; ++i) {
+            if (m_alarms.contains(a) && a->isPending() && a->pendingAt() <= m_mono)
+                a->fire();
+        }
+    }
 }
 
 void FakeClock::advanceTo(const QDateTime &when)
@@ -130,4 +223,6 @@ void FakeClock::setNow(const QDateTime &when)
         if (t->m_active && t->m_kind == TimerKind::WallSecond)
             t->aimFrom(m_mono);
     }
+    for (FakeWallAlarm *a : m_alarms)
+        a->clockWasSet();
 }

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "core/IClock.h"
+#include "core/IWallAlarm.h"
 
 #include <QList>
 
+#include <optional>
+
 class FakeTimer;
+class FakeWallAlarm;
 
 // Simulated time for tests: a wall clock and the timers that run on it.
 // advance() moves time forward and fires every timer that falls due, in
@@ -12,6 +16,10 @@ class FakeTimer;
 // forward or back) without firing anything; stall() holds the program up:
 // time passes, and afterwards each timer that fell due meanwhile fires once,
 // late, as the real ones do.
+//
+// Its wall-clock alarms fire when the wall clock reaches their moment; a
+// jump of the clock (setNow) makes each of them report clockChanged at the
+// moment of the jump, as soon as time moves on (advance or stall).
 class FakeClock : public IClock, public ITimerFactory
 {
 public:
@@ -20,6 +28,7 @@ public:
 
     QDateTime now() const override;
     std::unique_ptr<ITimer> createTimer(TimerKind kind, int intervalMs = 1000) override;
+    std::unique_ptr<IWallAlarm> createWallAlarm();
 
     void advance(qint64 ms);
     void stall(qint64 ms);
@@ -32,10 +41,24 @@ public:
     void timerStarted(FakeTimer *timer);
     void timerGone(FakeTimer *timer);
     qint64 nextWallSecond() const;
+    void alarmGone(FakeWallAlarm *alarm);
+
+    // One thing that falls due on the monotonic count.
+    struct Due
+    {
+        qint64 at;
+        FakeTimer *timer = nullptr;
+        FakeWallAlarm *alarm = nullptr;
+    };
 
 private:
     qint64 m_mono = 0;
     qint64 m_monoAtBase = 0;
     QDateTime m_wallBase;
+    // The earliest timer or alarm due at or before `until`, if any.
+    std::optional<Due> nextDue(qint64 until) const;
+    void fire(const Due &due);
+
     QList<FakeTimer *> m_timers;
+    QList<FakeWallAlarm *> m_alarms;
 };
