@@ -12,6 +12,7 @@
 #include "audio/GstSoundProbe.h"
 #include "core/Errors.h"
 #include "engine/SystemClock.h"
+#include "engine/WallAlarm.h"
 #include "program/Shell.h"
 #include "system/ClockSync.h"
 
@@ -90,19 +91,27 @@ int velorinMain(int argc, char **argv)
     const std::unique_ptr<IMixer> mixer = createMasterMixer();
     const XdgDesktopFolders desktopFolders;
     const KernelClockStatus clockStatus;
+    // The bells' clock sleeps until the next thing is due and hears the wall
+    // clock being set. VELORIN_CLOCK_ON_ALARM=0 keeps the one-second ticks,
+    // for a clock that jumps without telling (a faked time in a test rig).
+    WallAlarm wallAlarm;
+    const bool sleepOnAlarm =
+        wallAlarm.isValid() && qEnvironmentVariable("VELORIN_CLOCK_ON_ALARM") != QLatin1String("0");
 
-    const Platform platform{QCoreApplication::applicationDirPath(),
-                            clock,
-                            timers,
-                            messages,
-                            fileDialogs,
-                            *bellPlayer,
-                            *musicPlayer,
-                            *mixer,
-                            &desktopFolders,
-                            QCoreApplication::applicationFilePath(),
-                            std::make_shared<GstSoundProbe>(),
-                            &clockStatus};
+    Platform platform{QCoreApplication::applicationDirPath(),
+                      clock,
+                      timers,
+                      messages,
+                      fileDialogs,
+                      *bellPlayer,
+                      *musicPlayer,
+                      *mixer,
+                      &desktopFolders,
+                      QCoreApplication::applicationFilePath(),
+                      std::make_shared<GstSoundProbe>(),
+                      &clockStatus};
+    if (sleepOnAlarm)
+        platform.wallAlarm = &wallAlarm;
     Shell shell(platform);
     QtTrayIcon tray;
     MainWindow window(shell, tray);

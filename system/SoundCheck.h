@@ -93,8 +93,10 @@ public:
 
     // The hour of the morning check, by the clock given.
     static constexpr int MorningCheckHour = 6;
-    // How often the clock is looked at for the morning and a new day.
-    static constexpr int ClockWatchMs = 60 * 1000;
+    // How often the clock is looked at for the morning and a new day: often
+    // enough for a check well before the first bell, seldom enough that a
+    // program hidden all day is not woken for it.
+    static constexpr int ClockWatchMs = 15 * 60 * 1000;
 
     SoundCheck(std::shared_ptr<ISoundProbe> probe, SoundsOfToday sounds, const IClock &clock,
                ITimerFactory &timers, QObject *parent = nullptr);
