@@ -4,8 +4,15 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
+#include <QMenu>
+#include <QTimer>
 
 QtTrayIcon::QtTrayIcon(QObject *parent) : ITrayIcon(parent)
+{
+    QTimer::singleShot(0, this, &QtTrayIcon::createIcon);
+}
+
+void QtTrayIcon::createIcon()
 {
     // Where a StatusNotifier watcher is on the session bus the tray is one of
     // its hosts, whether Qt talks to it or an embedding proxy stands between:
@@ -24,7 +31,39 @@ QtTrayIcon::QtTrayIcon(QObject *parent) : ITrayIcon(parent)
         connect(follow, &QDBusServiceWatcher::serviceUnregistered, this,
                 [this] { m_statusNotifier = false; });
     }
-    connect(&m_icon, &QSystemTrayIcon::activated, this, &QtTrayIcon::onActivated);
+    m_icon = std::make_unique<QSystemTrayIcon>(m_picture, this);
+    m_icon->setToolTip(m_toolTip);
+    m_icon->setContextMenu(m_menu);
+    connect(m_icon.get(), &QSystemTrayIcon::activated, this, &QtTrayIcon::onActivated);
+    m_icon->setVisible(m_visible);
+}
+
+void QtTrayIcon::setIcon(const QIcon &icon)
+{
+    m_picture = icon;
+    if (m_icon)
+        m_icon->setIcon(icon);
+}
+
+void QtTrayIcon::setToolTip(const QString &text)
+{
+    m_toolTip = text;
+    if (m_icon)
+        m_icon->setToolTip(text);
+}
+
+void QtTrayIcon::setContextMenu(QMenu *menu)
+{
+    m_menu = menu;
+    if (m_icon)
+        m_icon->setContextMenu(menu);
+}
+
+void QtTrayIcon::setVisible(bool visible)
+{
+    m_visible = visible;
+    if (m_icon)
+        m_icon->setVisible(visible);
 }
 
 bool QtTrayIcon::isAvailable() const

@@ -11,10 +11,13 @@
 #include "audio/AudioBackend.h"
 #include "audio/GstSoundProbe.h"
 #include "core/Errors.h"
+#include "engine/BellEngine.h"
 #include "engine/SystemClock.h"
 #include "engine/WallAlarm.h"
+#include "music/BreakMusic.h"
 #include "program/Shell.h"
 #include "system/ClockSync.h"
+#include "system/MemoryTrim.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -125,6 +128,21 @@ int velorinMain(int argc, char **argv)
     shell.prepareStartup();
     window.setWindowTitle(QStringLiteral("Velorin"));
     window.showAtStart();
+    MemoryTrim memoryTrim(timers, &MemoryTrim::trimOnWorker);
+    QObject::connect(&shell.bellEngine(), &BellEngine::bellEnded, &memoryTrim,
+                     &MemoryTrim::soundEnded);
+    QObject::connect(&shell.bellEngine(), &BellEngine::bellStopped, &memoryTrim,
+                     &MemoryTrim::soundEnded);
+    QObject::connect(&shell.breakMusic(), &BreakMusic::playingChanged, &memoryTrim,
+                     [&memoryTrim](bool playing) {
+                         if (!playing)
+                             memoryTrim.soundEnded();
+                     });
+    // The start's check of the day's sounds decodes them all.
+    memoryTrim.soundEnded();
+    // GStreamer is loaded for the first bell once the window is up, not
+    // before: loading it competes with the window for the processor.
+    QTimer::singleShot(0, &shell, [] { warmUpAudio(); });
     // The start-up load runs once, as the event loop starts, shown or hidden.
     QTimer::singleShot(0, &shell, [&shell] { shell.runStartupLoad(); });
     const int code = app.exec();

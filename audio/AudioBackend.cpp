@@ -5,14 +5,15 @@
 #include "audio/ThreadedMediaPlayer.h"
 #include "audio/ThreadedMixer.h"
 
+#include <QThreadPool>
+
 std::unique_ptr<IMediaPlayer> createMediaPlayer()
 {
+    // GStreamer is loaded by the first sound opened, or ahead of it by
+    // warmUpAudio(): not by the thread as it starts, which would compete
+    // with the window for the processor while it is being shown.
     auto player = std::make_unique<ThreadedMediaPlayer>(
-        [] {
-            GstMediaPlayer::warmUp();
-            return std::make_unique<GstMediaPlayer>();
-        },
-        &GstMediaPlayer::problemWithFile);
+        [] { return std::make_unique<GstMediaPlayer>(); }, &GstMediaPlayer::problemWithFile);
     player->setStartLatencyMs(GstMediaPlayer::StartLatencyMs);
     return player;
 }
@@ -27,4 +28,9 @@ std::unique_ptr<IMixer> createMasterMixer()
     // A hung sound server blocks ALSA calls for about a minute: they run on a
     // worker thread, never on the caller's.
     return std::make_unique<ThreadedMixer>([] { return std::make_unique<AlsaMixer>(); });
+}
+
+void warmUpAudio()
+{
+    QThreadPool::globalInstance()->start([] { GstMediaPlayer::warmUp(); });
 }

@@ -13,3 +13,8 @@ std::unique_ptr<IMediaPlayer> createMediaPlayer();
 // The same player doing its work in each call, waiting as long as it takes.
 std::unique_ptr<IMediaPlayer> createDirectMediaPlayer();
 std::unique_ptr<IMixer> createMasterMixer();
+// Loads GStreamer and the decoders and output a bell needs, on a pooled
+// thread, and returns at once. A player loads what it lacks when it opens its
+// first sound; warmed up, that first open does not wait for it. Once is
+// enough; later calls cost a thread a moment.
+void warmUpAudio();

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gst/gst.h>
 
@@ -100,6 +101,7 @@ private slots:
     void init();
     void cleanup();
 
+    void warmUpLoadsTheOutputAndDecodersAhead();
     void fileNoDecoderReadsFailsOnceAndCloses();
     void adtsAacPlaysToItsEnd();
     void longMp3WithoutHeaderStartsWithoutReadingItWhole();
@@ -141,6 +143,24 @@ void TestProgramPlayer::init()
 void TestProgramPlayer::cleanup()
 {
     m_player.reset();
+}
+
+// A player leaves GStreamer to its first sound; the program warms it up once
+// its window is up, so that the first bell does not wait for the loading.
+void TestProgramPlayer::warmUpLoadsTheOutputAndDecodersAhead()
+{
+    const auto loaded = [](const char *name) {
+        GstPlugin *plugin = gst_registry_find_plugin(gst_registry_get(), name);
+        const bool isLoaded = plugin && gst_plugin_is_loaded(plugin);
+        if (plugin)
+            gst_object_unref(plugin);
+        return isLoaded;
+    };
+    QVERIFY(!loaded("pulseaudio"));
+    warmUpAudio();
+    QThreadPool::globalInstance()->waitForDone();
+    for (const char *name : {"pulseaudio", "playback", "mpg123", "wavparse"})
+        QVERIFY2(loaded(name), name);
 }
 
 // Its name says mp3, its bytes are text: open() returns at once, and the
