@@ -52,6 +52,17 @@ public:
     }
 };
 
+// The school's database, sounds and log: in the data folder an installed
+// program was built with, else beside the executable.
+QString dataFolder()
+{
+#ifdef VELORIN_DATA_DIR
+    return QStringLiteral(VELORIN_DATA_DIR);
+#else
+    return QCoreApplication::applicationDirPath();
+#endif
+}
+
 } // namespace
 
 bool installQtTranslations(QTranslator &translator)
@@ -101,7 +112,7 @@ int velorinMain(int argc, char **argv)
     const bool sleepOnAlarm =
         wallAlarm.isValid() && qEnvironmentVariable("VELORIN_CLOCK_ON_ALARM") != QLatin1String("0");
 
-    Platform platform{QCoreApplication::applicationDirPath(),
+    Platform platform{dataFolder(),
                       clock,
                       timers,
                       messages,

@@ -18,7 +18,7 @@ class IWallAlarm;
 // Every outside thing the program touches, passed in by main() or by a test.
 struct Platform
 {
-    QString folder; // the executable's folder: gunsaat.mdb and muzikler/ lie here
+    QString folder; // the data folder: gunsaat.mdb, muzikler/ and the log lie here
     const IClock &clock;
     ITimerFactory &timers;
     IMessages &messages;
