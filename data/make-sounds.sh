@@ -15,7 +15,7 @@
 # kept in the repository, so building Velorin needs none of these tools.
 #
 # Needs (Debian/Ubuntu): sox libsox-fmt-mp3 espeak-ng lame
-#   apt-get install sox libsox-fmt-mp3 espeak-ng lame
+#   apt-get install --no-remove sox libsox-fmt-mp3 espeak-ng lame
 # espeak-ng must have its Turkish voice (-v tr), which the standard
 # espeak-ng-data package contains.
 #
