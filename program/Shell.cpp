@@ -116,6 +116,8 @@ Shell::Shell(const Platform &platform, QObject *parent)
     connect(m_bellPlayerOwner.get(), &BellPlayerOwner::bellsPlayerStarted, m_bellEngine.get(),
             &BellEngine::playerStarted);
     m_dayAhead = std::make_unique<DayAhead>(m_store, *m_clockTick);
+    connect(m_broadcastStop.get(), &BroadcastStop::broadcastStoppedChanged, m_dayAhead.get(),
+            &DayAhead::setBroadcastStopped);
     // What kind of day it is, each time today's row is chosen: at start, on a
     // new day, after the calendar or the timetable changed.
     connect(m_clockTick.get(), &ClockTick::todayRowChanged, m_dayAhead.get(), [this] {
