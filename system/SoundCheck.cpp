@@ -3,6 +3,7 @@
 #include "audio/ISoundProbe.h"
 #include "core/Bell.h"
 #include "core/BellLog.h"
+#include "core/Errors.h"
 #include "core/IClock.h"
 #include "core/IFileWatch.h"
 #include "engine/NextBell.h"
@@ -254,11 +255,19 @@ void SoundCheck::soundFailed(const QString &path)
 void SoundCheck::startRun(bool outputOnly)
 {
     m_askedWhileRunning = false;
-    auto run = std::make_shared<Run>();
-    run->outputOnly = outputOnly;
     QList<DaySound> sounds;
     if (!outputOnly) {
-        sounds = m_sounds ? m_sounds() : QList<DaySound>();
+        try {
+            sounds = m_sounds ? m_sounds() : QList<DaySound>();
+        } catch (const VelorinError &) {
+            // The settings cannot be read (no database yet): the output is
+            // still looked at, the files once today's row is read.
+            outputOnly = true;
+        }
+    }
+    auto run = std::make_shared<Run>();
+    run->outputOnly = outputOnly;
+    if (!outputOnly) {
         if (m_fileWatch) {
             QStringList paths;
             for (const DaySound &sound : sounds)

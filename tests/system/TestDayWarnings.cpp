@@ -76,6 +76,7 @@ private slots:
     void unsynchronisedClockIsSeenHourlyAndLoggedOnce();
     void linesGatherSoundsThenClock();
     void programsWarningsFollowThePlayersAndTheFiles();
+    void programStartedWithoutItsDatabaseStillWarns();
 
 private:
     QStringList logged(const QString &what) const;
@@ -244,6 +245,41 @@ void TestDayWarnings::programsWarningsFollowThePlayersAndTheFiles()
     QTRY_COMPARE(warnings.lines().size(), 1);
     QVERIFY2(warnings.lines().first().startsWith("Zil dosyası bulunamadı: "),
              qPrintable(warnings.lines().first()));
+}
+
+void TestDayWarnings::programStartedWithoutItsDatabaseStillWarns()
+{
+    // gunsaat.mdb is not there at start: the day's sounds cannot be known,
+    // yet the output and the clock are looked at, and the sounds are checked
+    // once the file is found.
+    TempFolder folder;
+    QVERIFY(folder.installDatabase());
+    const QString database = folder.file("gunsaat.mdb");
+    QVERIFY(QFile::rename(database, database + ".away"));
+    FakeClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 5, 7)));
+    FakeMessages messages;
+    FakeFileDialogs fileDialogs;
+    FakeMediaPlayer bellPlayer(clock);
+    FakeMediaPlayer musicPlayer(clock);
+    FakeMixer mixer;
+    const auto probe = std::make_shared<ExistingFilesProbe>();
+    probe->output = false;
+    m_status.synchronised = false;
+    Platform platform{folder.path(), clock, clock,   messages,  fileDialogs, bellPlayer,
+                      musicPlayer,   mixer, nullptr, QString(), probe,       &m_status};
+    Shell shell(platform);
+    shell.prepareStartup();
+    shell.runStartupLoad();
+    DayWarnings &warnings = *shell.dayWarnings();
+    QTRY_COMPARE(warnings.lines(), (QStringList{"Ses çıkışı bulunamadı", "Saat eşitlenmemiş"}));
+
+    QVERIFY(QFile::rename(database + ".away", database));
+    clock.advance(60000); // the store is tried again each minute
+    QTRY_VERIFY(warnings.lines().size() > 2);
+    QVERIFY2(warnings.lines().first().startsWith("Zil dosyası bulunamadı: "),
+             qPrintable(warnings.lines().join(" | ")));
+    QCOMPARE(warnings.lines().mid(warnings.lines().size() - 2),
+             (QStringList{"Ses çıkışı bulunamadı", "Saat eşitlenmemiş"}));
 }
 
 QTEST_GUILESS_MAIN(TestDayWarnings)
