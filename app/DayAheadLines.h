@@ -8,9 +8,9 @@ class QLabel;
 // Two lines under the title, over the header: what comes next today (the
 // next bell, or the holiday or special day it is; in amber when no bell will
 // ring), and what would keep a bell from ringing (a sound file that cannot be
-// read, no sound output, a clock not synchronised). A warning stays until it is mended: it is not a
-// box that waits for OK. With several, the first is shown and the tooltip
-// lists them all.
+// read, no sound output, a clock not synchronised). A warning stays until it
+// is mended: it is not a box that waits for OK. With several, the first is
+// shown and the tooltip lists them all.
 class DayAheadLines : public QWidget
 {
     Q_OBJECT

@@ -9,9 +9,9 @@
 // never on the window's thread. It watches each file and its folder (or, when
 // the folder is gone too, the nearest folder above that is there), and says
 // changed() only when a watched file itself is not as it was: its presence,
-// size, times or permissions. Other files coming and going in
-// those folders (a database journal, a log) say nothing. A file being written
-// may say it more than once.
+// size, times or permissions. Other files coming and going in those folders
+// (a database journal, a log) say nothing. A file being written may say it
+// more than once.
 class QtFileWatch : public IFileWatch
 {
     Q_OBJECT
