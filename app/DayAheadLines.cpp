@@ -5,6 +5,10 @@
 
 namespace {
 
+const QString LineStyle = QStringLiteral("color: #dfe9f7; background: transparent;");
+// Amber on the header's blue: seen from across the room, not alarming.
+const QString WarningStyle = QStringLiteral("color: #ffcf4a; background: transparent;");
+
 QFont lineFont()
 {
     QFont font(QStringLiteral("Arial"));
@@ -26,9 +30,8 @@ DayAheadLines::DayAheadLines(QWidget *parent)
         label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
         label->setTextFormat(Qt::PlainText);
     }
-    m_dayAhead->setStyleSheet(QStringLiteral("color: #dfe9f7; background: transparent;"));
-    // Amber on the header's blue: seen from across the room, not alarming.
-    m_warning->setStyleSheet(QStringLiteral("color: #ffcf4a; background: transparent;"));
+    m_dayAhead->setStyleSheet(LineStyle);
+    m_warning->setStyleSheet(WarningStyle);
     m_warning->hide();
 
     auto *layout = new QVBoxLayout(this);
@@ -39,9 +42,13 @@ DayAheadLines::DayAheadLines(QWidget *parent)
     layout->addStretch();
 }
 
-void DayAheadLines::setDayAhead(const QString &text)
+void DayAheadLines::setDayAhead(const QString &text, bool warning)
 {
     m_dayAhead->setText(text);
+    if (warning != m_dayAheadWarning) {
+        m_dayAheadWarning = warning;
+        m_dayAhead->setStyleSheet(warning ? WarningStyle : LineStyle);
+    }
 }
 
 void DayAheadLines::setWarnings(const QStringList &lines)

@@ -135,7 +135,7 @@ void MainWindow::buildRegions()
     // Under the title's two lines, still on the header.
     auto *dayAhead = new DayAheadLines(client);
     dayAhead->setGeometry(206, 80, 406, 30);
-    dayAhead->setDayAhead(m_shell.dayAhead().text());
+    dayAhead->setDayAhead(m_shell.dayAhead().text(), m_shell.dayAhead().isWarning());
     connect(&m_shell.dayAhead(), &DayAhead::changed, dayAhead, &DayAheadLines::setDayAhead);
     if (DayWarnings *warnings = m_shell.dayWarnings()) {
         dayAhead->setWarnings(warnings->lines());

@@ -18,6 +18,7 @@
 #include "program/Shell.h"
 #include "system/ClockSync.h"
 #include "system/MemoryTrim.h"
+#include "system/QtFileWatch.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -126,6 +127,8 @@ int velorinMain(int argc, char **argv)
                       &clockStatus};
     if (sleepOnAlarm)
         platform.wallAlarm = &wallAlarm;
+    QtFileWatch soundFileWatch;
+    platform.soundFileWatch = &soundFileWatch;
     Shell shell(platform);
     QtTrayIcon tray;
     MainWindow window(shell, tray);

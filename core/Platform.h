@@ -12,6 +12,7 @@ class IMediaPlayer;
 class IMixer;
 class IDesktopFolders;
 class IClockStatus;
+class IFileWatch;
 class ISoundProbe;
 class IWallAlarm;
 
@@ -38,4 +39,7 @@ struct Platform
     // When given, the clock tick sleeps on this alarm until the next thing is
     // due; without it, it ticks every second.
     IWallAlarm *wallAlarm = nullptr;
+    // Watches the day's sound files, so that one deleted or put back is
+    // checked again at once; without it, at the next check.
+    IFileWatch *soundFileWatch = nullptr;
 };

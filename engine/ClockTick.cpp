@@ -167,6 +167,11 @@ void ClockTick::loadRowFor(const QDate &date)
     }
 }
 
+bool ClockTick::isTodayRowUnreadable() const
+{
+    return m_readFailureRecorded && m_rowDate != m_clock.now().date();
+}
+
 void ClockTick::selectTodayRow()
 {
     const QDate date = m_clock.now().date();
@@ -230,6 +235,8 @@ bool ClockTick::todayRowUnread(const QDate &date, const QString &why)
     if (dropped || !m_readFailureRecorded) {
         m_readFailureRecorded = true;
         record(dayText(date), why);
+        if (isTodayRowUnreadable())
+            emit todayRowUnreadable();
     }
     return dropped;
 }

@@ -77,6 +77,10 @@ public:
     // The current minute as "hh:mm", 24-hour, two digits each.
     QString minuteText() const;
 
+    // A read of today's row failed and no row of today is held: nothing
+    // rings until it is read.
+    bool isTodayRowUnreadable() const;
+
     // Selects today's row as the one the dispatch compares with. Throws
     // StoreError when it cannot be read; the ticks then read it again.
     void selectTodayRow();
@@ -96,6 +100,9 @@ signals:
     // Today's row was selected or read again: the dispatch may now compare
     // with other times.
     void todayRowChanged();
+    // A read of today's row failed where none of today's is held; said once,
+    // and again when a row of another day is dropped.
+    void todayRowUnreadable();
 
 private:
     static QString dayText(const QDate &date);

@@ -102,8 +102,11 @@ QString bellCaption(Bell bell)
     return QStringLiteral("Toplanma Zili");
 }
 
-QString nextBellText(const std::optional<BellOfDay> &next)
+QString nextBellText(const TimetableDay &day, const QTime &now)
 {
+    if (bellsOfDay(day).isEmpty())
+        return QStringLiteral("Bugün zil yok");
+    const std::optional<BellOfDay> next = nextBell(day, now);
     if (!next)
         return QStringLiteral("Bugün başka zil yok");
     return QStringLiteral("Sıradaki zil: %1 %2")
@@ -129,6 +132,13 @@ DayAhead::DayAhead(Store &store, const ClockTick &clockTick, QObject *parent)
             [this](const QDateTime &now) { tick(now.time()); });
     connect(&clockTick, &ClockTick::dayNameRead, this, [this] { tick(m_clockTick.now().time()); });
     connect(&clockTick, &ClockTick::todayRowChanged, this, &DayAhead::refresh);
+    connect(&clockTick, &ClockTick::todayRowUnreadable, this, &DayAhead::refresh);
+    refresh();
+}
+
+void DayAhead::setBroadcastStopped(bool stopped)
+{
+    m_broadcastStopped = stopped;
     refresh();
 }
 
@@ -160,14 +170,24 @@ void DayAhead::tick(const QTime &now)
 void DayAhead::refreshAt(const QTime &now)
 {
     m_minute = now.hour() * 60 + now.minute();
-    QString text = m_dayNote;
-    if (text.isEmpty()) {
-        text = nextBellText(nextBell(todayOf(m_store), now));
-        if (!m_dayTitle.isEmpty())
-            text = m_dayTitle + QStringLiteral(" · ") + text;
+    QString text;
+    bool warning = true;
+    if (m_broadcastStopped) {
+        text = QStringLiteral("Yayın durduruldu: zil çalmayacak");
+    } else if (m_clockTick.isTodayRowUnreadable()) {
+        text = QStringLiteral("Ders saatleri okunamıyor: zil çalmayacak");
+    } else {
+        warning = false;
+        text = m_dayNote;
+        if (text.isEmpty()) {
+            text = nextBellText(todayOf(m_store), now);
+            if (!m_dayTitle.isEmpty())
+                text = m_dayTitle + QStringLiteral(" · ") + text;
+        }
     }
-    if (text == m_text)
+    if (text == m_text && warning == m_warning)
         return;
     m_text = text;
-    emit changed(text);
+    m_warning = warning;
+    emit changed(text, warning);
 }

@@ -37,8 +37,10 @@ std::optional<BellOfDay> nextBell(const TimetableDay &day, const QTime &now);
 // "Öğrenci Zili", "Öğretmen Zili", "Çıkış Zili", "Toplanma Zili".
 QString bellCaption(Bell bell);
 
-// "Sıradaki zil: 10:40 Çıkış Zili", or "Bugün başka zil yok".
-QString nextBellText(const std::optional<BellOfDay> &next);
+// What comes next on the day after now: "Sıradaki zil: 10:40 Çıkış Zili";
+// "Bugün başka zil yok" once its last bell has rung; "Bugün zil yok" on a
+// day without any.
+QString nextBellText(const TimetableDay &day, const QTime &now);
 
 // Today's row of the dispatch as a typed day.
 TimetableDay todayOf(Store &store);
@@ -46,7 +48,9 @@ TimetableDay todayOf(Store &store);
 // What the main window and the tray say of the day ahead: the next bell of
 // today's row, worked out again on every clock tick and whenever today's row
 // changes. A note of the day (a holiday, a special day), when set, is shown
-// instead.
+// instead. What keeps every bell of the day from ringing comes first, as a
+// warning: the broadcast stopped, then today's row that cannot be read. The
+// line must never promise a bell that will not ring.
 class DayAhead : public QObject
 {
     Q_OBJECT
@@ -54,6 +58,10 @@ public:
     DayAhead(Store &store, const ClockTick &clockTick, QObject *parent = nullptr);
 
     QString text() const { return m_text; }
+    // Whether the line says that no bell will ring (shown as a warning).
+    bool isWarning() const { return m_warning; }
+    // "Yayını Durdur" ticked or cleared.
+    void setBroadcastStopped(bool stopped);
     // A non-empty note replaces the next bell's line; an empty one brings it back.
     void setDayNote(const QString &note);
     // A special day's name, said before the next bell: "Sınav Günü · Sıradaki
@@ -63,7 +71,7 @@ public:
     void refresh();
 
 signals:
-    void changed(const QString &text);
+    void changed(const QString &text, bool warning);
 
 private:
     void tick(const QTime &now);
@@ -73,6 +81,8 @@ private:
     const ClockTick &m_clockTick;
     QString m_dayNote;
     QString m_dayTitle;
+    bool m_broadcastStopped = false;
     int m_minute = -1; // of the day, that the line was worked out for
     QString m_text;
+    bool m_warning = false;
 };

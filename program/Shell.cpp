@@ -116,6 +116,8 @@ Shell::Shell(const Platform &platform, QObject *parent)
     connect(m_bellPlayerOwner.get(), &BellPlayerOwner::bellsPlayerStarted, m_bellEngine.get(),
             &BellEngine::playerStarted);
     m_dayAhead = std::make_unique<DayAhead>(m_store, *m_clockTick);
+    connect(m_broadcastStop.get(), &BroadcastStop::broadcastStoppedChanged, m_dayAhead.get(),
+            &DayAhead::setBroadcastStopped);
     // What kind of day it is, each time today's row is chosen: at start, on a
     // new day, after the calendar or the timetable changed.
     connect(m_clockTick.get(), &ClockTick::todayRowChanged, m_dayAhead.get(), [this] {
@@ -223,6 +225,22 @@ void Shell::addDayChecks()
     connect(m_breakMusic.get(), &BreakMusic::playlistChanged, check, recheck);
     connect(m_breakSchedule.get(), &BreakSchedule::musicInBreaksChanged, check, recheck);
     connect(m_breakSchedule.get(), &BreakSchedule::musicAfterChanged, check, recheck);
+
+    // And between those, what is seen of the sounds: a file of the day that
+    // changes on disk, and what the players find as they play.
+    if (m_platform.soundFileWatch)
+        check->setFileWatch(m_platform.soundFileWatch);
+    for (IMediaPlayer *player : {&m_platform.bellPlayer, &m_platform.musicPlayer}) {
+        connect(player, &IMediaPlayer::failed, check,
+                [check, player](const QString &text, IMediaPlayer::Failure kind) {
+                    if (kind == IMediaPlayer::Failure::Output)
+                        check->outputLost(text);
+                    else
+                        check->soundFailed(player->fileName());
+                });
+        connect(player, &IMediaPlayer::started, check,
+                [check, player] { check->soundHeard(player->fileName()); });
+    }
 }
 
 void Shell::retryOpeningStore()

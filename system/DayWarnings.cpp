@@ -6,7 +6,7 @@
 DayWarnings::DayWarnings(const SoundCheck &soundCheck, const ClockSync &clockSync, QObject *parent)
     : QObject(parent), m_soundCheck(soundCheck), m_clockSync(clockSync)
 {
-    connect(&soundCheck, &SoundCheck::checked, this, &DayWarnings::gather);
+    connect(&soundCheck, &SoundCheck::problemsChanged, this, &DayWarnings::gather);
     connect(&clockSync, &ClockSync::changed, this, &DayWarnings::gather);
     gather();
 }

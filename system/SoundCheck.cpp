@@ -3,7 +3,9 @@
 #include "audio/ISoundProbe.h"
 #include "core/Bell.h"
 #include "core/BellLog.h"
+#include "core/Errors.h"
 #include "core/IClock.h"
+#include "core/IFileWatch.h"
 #include "engine/NextBell.h"
 #include "music/BreakMusic.h"
 #include "music/BreakSchedule.h"
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -101,6 +104,8 @@ struct SoundCheck::Run
 {
     // A newer check was asked for: this one ends at its next file.
     std::atomic<bool> superseded{false};
+    // Only the output is looked at; the files keep the problems they had.
+    bool outputOnly = false;
 };
 
 // What the checks' threads share with this object, which may go first.
@@ -113,6 +118,18 @@ struct SoundCheck::Link
 };
 
 namespace {
+
+SoundProblem noOutput(const QString &reason)
+{
+    return {SoundProblem::Kind::NoOutput, QString(), QStringLiteral("Ses çıkışı bulunamadı"),
+            reason};
+}
+
+// The same trouble with the same thing, whatever the words.
+bool sameProblem(const SoundProblem &a, const SoundProblem &b)
+{
+    return a.kind == b.kind && a.path == b.path;
+}
 
 QList<SoundProblem> examine(ISoundProbe &probe, const QList<DaySound> &sounds,
                             const std::atomic<bool> &superseded)
@@ -131,8 +148,7 @@ QList<SoundProblem> examine(ISoundProbe &probe, const QList<DaySound> &sounds,
         problems.append({kind, sound.path, SoundCheck::problemLine(sound, kind), verdict.reason});
     }
     if (!superseded && !probe.outputPresent())
-        problems.append({Kind::NoOutput, QString(), QStringLiteral("Ses çıkışı bulunamadı"),
-                         QStringLiteral("Ses sunucusu ya da ses aygıtı yanıt vermiyor.")});
+        problems.append(noOutput(QStringLiteral("Ses sunucusu ya da ses aygıtı yanıt vermiyor.")));
     return problems;
 }
 
@@ -142,10 +158,14 @@ SoundCheck::SoundCheck(std::shared_ptr<ISoundProbe> probe, SoundsOfToday sounds,
                        const IClock &clock, ITimerFactory &timers, QObject *parent)
     : QObject(parent), m_probe(std::move(probe)), m_sounds(std::move(sounds)), m_clock(clock),
       m_clockWatch(timers.createTimer(TimerKind::Interval, ClockWatchMs)),
+      m_settle(timers.createTimer(TimerKind::SingleShot, SettleMs)),
+      m_outputRetry(timers.createTimer(TimerKind::Interval, OutputRetryMs)),
       m_link(std::make_shared<Link>())
 {
     m_link->owner = this;
     connect(m_clockWatch.get(), &ITimer::timeout, this, &SoundCheck::watchClock);
+    connect(m_settle.get(), &ITimer::timeout, this, &SoundCheck::recheck);
+    connect(m_outputRetry.get(), &ITimer::timeout, this, &SoundCheck::recheckOutput);
 }
 
 SoundCheck::~SoundCheck()
@@ -167,27 +187,101 @@ void SoundCheck::start()
     recheck();
 }
 
+void SoundCheck::setFileWatch(IFileWatch *watch)
+{
+    m_fileWatch = watch;
+    // Restarted by each change: checked once the files are still.
+    connect(watch, &IFileWatch::changed, m_settle.get(), &ITimer::start);
+}
+
 void SoundCheck::recheck()
 {
+    m_settle->stop();
     if (m_run) {
         m_askedWhileRunning = true;
         m_run->superseded = true;
         return;
     }
-    startRun();
+    startRun(false);
 }
 
-void SoundCheck::startRun()
+void SoundCheck::recheckOutput()
+{
+    if (!m_run)
+        startRun(true);
+}
+
+void SoundCheck::outputLost(const QString &reason)
+{
+    // A check under way may have found the output there before it went.
+    if (m_run)
+        recheck();
+    if (outputMissing())
+        return;
+    QList<SoundProblem> problems = m_problems;
+    problems.append(noOutput(reason));
+    takeProblems(problems);
+}
+
+void SoundCheck::soundHeard(const QString &path)
+{
+    // A file with a problem that played was mended, or the check was wrong:
+    // either way, it is looked at again.
+    bool again =
+        std::any_of(m_problems.cbegin(), m_problems.cend(), [&path](const SoundProblem &problem) {
+            return problem.kind != SoundProblem::Kind::NoOutput && problem.path == path;
+        });
+    if (outputMissing()) {
+        QList<SoundProblem> problems = m_problems;
+        problems.removeIf([](const SoundProblem &problem) {
+            return problem.kind == SoundProblem::Kind::NoOutput;
+        });
+        takeProblems(problems);
+        // A check under way may have looked while it was gone.
+        again = again || m_run;
+    }
+    if (again)
+        recheck();
+}
+
+void SoundCheck::soundFailed(const QString &path)
+{
+    Q_UNUSED(path);
+    // What failed and why is the check's to find; a list of broken break
+    // music failing one after another asks for one check.
+    m_settle->start();
+}
+
+void SoundCheck::startRun(bool outputOnly)
 {
     m_askedWhileRunning = false;
-    const QList<DaySound> sounds = m_sounds ? m_sounds() : QList<DaySound>();
+    QList<DaySound> sounds;
+    if (!outputOnly) {
+        try {
+            sounds = m_sounds ? m_sounds() : QList<DaySound>();
+        } catch (const VelorinError &) {
+            // The settings cannot be read (no database yet): the output is
+            // still looked at, the files once today's row is read.
+            outputOnly = true;
+        }
+    }
     auto run = std::make_shared<Run>();
+    run->outputOnly = outputOnly;
+    if (!outputOnly) {
+        if (m_fileWatch) {
+            QStringList paths;
+            for (const DaySound &sound : sounds)
+                paths << sound.path;
+            m_fileWatch->watch(paths);
+        }
+    }
     m_run = run;
     {
         const std::lock_guard lock(m_link->mutex);
         m_link->running = true;
     }
     std::thread([link = m_link, probe = m_probe, run, sounds] {
+        // Without sounds (a look at the output alone), only the output.
         const QList<SoundProblem> problems = examine(*probe, sounds, run->superseded);
         const std::lock_guard lock(link->mutex);
         if (SoundCheck *owner = link->owner) {
@@ -206,24 +300,53 @@ void SoundCheck::runEnded(const std::shared_ptr<Run> &run, const QList<SoundProb
         return;
     m_run.reset();
     if (m_askedWhileRunning) {
-        startRun();
+        startRun(false);
         return;
     }
-    publish(problems);
+    if (!run->outputOnly) {
+        publish(problems);
+        return;
+    }
+    QList<SoundProblem> merged = m_problems;
+    merged.removeIf(
+        [](const SoundProblem &problem) { return problem.kind == SoundProblem::Kind::NoOutput; });
+    publish(merged + problems);
 }
 
 void SoundCheck::publish(const QList<SoundProblem> &problems)
 {
+    takeProblems(problems);
+    emit checked(problems);
+}
+
+void SoundCheck::takeProblems(const QList<SoundProblem> &problems)
+{
     // Logged when found: a problem that stays is not written again at each check.
     if (m_log) {
         for (const SoundProblem &problem : problems) {
-            if (!m_problems.contains(problem))
+            const bool known = std::any_of(
+                m_problems.cbegin(), m_problems.cend(),
+                [&problem](const SoundProblem &old) { return sameProblem(old, problem); });
+            if (!known)
                 m_log->record(QStringLiteral("sound check"), QString(), problem.path,
                               problem.line + QStringLiteral(": ") + problem.reason);
         }
     }
+    const bool changed = problems != m_problems;
     m_problems = problems;
-    emit checked(problems);
+    if (!outputMissing())
+        m_outputRetry->stop();
+    else if (!m_outputRetry->isActive())
+        m_outputRetry->start();
+    if (changed)
+        emit problemsChanged(m_problems);
+}
+
+bool SoundCheck::outputMissing() const
+{
+    return std::any_of(m_problems.cbegin(), m_problems.cend(), [](const SoundProblem &problem) {
+        return problem.kind == SoundProblem::Kind::NoOutput;
+    });
 }
 
 QStringList SoundCheck::lines() const

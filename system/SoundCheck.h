@@ -14,6 +14,7 @@ class BellLog;
 class BreakMusic;
 class BreakSchedule;
 class IClock;
+class IFileWatch;
 class ISoundProbe;
 class Store;
 class ITimer;
@@ -84,6 +85,14 @@ struct SoundProblem
 // Checks run at start(), at each recheck() (called after each save
 // of the bell sounds, the timetable or the playlist), early each morning at
 // MorningCheckHour and on the change of day, by the clock given.
+//
+// Between checks the problems follow what is seen of the sounds. A file of
+// the day that changes on disk (deleted, put back, written over) is checked
+// again a moment later, by the file watch. What the players find while they
+// play counts too: a lost output is a problem at once, and its output is
+// looked at again every OutputRetryMs until it is back; a sound heard means
+// the output is there; a file that failed, or one with a problem that played,
+// checks the day again.
 class SoundCheck : public QObject
 {
     Q_OBJECT
@@ -97,6 +106,11 @@ public:
     // enough for a check well before the first bell, seldom enough that a
     // program hidden all day is not woken for it.
     static constexpr int ClockWatchMs = 15 * 60 * 1000;
+    // How long the files are left to settle after a change before they are
+    // checked: a file being copied in place says it has changed many times.
+    static constexpr int SettleMs = 2000;
+    // How often a lost output is looked at again until it is back.
+    static constexpr int OutputRetryMs = 60 * 1000;
 
     SoundCheck(std::shared_ptr<ISoundProbe> probe, SoundsOfToday sounds, const IClock &clock,
                ITimerFactory &timers, QObject *parent = nullptr);
@@ -107,10 +121,22 @@ public:
     // Where each problem is written once, when it is first found; none by default.
     void setLog(BellLog *log) { m_log = log; }
 
+    // Watches the files of the day's sounds, as each check finds them; none
+    // by default.
+    void setFileWatch(IFileWatch *watch);
+
     // Checks now, and from then on each morning and each new day.
     void start();
     // Checks now; a check already running gives way to this one.
     void recheck();
+
+    // What a player found while it played. The output is gone (reason: the
+    // player's text, for the log).
+    void outputLost(const QString &reason);
+    // A sound was heard from this file: the output is there.
+    void soundHeard(const QString &path);
+    // This file could not be played.
+    void soundFailed(const QString &path);
 
     bool isChecking() const { return m_run != nullptr; }
     // The problems the latest check found.
@@ -123,20 +149,32 @@ public:
 signals:
     // A check ended and was not superseded: its problems, maybe none.
     void checked(const QList<SoundProblem> &problems);
+    // The problems are not what they were: by a check, or by what a player
+    // found.
+    void problemsChanged(const QList<SoundProblem> &problems);
 
 private:
     struct Run;
     struct Link;
 
-    void startRun();
+    void startRun(bool outputOnly);
     void runEnded(const std::shared_ptr<Run> &run, const QList<SoundProblem> &problems);
     void publish(const QList<SoundProblem> &problems);
+    // Takes the problems as they are now: logs the new ones, says so, and
+    // looks at a lost output again until it is back.
+    void takeProblems(const QList<SoundProblem> &problems);
+    bool outputMissing() const;
+    // Looks at the output alone; a check that runs looks at it anyway.
+    void recheckOutput();
     void watchClock();
 
     std::shared_ptr<ISoundProbe> m_probe;
     SoundsOfToday m_sounds;
     const IClock &m_clock;
     std::unique_ptr<ITimer> m_clockWatch;
+    std::unique_ptr<ITimer> m_settle;
+    std::unique_ptr<ITimer> m_outputRetry;
+    IFileWatch *m_fileWatch = nullptr;
     std::shared_ptr<Link> m_link;
     std::shared_ptr<Run> m_run;
     bool m_askedWhileRunning = false;

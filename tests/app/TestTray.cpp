@@ -1,13 +1,16 @@
 #include "FakeTrayIcon.h"
 #include "ProgramFixture.h"
 
+#include "app/DayAheadLines.h"
 #include "app/MainWindow.h"
 #include "app/TrayController.h"
 #include "app/WindowMenus.h"
 #include "engine/NextBell.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QTimer>
 
 // The notification-area icon and the window's visibility: starting hidden,
@@ -85,6 +88,37 @@ private slots:
         window->close();
         QVERIFY(window->isHidden());
         QVERIFY(tray->shown);
+    }
+
+    // A forgotten "Yayını Durdur" would mean a silent day: the tooltip and
+    // the window say so, in the warnings' amber, instead of the next bell.
+    void broadcastStoppedIsSaidInsteadOfTheNextBell()
+    {
+        start();
+        const QString nextBell = f->shell->dayAhead().text();
+        QVERIFY2(nextBell.startsWith(QStringLiteral("Sıradaki zil: ")), qPrintable(nextBell));
+        auto *lines = window->findChild<DayAheadLines *>(QStringLiteral("dayAheadLines"));
+        auto *line = window->findChild<QLabel *>(QStringLiteral("dayAheadLabel"));
+        auto *warning = window->findChild<QLabel *>(QStringLiteral("dayWarningLabel"));
+        QVERIFY(lines && line && warning);
+        const auto colour = [](QLabel *label) {
+            label->ensurePolished();
+            return label->palette().color(label->foregroundRole());
+        };
+        QVERIFY(colour(line) != colour(warning));
+
+        auto *box = window->findChild<QAbstractButton *>(QStringLiteral("broadcastStopCheckBox"));
+        box->click();
+        const QString stopped = QStringLiteral("Yayın durduruldu: zil çalmayacak");
+        QCOMPARE(tray->toolTip.section(QLatin1Char('\n'), 1, 1), stopped);
+        QCOMPARE(line->text(), stopped);
+        QVERIFY(lines->isDayAheadWarning());
+        QCOMPARE(colour(line), colour(warning));
+
+        box->click();
+        QCOMPARE(tray->toolTip.section(QLatin1Char('\n'), 1, 1), nextBell);
+        QCOMPARE(line->text(), nextBell);
+        QVERIFY(colour(line) != colour(warning));
     }
 
     void startsHiddenOnlyWhereTheTrayCanTakeIt_data()

@@ -1,12 +1,15 @@
 // The next bell of the day: which minute rings next and which bell is heard
 // on it, by the dispatch's rules; and the line of the day ahead following the
-// clock, today's row and a note of the day.
+// clock, today's row and a note of the day, and saying instead, as a warning,
+// what keeps every bell of the day from ringing.
 
+#include "../store/StoreTrouble.h"
 #include "FakeClock.h"
 #include "FakeMessages.h"
 #include "TempFolder.h"
 #include "TestDays.h"
 
+#include "core/Errors.h"
 #include "engine/ClockTick.h"
 #include "engine/NextBell.h"
 #include "store/Schema.h"
@@ -49,6 +52,10 @@ private slots:
     void lineFollowsTheClockAndTodaysRow();
     void newDayShowsItsOwnFirstBell();
     void dayNoteReplacesTheLineUntilCleared();
+    void lineSaysWhatKeepsTheBellsFromRinging_data();
+    void lineSaysWhatKeepsTheBellsFromRinging();
+    void lineFollowsTheBroadcastStopAndTheTimetableRead();
+    void rowUnreadAtMidnightIsSaid();
 
 private:
     void start(const QDateTime &when, const QString &updates);
@@ -112,7 +119,12 @@ void TestNextBell::nextBellOfTheDay_data()
         << QStringList{"2dcikis=11:00", "5dcikis=09:00"} << "08:00:00"
         << "Sıradaki zil: 09:00 Çıkış Zili";
     QTest::newRow("no bell at all") << QStringList{} << "08:00:00"
-                                    << "Bugün başka zil yok";
+                                    << "Bugün zil yok";
+    QTest::newRow("no bell at all, at midnight") << QStringList{} << "00:00:00"
+                                                 << "Bugün zil yok";
+    QTest::newRow("only times that never ring")
+        << QStringList{"toplanma=8:20", "1dcikis=25:00"} << "07:00:00"
+        << "Bugün zil yok";
 
     // Texts the clock's minute never equals are passed over.
     for (const char *never : {"8:30", "08:3", "24:00", "25:00", "08:60", " 08:30", "08:30 ",
@@ -133,7 +145,7 @@ void TestNextBell::nextBellOfTheDay()
     QFETCH(QString, expected);
     const QTime time = QTime::fromString(now, "HH:mm:ss");
     QVERIFY(time.isValid());
-    QCOMPARE(nextBellText(nextBell(dayOf(slotTimes), time)), expected);
+    QCOMPARE(nextBellText(dayOf(slotTimes), time), expected);
 }
 
 void TestNextBell::init()
@@ -218,6 +230,136 @@ void TestNextBell::dayNoteReplacesTheLineUntilCleared()
     m_dayAhead->setDayNote(QString());
     QCOMPARE(m_dayAhead->text(), QString("Bugün başka zil yok"));
     QCOMPARE(changed.size(), 2);
+}
+
+void TestNextBell::lineSaysWhatKeepsTheBellsFromRinging_data()
+{
+    QTest::addColumn<QString>("database"); // "shipped", "missing" or "not a database"
+    QTest::addColumn<bool>("broadcastStopped");
+    QTest::addColumn<QString>("dayNote");
+    QTest::addColumn<QString>("dayTitle");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("warning");
+
+    const QString stopped = "Yayın durduruldu: zil çalmayacak";
+    const QString unread = "Ders saatleri okunamıyor: zil çalmayacak";
+    const QString holiday = "Bugün tatil: 29 Ekim Cumhuriyet Bayramı";
+    QTest::newRow("a school day") << "shipped" << false << ""
+                                  << ""
+                                  << "Sıradaki zil: 09:00 Çıkış Zili" << false;
+    QTest::newRow("a special day") << "shipped" << false << ""
+                                   << "Sınav Günü"
+                                   << "Sınav Günü · Sıradaki zil: 09:00 Çıkış Zili" << false;
+    QTest::newRow("a holiday") << "shipped" << false << holiday << "" << holiday << false;
+    QTest::newRow("broadcast stopped") << "shipped" << true << ""
+                                       << "" << stopped << true;
+    QTest::newRow("broadcast stopped on a special day") << "shipped" << true << ""
+                                                        << "Sınav Günü" << stopped << true;
+    QTest::newRow("broadcast stopped on a holiday")
+        << "shipped" << true << holiday << "" << stopped << true;
+    QTest::newRow("database missing") << "missing" << false << ""
+                                      << "" << unread << true;
+    QTest::newRow("database not a database") << "not a database" << false << ""
+                                             << "" << unread << true;
+    QTest::newRow("database missing, broadcast stopped") << "missing" << true << ""
+                                                         << "" << stopped << true;
+}
+
+void TestNextBell::lineSaysWhatKeepsTheBellsFromRinging()
+{
+    QFETCH(QString, database);
+    QFETCH(bool, broadcastStopped);
+    QFETCH(QString, dayNote);
+    QFETCH(QString, dayTitle);
+    QFETCH(QString, expected);
+    QFETCH(bool, warning);
+
+    const QString file = m_folder->file("gunsaat.mdb");
+    if (database == "shipped") {
+        start(monday("08:00:00.000"),
+              "UPDATE gunler SET \"1dcikis\" = '09:00' WHERE gunler = 'Pazartesi';");
+    } else {
+        QVERIFY(QFile::remove(file));
+        if (database == "not a database") {
+            QFile garbage(file);
+            QVERIFY(garbage.open(QIODevice::WriteOnly));
+            garbage.write(QByteArray(4096, 'x'));
+        }
+        m_clock = std::make_unique<FakeClock>(monday("08:00:00.000"));
+        m_store = std::make_unique<Store>(m_folder->path());
+        QVERIFY_THROWS_EXCEPTION(VelorinError, m_store->openStore());
+        m_tick = std::make_unique<ClockTick>(*m_clock, *m_clock, *m_store, m_messages);
+        m_dayAhead = std::make_unique<DayAhead>(*m_store, *m_tick);
+        // The program's start: the day watch reads today's row, the clock
+        // tick waits for the store.
+        m_tick->startDayWatch();
+    }
+    m_dayAhead->setBroadcastStopped(broadcastStopped);
+    m_dayAhead->setDayNote(dayNote);
+    m_dayAhead->setDayTitle(dayTitle);
+    m_clock->advance(1000);
+    QCOMPARE(m_dayAhead->text(), expected);
+    QCOMPARE(m_dayAhead->isWarning(), warning);
+}
+
+void TestNextBell::lineFollowsTheBroadcastStopAndTheTimetableRead()
+{
+    // The program starts before gunsaat.mdb is there, then finds it.
+    const QString file = m_folder->file("gunsaat.mdb");
+    QVERIFY(m_folder->sql(
+        unusedWeekThen("UPDATE gunler SET \"1dcikis\" = '09:00' WHERE gunler = 'Pazartesi';")));
+    QVERIFY(QFile::rename(file, file + ".away"));
+    m_clock = std::make_unique<FakeClock>(monday("08:00:00.000"));
+    m_store = std::make_unique<Store>(m_folder->path());
+    QVERIFY_THROWS_EXCEPTION(VelorinError, m_store->openStore());
+    m_tick = std::make_unique<ClockTick>(*m_clock, *m_clock, *m_store, m_messages);
+    m_dayAhead = std::make_unique<DayAhead>(*m_store, *m_tick);
+    QSignalSpy changed(m_dayAhead.get(), &DayAhead::changed);
+    m_tick->startDayWatch();
+    m_clock->advance(1000);
+    QCOMPARE(m_dayAhead->text(), QString("Ders saatleri okunamıyor: zil çalmayacak"));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.last().at(1).toBool(), true);
+    m_clock->advance(5000); // read again every second: said once
+    QCOMPARE(changed.size(), 1);
+
+    QVERIFY(QFile::rename(file + ".away", file));
+    m_store->openStore();
+    m_tick->setClockTickEnabled(true);
+    m_clock->advance(1000);
+    QCOMPARE(m_dayAhead->text(), QString("Sıradaki zil: 09:00 Çıkış Zili"));
+    QCOMPARE(changed.last().at(1).toBool(), false);
+
+    m_dayAhead->setBroadcastStopped(true);
+    QCOMPARE(m_dayAhead->text(), QString("Yayın durduruldu: zil çalmayacak"));
+    QVERIFY(m_dayAhead->isWarning());
+    m_tick->setClockTickEnabled(false);
+    m_clock->advanceTo(monday("09:00:30.000")); // the minutes pass, the line stays
+    QCOMPARE(m_dayAhead->text(), QString("Yayın durduruldu: zil çalmayacak"));
+    m_dayAhead->setBroadcastStopped(false);
+    QCOMPARE(m_dayAhead->text(), QString("Bugün başka zil yok"));
+    QVERIFY(!m_dayAhead->isWarning());
+}
+
+void TestNextBell::rowUnreadAtMidnightIsSaid()
+{
+    // Another program holds the file across midnight: the new day's row
+    // cannot be read, yesterday's is dropped, nothing rings until it is read.
+    start(monday("23:59:58.000"), "UPDATE gunler SET toplanma = '07:50' WHERE gunler = 'Salı';");
+    m_clock->advance(1000);
+    QCOMPARE(m_dayAhead->text(), QString("Bugün zil yok"));
+    auto lock =
+        std::make_unique<HeldLock>(m_folder->file("gunsaat.mdb"), HeldLock::Exclusive, 60000);
+    QVERIFY2(lock->error().isEmpty(), qPrintable(lock->error()));
+    m_clock->advanceTo(monday("23:59:59.000").addSecs(3));
+    QVERIFY(m_tick->isTodayRowUnreadable());
+    QCOMPARE(m_dayAhead->text(), QString("Ders saatleri okunamıyor: zil çalmayacak"));
+    QVERIFY(m_dayAhead->isWarning());
+
+    lock.reset();
+    m_clock->advance(1000);
+    QCOMPARE(m_dayAhead->text(), QString("Sıradaki zil: 07:50 Toplanma Zili"));
+    QVERIFY(!m_dayAhead->isWarning());
 }
 
 QTEST_GUILESS_MAIN(TestNextBell)

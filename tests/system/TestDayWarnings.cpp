@@ -1,11 +1,20 @@
 // The warnings of the day: the clock's synchronisation, looked at every hour
 // and logged once while it lasts, and the lines the main window shows,
-// gathered from the sound check and the clock.
+// gathered from the sound check and the clock; in the program, following
+// what its players find and the sound files that change on disk.
 
 #include "FakeClock.h"
+#include "FakeFileDialogs.h"
+#include "FakeFileWatch.h"
+#include "FakeMediaPlayer.h"
+#include "FakeMessages.h"
+#include "FakeMixer.h"
+#include "TempFolder.h"
 
 #include "audio/ISoundProbe.h"
 #include "core/BellLog.h"
+#include "core/Platform.h"
+#include "program/Shell.h"
 #include "system/ClockSync.h"
 #include "system/DayWarnings.h"
 #include "system/SoundCheck.h"
@@ -41,6 +50,20 @@ public:
     std::atomic<bool> output{true};
 };
 
+// Files that are there are readable; the output is there when told so.
+class ExistingFilesProbe : public ISoundProbe
+{
+public:
+    FileVerdict checkFile(const QString &path) override
+    {
+        if (!QFile::exists(path))
+            return {FileVerdict::Kind::Missing, "Dosya bulunamadı."};
+        return {};
+    }
+    bool outputPresent() override { return output; }
+    std::atomic<bool> output{true};
+};
+
 } // namespace
 
 class TestDayWarnings : public QObject
@@ -52,6 +75,8 @@ private slots:
     void cleanup();
     void unsynchronisedClockIsSeenHourlyAndLoggedOnce();
     void linesGatherSoundsThenClock();
+    void programsWarningsFollowThePlayersAndTheFiles();
+    void programStartedWithoutItsDatabaseStillWarns();
 
 private:
     QStringList logged(const QString &what) const;
@@ -148,6 +173,113 @@ void TestDayWarnings::linesGatherSoundsThenClock()
     m_clock->advance(ClockSync::CheckIntervalMs);
     QCOMPARE(warnings.lines(), QStringList{});
     QCOMPARE(changed.last().first().toStringList(), QStringList{});
+}
+
+void TestDayWarnings::programsWarningsFollowThePlayersAndTheFiles()
+{
+    TempFolder folder;
+    QVERIFY(folder.installDatabase());
+    FakeClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 5, 7))); // a Tuesday of lessons
+    FakeMessages messages;
+    FakeFileDialogs fileDialogs;
+    FakeMediaPlayer bellPlayer(clock);
+    FakeMediaPlayer musicPlayer(clock);
+    FakeMixer mixer;
+    FakeFileWatch watch;
+    const auto probe = std::make_shared<ExistingFilesProbe>();
+    Platform platform{folder.path(), clock, clock,   messages,  fileDialogs, bellPlayer,
+                      musicPlayer,   mixer, nullptr, QString(), probe,       &m_status};
+    platform.soundFileWatch = &watch;
+    Shell shell(platform);
+    shell.prepareStartup();
+    shell.runStartupLoad();
+    DayWarnings &warnings = *shell.dayWarnings();
+
+    // The day's files are watched; put there, they are found without a save.
+    QTRY_VERIFY(!watch.watched.isEmpty());
+    const QString bell = watch.watched.first();
+    QVERIFY2(bell.startsWith(folder.path()), qPrintable(bell));
+    QTRY_VERIFY(!warnings.lines().isEmpty());
+    for (const QString &path : watch.watched) {
+        QFile file(path);
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    }
+    watch.change();
+    clock.advance(SoundCheck::SettleMs);
+    QTRY_COMPARE(warnings.lines(), QStringList{});
+
+    // A bell file deleted while the program runs, then put back.
+    QVERIFY(QFile::remove(bell));
+    watch.change();
+    clock.advance(SoundCheck::SettleMs);
+    QTRY_COMPARE(warnings.lines().size(), 1);
+    QVERIFY2(warnings.lines().first().startsWith("Zil dosyası bulunamadı: "),
+             qPrintable(warnings.lines().first()));
+    QVERIFY(QFile(bell).open(QIODevice::WriteOnly));
+    watch.change();
+    clock.advance(SoundCheck::SettleMs);
+    QTRY_COMPARE(warnings.lines(), QStringList{});
+
+    // The bells' player loses the output: said at once; a sound heard again
+    // takes it back.
+    probe->output = false;
+    bellPlayer.loseOutput("Ses çıkışı bulunamadı");
+    QCOMPARE(warnings.lines(), QStringList{"Ses çıkışı bulunamadı"});
+    probe->output = true;
+    bellPlayer.reachOutput();
+    QCOMPARE(warnings.lines(), QStringList{});
+
+    // The music's player loses it, and it comes back while nothing plays.
+    probe->output = false;
+    musicPlayer.loseOutput("Ses çıkışı bulunamadı");
+    QCOMPARE(warnings.lines(), QStringList{"Ses çıkışı bulunamadı"});
+    probe->output = true;
+    clock.advance(SoundCheck::OutputRetryMs);
+    QTRY_COMPARE(warnings.lines(), QStringList{});
+
+    // A file the player could not open is checked again.
+    QVERIFY(QFile::remove(bell));
+    bellPlayer.setFileName(bell);
+    bellPlayer.failLate("Dosya bulunamadı.");
+    clock.advance(SoundCheck::SettleMs);
+    QTRY_COMPARE(warnings.lines().size(), 1);
+    QVERIFY2(warnings.lines().first().startsWith("Zil dosyası bulunamadı: "),
+             qPrintable(warnings.lines().first()));
+}
+
+void TestDayWarnings::programStartedWithoutItsDatabaseStillWarns()
+{
+    // gunsaat.mdb is not there at start: the day's sounds cannot be known,
+    // yet the output and the clock are looked at, and the sounds are checked
+    // once the file is found.
+    TempFolder folder;
+    QVERIFY(folder.installDatabase());
+    const QString database = folder.file("gunsaat.mdb");
+    QVERIFY(QFile::rename(database, database + ".away"));
+    FakeClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 5, 7)));
+    FakeMessages messages;
+    FakeFileDialogs fileDialogs;
+    FakeMediaPlayer bellPlayer(clock);
+    FakeMediaPlayer musicPlayer(clock);
+    FakeMixer mixer;
+    const auto probe = std::make_shared<ExistingFilesProbe>();
+    probe->output = false;
+    m_status.synchronised = false;
+    Platform platform{folder.path(), clock, clock,   messages,  fileDialogs, bellPlayer,
+                      musicPlayer,   mixer, nullptr, QString(), probe,       &m_status};
+    Shell shell(platform);
+    shell.prepareStartup();
+    shell.runStartupLoad();
+    DayWarnings &warnings = *shell.dayWarnings();
+    QTRY_COMPARE(warnings.lines(), (QStringList{"Ses çıkışı bulunamadı", "Saat eşitlenmemiş"}));
+
+    QVERIFY(QFile::rename(database + ".away", database));
+    clock.advance(60000); // the store is tried again each minute
+    QTRY_VERIFY(warnings.lines().size() > 2);
+    QVERIFY2(warnings.lines().first().startsWith("Zil dosyası bulunamadı: "),
+             qPrintable(warnings.lines().join(" | ")));
+    QCOMPARE(warnings.lines().mid(warnings.lines().size() - 2),
+             (QStringList{"Ses çıkışı bulunamadı", "Saat eşitlenmemiş"}));
 }
 
 QTEST_GUILESS_MAIN(TestDayWarnings)

@@ -2,10 +2,13 @@
 // break decision sees its switches), real files decoded on the worker thread,
 // a check superseded by a newer one, a problem logged once and gone once
 // mended, and the checks of the morning and of a new day on the simulated clock.
+// Between checks, the problems follow what the players find and the files
+// that change on disk; a lost output is looked at every minute until it is back.
 
 #include "../audio/SoundFiles.h"
 #include "FakeClock.h"
 #include "FakeFileDialogs.h"
+#include "FakeFileWatch.h"
 #include "FakeMediaPlayer.h"
 #include "FakeMixer.h"
 #include "TempFolder.h"
@@ -168,6 +171,10 @@ private slots:
     void theOutputIsChecked();
     void checksEachMorningAndEachNewDay();
     void aStartAfterTheMorningIsTheMorningsCheck();
+    void whatThePlayersFind_data();
+    void whatThePlayersFind();
+    void aLostOutputIsLookedAtEachMinuteUntilItIsBack();
+    void aFileThatChangesOnDiskIsCheckedOnceItSettles();
 
 private:
     std::unique_ptr<SoundCheck> makeCheck(std::shared_ptr<ISoundProbe> probe);
@@ -517,6 +524,140 @@ void TestSoundCheck::aStartAfterTheMorningIsTheMorningsCheck()
     m_clock->advanceTo(QDateTime(QDate(2026, 12, 15), QTime(6, 1)));
     QTRY_VERIFY(!check->isChecking());
     QCOMPARE(m_soundsAsked, 3); // the new day, then its morning
+}
+
+void TestSoundCheck::whatThePlayersFind_data()
+{
+    QTest::addColumn<bool>("outputThere"); // at the check before
+    QTest::addColumn<QString>("finding");
+    QTest::addColumn<QStringList>("linesAtOnce");
+    QTest::addColumn<bool>("checkedAgain");
+
+    const QString missing = "Zil dosyası bulunamadı: missing-zil.mp3 (Öğretmen Zili)";
+    const QString noOutput = "Ses çıkışı bulunamadı";
+    QTest::newRow("output lost: said at once, no file read again")
+        << true << "output lost" << QStringList{missing, noOutput} << false;
+    QTest::newRow("output lost again: nothing new")
+        << false << "output lost" << QStringList{missing, noOutput} << false;
+    QTest::newRow("a sound heard: the output is there")
+        << false << "heard zil.mp3" << QStringList{missing} << false;
+    QTest::newRow("a sound heard with the output there: nothing")
+        << true << "heard zil.mp3" << QStringList{missing} << false;
+    QTest::newRow("a file with a problem heard: checked again")
+        << true << "heard missing-zil.mp3" << QStringList{missing} << true;
+    QTest::newRow("a file failed: checked again")
+        << true << "failed zil.mp3" << QStringList{missing} << true;
+}
+
+void TestSoundCheck::whatThePlayersFind()
+{
+    QFETCH(bool, outputThere);
+    QFETCH(QString, finding);
+    QFETCH(QStringList, linesAtOnce);
+    QFETCH(bool, checkedAgain);
+
+    const auto probe = std::make_shared<ScriptedProbe>();
+    m_sounds = {bellSound(m_dir->filePath("zil.mp3")),
+                bellSound(m_dir->filePath("missing-zil.mp3"), "Öğretmen Zili")};
+    const auto check = makeCheck(probe);
+    probe->output = outputThere;
+    check->recheck();
+    QTRY_VERIFY(!check->isChecking());
+    probe->output = true; // what a check would find from now on
+
+    QSignalSpy changed(check.get(), &SoundCheck::problemsChanged);
+    const QString file = m_dir->filePath(finding.section(' ', -1));
+    if (finding == "output lost")
+        check->outputLost("Ses sunucusu gitti.");
+    else if (finding.startsWith("heard"))
+        check->soundHeard(file);
+    else
+        check->soundFailed(file);
+    QCOMPARE(check->lines(), linesAtOnce);
+    if (!changed.isEmpty())
+        QCOMPARE(linesOf(changed.last().first().value<QList<SoundProblem>>()), linesAtOnce);
+
+    // A failure may come in a burst: the check waits for it to settle.
+    m_clock->advance(SoundCheck::SettleMs);
+    QTRY_VERIFY(!check->isChecking());
+    QCOMPARE(m_soundsAsked, checkedAgain ? 2 : 1);
+    if (checkedAgain)
+        QCOMPARE(check->lines(), QStringList{linesAtOnce.first()});
+}
+
+void TestSoundCheck::aLostOutputIsLookedAtEachMinuteUntilItIsBack()
+{
+    const auto probe = std::make_shared<ScriptedProbe>();
+    m_sounds = {bellSound(m_dir->filePath("missing-zil.mp3"))};
+    const auto check = makeCheck(probe);
+    QSignalSpy checked(check.get(), &SoundCheck::checked);
+    check->recheck();
+    QTRY_COMPARE(checked.size(), 1);
+    const QString missing = "Zil dosyası bulunamadı: missing-zil.mp3 (Çıkış Zili)";
+
+    // The bells' player lost the output between checks.
+    probe->output = false;
+    check->outputLost("Ses sunucusu gitti.");
+    QCOMPARE(check->lines(), (QStringList{missing, "Ses çıkışı bulunamadı"}));
+    m_clock->advance(SoundCheck::OutputRetryMs - 1);
+    QCOMPARE(checked.size(), 1);
+    m_clock->advance(1);
+    QTRY_COMPARE(checked.size(), 2);
+    QCOMPARE(check->lines(), (QStringList{missing, "Ses çıkışı bulunamadı"}));
+
+    // Back: gone within the minute, though no sound played. Only the output
+    // was looked at again: the files keep what the last check found.
+    probe->output = true;
+    m_clock->advance(SoundCheck::OutputRetryMs);
+    QTRY_COMPARE(checked.size(), 3);
+    QCOMPARE(check->lines(), QStringList{missing});
+    QCOMPARE(m_soundsAsked, 1);
+    QCOMPARE(probe->asked(), QStringList{"missing-zil.mp3"});
+
+    // Nothing more is looked at while it stays.
+    m_clock->advance(5 * SoundCheck::OutputRetryMs);
+    QCoreApplication::processEvents();
+    QVERIFY(!check->isChecking());
+    QCOMPARE(checked.size(), 3);
+}
+
+void TestSoundCheck::aFileThatChangesOnDiskIsCheckedOnceItSettles()
+{
+    const QDir dir(m_dir->path());
+    QVERIFY2(SoundFiles::makeToneWav(dir.filePath("iyi.wav"), 0.3),
+             qPrintable(SoundFiles::lastError()));
+    const QString bell = dir.filePath("zil-cikis.wav");
+    QVERIFY(QFile::copy(dir.filePath("iyi.wav"), bell));
+    m_sounds = {bellSound(bell), bellSound("", "Öğretmen Zili")};
+    FakeFileWatch watch;
+    const auto check = makeCheck(std::make_shared<DecodingProbe>());
+    check->setFileWatch(&watch);
+    QSignalSpy checked(check.get(), &SoundCheck::checked);
+    check->recheck();
+    QTRY_COMPARE(checked.size(), 1);
+    // The day's files are watched; a bell without a file has nothing to watch.
+    QCOMPARE(watch.watched, (QStringList{bell, ""}));
+    const QString unchosen = "Zil dosyası seçilmemiş (Öğretmen Zili)";
+    QCOMPARE(check->lines(), QStringList{unchosen});
+
+    // Deleted while the program runs: checked once the changes settle.
+    QVERIFY(QFile::remove(bell));
+    watch.change();
+    m_clock->advance(SoundCheck::SettleMs - 1);
+    watch.change();
+    m_clock->advance(SoundCheck::SettleMs - 1);
+    QCOMPARE(checked.size(), 1);
+    m_clock->advance(1);
+    QTRY_COMPARE(checked.size(), 2);
+    QCOMPARE(check->lines(),
+             (QStringList{"Zil dosyası bulunamadı: zil-cikis.wav (Çıkış Zili)", unchosen}));
+
+    // Put back: gone again, without a save.
+    QVERIFY(QFile::copy(dir.filePath("iyi.wav"), bell));
+    watch.change();
+    m_clock->advance(SoundCheck::SettleMs);
+    QTRY_COMPARE(checked.size(), 3);
+    QCOMPARE(check->lines(), QStringList{unchosen});
 }
 
 QTEST_GUILESS_MAIN(TestSoundCheck)
