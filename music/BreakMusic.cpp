@@ -562,7 +562,9 @@ void BreakMusic::storePlaylistVolume(const QString &text)
         return;
     }
     setPageVolume(volume);
-    // Break music plays at the break volume: it follows what is stored.
+    // The break volume follows what is stored: the next track plays at it,
+    // and the main page's break slider, which shows it, moves with the box
+    // rather than go on showing a level that is no longer stored.
     setBreakVolume(volume);
     Settings settings = m_store.settings();
     settings.breakVolume = text;
