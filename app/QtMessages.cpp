@@ -45,7 +45,18 @@ void QtMessages::openWithoutWaiting(int icon, const QString &text)
 
 bool QtMessages::question(const QString &text)
 {
+    return ask(text, QMessageBox::Yes);
+}
+
+bool QtMessages::questionDefaultNo(const QString &text)
+{
+    return ask(text, QMessageBox::No);
+}
+
+bool QtMessages::ask(const QString &text, int defaultButton)
+{
     QMessageBox box(QMessageBox::Question, Title, text, QMessageBox::Yes | QMessageBox::No,
                     m_parent);
+    box.setDefaultButton(QMessageBox::StandardButton(defaultButton));
     return box.exec() == QMessageBox::Yes;
 }

@@ -14,10 +14,12 @@ public:
     void notice(const QString &text) override;
     void error(const QString &text) override;
     bool question(const QString &text) override;
+    bool questionDefaultNo(const QString &text) override;
     void report(const QString &text) override;
     void reportNotice(const QString &text) override;
 
 private:
+    bool ask(const QString &text, int defaultButton);
     void openWithoutWaiting(int icon, const QString &text);
 
     QWidget *m_parent = nullptr;

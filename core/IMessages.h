@@ -20,6 +20,10 @@ public:
     // The plain notice (no icon, one OK button) for a timed path: returns at
     // once like report(), and a text already on screen is not shown again.
     virtual void reportNotice(const QString &text) = 0;
-    // Question with a question-mark icon, Yes and No; true for Yes.
+    // Question with a question-mark icon, Yes and No; true for Yes. Enter
+    // answers Yes.
     virtual bool question(const QString &text) = 0;
+    // The same question for what cannot be undone: No is the default button,
+    // so that a stray Enter keeps what the user has.
+    virtual bool questionDefaultNo(const QString &text) = 0;
 };

@@ -500,10 +500,26 @@ void BreakMusic::rebuildPlaylistView()
     emit viewHighlightChanged(-1);
 }
 
+bool BreakMusic::playChosen()
+{
+    if (m_playlist.isEmpty())
+        return false;
+    const int chosen = m_currentIndex >= 0 ? m_currentIndex : 0;
+    m_currentIndex = chosen;
+    if (openAndPlay(chosen))
+        return true;
+    // The user asked for music: what cannot be played gives way to the top
+    // of the list, and the list goes on from there as in a break.
+    if (playFrom(0))
+        return true;
+    stopAsUnplayable(chosen);
+    return false;
+}
+
 void BreakMusic::playDoubleClickedTrack()
 {
     beginRun(QString());
-    playSelected();
+    playChosen();
     m_masterVolume.setVolume(m_pageVolume);
 }
 
@@ -511,7 +527,7 @@ void BreakMusic::playPlaylistNow()
 {
     m_masterVolume.setVolume(m_pageVolume);
     beginRun(QString());
-    playSelected();
+    playChosen();
 }
 
 void BreakMusic::stopPlaylist()
@@ -546,7 +562,9 @@ void BreakMusic::storePlaylistVolume(const QString &text)
         return;
     }
     setPageVolume(volume);
-    // Break music plays at the break volume: it follows what is stored.
+    // The break volume follows what is stored: the next track plays at it,
+    // and the main page's break slider, which shows it, moves with the box
+    // rather than go on showing a level that is no longer stored.
     setBreakVolume(volume);
     Settings settings = m_store.settings();
     settings.breakVolume = text;

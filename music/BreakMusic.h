@@ -25,9 +25,11 @@ class MasterVolume;
 //
 // Music plays unless no entry of the playlist can. An entry whose file cannot
 // be played (open() throws, or the player reports later that the file failed)
-// is skipped for the rest of the run, logged once, and the next entry plays;
-// only when every entry has failed does the music stop, logged once. A run
-// lasts from a start (a break, "Şimdi Çal", a double click) to the stop.
+// is skipped for the rest of the run, logged once, and the next entry plays
+// (an entry chosen by hand that cannot start gives way to the first entry
+// instead); only when every entry has failed does the music stop, logged
+// once. A run lasts from a start (a break, "Şimdi Çal", a double click) to
+// the stop.
 // A lost sound output is not the file's fault: the entry stays open and the
 // playlist goes on while the player tries to reach the output again. The loss
 // is logged, and then either that it was heard again or, when the music is
@@ -186,6 +188,9 @@ private:
     // Plays the first entry from index on, wrapping, that has not failed in
     // this run. Returns whether one started.
     bool playFrom(int index);
+    // Plays the entry chosen by hand (the current one, else the first); one
+    // that cannot be played gives way to the first entry that can.
+    bool playChosen();
     void markUnplayable(int index, const QString &why);
     // The current entry failed late: the next one that can play takes over.
     void skipCurrent(const QString &why);

@@ -315,7 +315,7 @@ void CalendarPage::removeHoliday()
         m_messages.notice(QStringLiteral("Önce listeden bir tatil seçiniz."));
         return;
     }
-    if (m_messages.question(QStringLiteral("Seçili tatil silinecek, emin misiniz?")))
+    if (m_messages.questionDefaultNo(QStringLiteral("Seçili tatil silinecek, emin misiniz?")))
         m_calendar.removeHoliday(id);
 }
 
@@ -410,7 +410,7 @@ void CalendarPage::removeSpecialTimetable()
     const QString name = m_specialTimetable->currentText();
     if (name.isEmpty())
         return;
-    if (m_messages.question(
+    if (m_messages.questionDefaultNo(
             QStringLiteral("\"%1\" saatleri ve bu saatlerin verildiği tarihler silinecek, emin "
                            "misiniz?")
                 .arg(name)))

@@ -162,7 +162,7 @@ void Timetable::copyToAllDays()
 {
     if (noticeWithoutDay())
         return;
-    if (!m_messages.question(CopyQuestion)) {
+    if (!m_messages.questionDefaultNo(CopyQuestion)) {
         m_messages.notice(Cancelled);
         return;
     }
@@ -192,7 +192,7 @@ void Timetable::copyToAllDays()
 
 void Timetable::clearAllDays()
 {
-    if (!m_messages.question(ClearQuestion)) {
+    if (!m_messages.questionDefaultNo(ClearQuestion)) {
         m_messages.notice(Cancelled);
         return;
     }

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,6 +31,7 @@ constexpr BellKind Kinds[3] = {BellKind::StudentEntry, BellKind::TeacherEntry,
                                BellKind::LessonExit};
 // Four positions, any character or none, and a fixed colon.
 const QString TimeMask = QStringLiteral("xx:xx");
+constexpr int FixedColon = 2;
 
 const char *const PageStyle = R"(
 QLabel { color: #0f2d5f; background: transparent; }
@@ -184,6 +186,32 @@ QString kindName(BellKind kind)
     return QStringLiteral("Exit");
 }
 
+// A time field. Its mask moves the cursor past the fixed colon once the hour
+// is typed, and then takes a typed colon as the first digit of the minutes:
+// "09:18" would become "09::1". A colon typed at the fixed colon therefore
+// steps over it; every other key goes where it is typed.
+class TimeEdit : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const int at = hasSelectedText() ? selectionStart() : cursorPosition();
+        const bool atFixedColon = at == FixedColon || at == FixedColon + 1;
+        if (event->text() == QLatin1String(":") && atFixedColon && !isReadOnly() &&
+            !inputMask().isEmpty()) {
+            if (hasSelectedText())
+                del(); // typed over, as any other key would
+            setCursorPosition(FixedColon + 1);
+            event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+};
+
 // A field with an input mask keeps every position: one left empty is a
 // blank, and the mask's fixed characters are part of the text.
 QString shownText(const QLineEdit &line)
@@ -229,7 +257,7 @@ TimetablePage::TimetablePage(Timetable &timetable, BreakMusicSwitches *breakMusi
                 QStringLiteral("%1. Ders").arg(lesson), QRect(88, top, 70, height));
         for (int column = 0; column < 3; ++column) {
             const BellKind kind = Kinds[column];
-            auto *edit = new QLineEdit(this);
+            auto *edit = new TimeEdit(this);
             edit->setObjectName(
                 QStringLiteral("lesson%1%2TimeEdit").arg(lesson).arg(kindName(kind)));
             edit->setGeometry(ColumnLefts[column], top, 66, height);

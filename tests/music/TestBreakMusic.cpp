@@ -179,18 +179,25 @@ void TestBreakMusic::playSelected_data()
     QTest::addColumn<int>("current");
     QTest::addColumn<QStringList>("opened");
     QTest::addColumn<bool>("playing");
+    QTest::addColumn<bool>("doubleClick"); // else "Şimdi Çal"
 
     const QStringList abc{"a.mp3", "b.mp3", "c.mp3"};
-    QTest::newRow("current entry") << abc << QStringList{} << 1 << QStringList{"b.mp3"} << true;
+    QTest::newRow("current entry")
+        << abc << QStringList{} << 1 << QStringList{"b.mp3"} << true << false;
     QTest::newRow("no current entry plays the first")
-        << abc << QStringList{} << -1 << QStringList{"a.mp3"} << true;
+        << abc << QStringList{} << -1 << QStringList{"a.mp3"} << true << false;
     QTest::newRow("unplayable current falls back to the first")
-        << abc << QStringList{"c.mp3"} << 2 << QStringList{"a.mp3"} << true;
+        << abc << QStringList{"c.mp3"} << 2 << QStringList{"a.mp3"} << true << false;
+    QTest::newRow("unplayable middle falls back to the first, not the next")
+        << abc << QStringList{"b.mp3"} << 1 << QStringList{"a.mp3"} << true << false;
+    QTest::newRow("double click on what cannot play: the first")
+        << abc << QStringList{"b.mp3"} << 1 << QStringList{"a.mp3"} << true << true;
     QTest::newRow("blank entry falls back to the first")
-        << QStringList{"a.mp3", ""} << QStringList{} << 1 << QStringList{"a.mp3"} << true;
+        << QStringList{"a.mp3", "", "c.mp3"} << QStringList{} << 1 << QStringList{"a.mp3"} << true
+        << false;
     QTest::newRow("first unplayable too: the next that plays")
-        << abc << QStringList{"a.mp3", "b.mp3"} << 1 << QStringList{"c.mp3"} << true;
-    QTest::newRow("none plays: nothing") << abc << abc << 1 << QStringList{} << false;
+        << abc << QStringList{"a.mp3", "b.mp3"} << 1 << QStringList{"c.mp3"} << true << false;
+    QTest::newRow("none plays: nothing") << abc << abc << 1 << QStringList{} << false << false;
 }
 
 void TestBreakMusic::playSelected()
@@ -200,17 +207,22 @@ void TestBreakMusic::playSelected()
     QFETCH(int, current);
     QFETCH(QStringList, opened);
     QFETCH(bool, playing);
+    QFETCH(bool, doubleClick);
     startWith(names, QSet<QString>(unplayable.begin(), unplayable.end()));
     f->music().setCurrentIndex(current);
     const int highlight = f->music().viewHighlight();
     f->music().setPageVolume(45);
-    f->music().playPlaylistNow();
+    if (doubleClick)
+        f->music().playDoubleClickedTrack();
+    else
+        f->music().playPlaylistNow();
 
     QCOMPARE(EngineFixture::opens(f->musicPlayer), opened);
     QCOMPARE(f->musicPlayer.isPlaying(), playing);
     QCOMPARE(f->music().isTickActive(), playing);
-    // The page volume first, then the break volume for the track that starts.
-    QCOMPARE(f->mixer.left, levelOf(playing ? 60 : 45));
+    // "Şimdi Çal": the page volume first, then the break volume for the
+    // track that starts; a double click sets the page volume last.
+    QCOMPARE(f->mixer.left, levelOf(playing && !doubleClick ? 60 : 45));
     QCOMPARE(f->music().viewHighlight(), highlight); // the view is left as it was
     QCOMPARE(f->messages.errors, QStringList());
 }
@@ -484,6 +496,10 @@ void TestBreakMusic::skipsWhatItCannotPlay_data()
     QTest::newRow("blank line in the middle")
         << QStringList{"a.mp3", "", "c.mp3"} << none << none << 0
         << QStringList{"a.mp3", "c.mp3", "a.mp3"} << QStringList{""};
+    // A break goes on from an entry that cannot play, whichever it is.
+    QTest::newRow("remembered middle cannot open: the next")
+        << abc << QStringList{"b.mp3"} << none << 1 << QStringList{"c.mp3", "a.mp3", "c.mp3"}
+        << QStringList{"b.mp3"};
     QTest::newRow("remembered last fails late: the search wraps")
         << abc << none << QStringList{"c.mp3"} << 2
         << QStringList{"c.mp3", "a.mp3", "b.mp3", "a.mp3"} << QStringList{"c.mp3"};

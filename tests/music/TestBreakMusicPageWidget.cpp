@@ -208,8 +208,13 @@ void TestBreakMusicPageWidget::typedVolume()
     QTest::keyClicks(edit, keys);
     QCOMPARE(edit->text(), box);
     QCOMPARE(find<QSlider>("playlistVolumeSlider")->value(), slider);
-    QCOMPARE(f->storedSetting("tmuzikses"), QString::number(errors.isEmpty() ? slider : 60));
+    const int stored = errors.isEmpty() ? slider : 60;
+    QCOMPARE(f->storedSetting("tmuzikses"), QString::number(stored));
     QCOMPARE(f->messages.errors, errors);
+    // The break slider shows what is stored, and the next track plays at it.
+    QCOMPARE(find<QSlider>("breakMusicVolumeSlider")->value(), stored);
+    find<QAbstractButton>("playlistPlayButton")->click();
+    QCOMPARE(f->mixer.left, levelOf(stored));
 }
 
 void TestBreakMusicPageWidget::closeButtonsAskTheWindow()

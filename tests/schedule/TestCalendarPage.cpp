@@ -126,6 +126,7 @@ void TestCalendarPage::holidayAddedChangedAndRemoved()
 
     m_messages.answers << true;
     click("removeHolidayButton");
+    QCOMPARE(m_messages.defaultButtons, QStringList{"Hayır"});
     QCOMPARE(rows("holidayTable"), QStringList());
     QVERIFY(m_calendar->holidays().isEmpty());
     QCOMPARE(m_messages.errors, QStringList());
@@ -219,6 +220,7 @@ void TestCalendarPage::specialDayWithItsTimetable()
     QCOMPARE(rows("specialDateTable"), QStringList{"17.12.2026|Yarım Gün"});
     m_messages.answers << true;
     click("removeSpecialTimetableButton");
+    QCOMPARE(m_messages.defaultButtons, QStringList{"Hayır"});
     QCOMPARE(rows("specialDateTable"), QStringList());
     QCOMPARE(find<QComboBox>("specialTimetableComboBox")->count(), 0);
     QCOMPARE(m_calendar->timetableFor(Today), "Perşembe");

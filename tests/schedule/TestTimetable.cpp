@@ -343,6 +343,7 @@ void TestTimetable::copyToAllDays()
 
     QCOMPARE(f->messages.questions,
              QStringList{"Seçili güne ait saatler tüm günlere aktarılacak, emin misiniz?"});
+    QCOMPARE(f->messages.defaultButtons, QStringList{"Hayır"}); // a stray Enter copies nothing
     QCOMPARE(f->messages.notices, QStringList());
     QCOMPARE(f->messages.errors, QStringList());
     for (const QString &day : Schema::dayNames()) {
@@ -384,6 +385,7 @@ void TestTimetable::clearAllDays()
     user([this] { timetable().clearAllDays(); });
 
     QCOMPARE(f->messages.questions, QStringList{"Tüm günlerin saatleri silinecek, emin misiniz?"});
+    QCOMPARE(f->messages.defaultButtons, QStringList{"Hayır"}); // a stray Enter clears nothing
     QCOMPARE(f->messages.notices, QStringList{"Bütün günlere ait saatler silindi."});
     QCOMPARE(f->messages.errors, QStringList());
     for (const QString &day : Schema::dayNames())

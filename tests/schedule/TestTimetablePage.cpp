@@ -171,6 +171,7 @@ private slots:
             find<QPushButton>(QString::fromLatin1(name))->click();
         }
         QCOMPARE(f->messages.questions.size(), 2);
+        QCOMPARE(f->messages.defaultButtons, QStringList(2, QStringLiteral("Hayır")));
         QCOMPARE(f->messages.notices,
                  QStringList(2, QStringLiteral("İşlem isteğiniz üzere iptal edildi.")));
 
@@ -239,6 +240,11 @@ private slots:
                                          << "10:4 ";
         QTest::newRow("single quote") << "10'4"
                                       << "10:'4";
+        // Typed with its colon, the time keeps its digits in their places.
+        QTest::newRow("with the colon") << "09:18"
+                                        << "09:18";
+        QTest::newRow("colon first") << ":918"
+                                     << ":9:18";
     }
     void typedTimesKeepTheirPositions()
     {
@@ -255,6 +261,41 @@ private slots:
         QTest::keyClick(field, Qt::Key_Return); // hands over and moves on
         QCOMPARE(timetable().time(1, Schema::BellKind::LessonExit), stored);
         QCOMPARE(f->shell->store().editedDayRow().value("1dcikis"), stored);
+    }
+
+    void colonTypedAtTheFixedColon_data()
+    {
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<int>("selected"); // positions selected from the cursor on
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("stored");
+        // The field holds 08:50.
+        QTest::newRow("after the colon") << 3 << 0 << ":45"
+                                         << "08:45";
+        QTest::newRow("colon and minutes selected") << 2 << 3 << ":45"
+                                                    << "08:45";
+        QTest::newRow("over the selected minutes") << 3 << 2 << ":4"
+                                                   << "08:4 ";
+        QTest::newRow("in the hour") << 1 << 0 << ":"
+                                     << "0::50";
+        QTest::newRow("in the minutes") << 4 << 0 << ":"
+                                        << "08:5:";
+    }
+    void colonTypedAtTheFixedColon()
+    {
+        QFETCH(int, cursor);
+        QFETCH(int, selected);
+        QFETCH(QString, keys);
+        QFETCH(QString, stored);
+        openTimetable();
+        auto *field = find<QLineEdit>("lesson1ExitTimeEdit");
+        retype(field, "0850");
+        QCOMPARE(field->displayText(), QStringLiteral("08:50"));
+        field->setCursorPosition(cursor);
+        if (selected > 0)
+            field->setSelection(cursor, selected);
+        QTest::keyClicks(field, keys);
+        QCOMPARE(timetable().time(1, Schema::BellKind::LessonExit), stored);
     }
 
     void fieldsWithoutADayAreReadOnlyAndEmpty()

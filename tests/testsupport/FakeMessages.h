@@ -9,7 +9,8 @@
 #include <stdexcept>
 
 // Records every box instead of showing it. Questions are answered from a
-// queue the test fills; an unexpected question fails loudly.
+// queue the test fills, and their default buttons recorded; an unexpected
+// question fails loudly.
 //
 // Like the real boxes, notice, error and question wait for the user. A test
 // can make that wait visible: whileWaiting runs inside each of them, as the
@@ -32,13 +33,10 @@ public:
         errors << text;
         wait();
     }
-    bool question(const QString &text) override
+    bool question(const QString &text) override { return ask(text, QStringLiteral("Evet")); }
+    bool questionDefaultNo(const QString &text) override
     {
-        questions << text;
-        if (answers.isEmpty())
-            throw std::logic_error("unexpected question: " + text.toStdString());
-        wait();
-        return answers.takeFirst();
+        return ask(text, QStringLiteral("Hayır"));
     }
     void report(const QString &text) override
     {
@@ -62,12 +60,24 @@ public:
     QStringList notices;
     QStringList errors;
     QStringList questions;
+    // The default button of each question, as the box names it: "Evet" or
+    // "Hayır".
+    QStringList defaultButtons;
     QStringList reports;
     QList<bool> answers;
     std::function<void()> whileWaiting;
     bool keepReportsOpen = false;
 
 private:
+    bool ask(const QString &text, const QString &defaultButton)
+    {
+        questions << text;
+        defaultButtons << defaultButton;
+        if (answers.isEmpty())
+            throw std::logic_error("unexpected question: " + text.toStdString());
+        wait();
+        return answers.takeFirst();
+    }
     void wait()
     {
         if (whileWaiting) {
