@@ -315,8 +315,10 @@ bool Worker::settleTold(const Outcome &outcome)
         fileFailed(outcome.toldText);
         return true;
     }
-    // The output went away while the sound played: it plays on by the clock.
+    // The output went away while the sound played: it plays on by the clock,
+    // from where it had come to by now, not from the last reading.
     if (s.playing) {
+        s.position = wouldBeAt();
         s.positionReadAt = steadyMs();
         outputAway(outcome.toldText);
     }
