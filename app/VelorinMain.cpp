@@ -101,9 +101,9 @@ int velorinMain(int argc, char **argv)
     QtMessages messages;
     QtFileDialogs fileDialogs;
     app.messages = &messages;
-    const std::unique_ptr<IMediaPlayer> bellPlayer = createMediaPlayer();
-    const std::unique_ptr<IMediaPlayer> musicPlayer = createMediaPlayer();
     const std::unique_ptr<IMixer> mixer = createMasterMixer();
+    const std::unique_ptr<IMediaPlayer> bellPlayer = createMediaPlayer(*mixer);
+    const std::unique_ptr<IMediaPlayer> musicPlayer = createMediaPlayer(*mixer);
     const XdgDesktopFolders desktopFolders;
     const KernelClockStatus clockStatus;
     // The bells' clock sleeps until the next thing is due and hears the wall

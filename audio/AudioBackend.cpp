@@ -18,6 +18,13 @@ std::unique_ptr<IMediaPlayer> createMediaPlayer()
     return player;
 }
 
+std::unique_ptr<IMediaPlayer> createMediaPlayer(const IMixer &levels)
+{
+    std::unique_ptr<IMediaPlayer> player = createMediaPlayer();
+    static_cast<ThreadedMediaPlayer &>(*player).setLevelGate(levels.levelGate());
+    return player;
+}
+
 std::unique_ptr<IMediaPlayer> createDirectMediaPlayer()
 {
     return std::make_unique<GstMediaPlayer>();

@@ -10,6 +10,10 @@
 // ThreadedMediaPlayer and ThreadedMixer), so that no call waits on the sound
 // server.
 std::unique_ptr<IMediaPlayer> createMediaPlayer();
+// The same, each sound started only once the level the mixer is to have for
+// it is in place, so that no sound begins at the volume of the one before.
+// The mixer is one of createMasterMixer().
+std::unique_ptr<IMediaPlayer> createMediaPlayer(const IMixer &levels);
 // The same player doing its work in each call, waiting as long as it takes.
 std::unique_ptr<IMediaPlayer> createDirectMediaPlayer();
 std::unique_ptr<IMixer> createMasterMixer();

@@ -166,6 +166,7 @@ bool AudioWorker::Session::call(const std::function<void()> &work)
         return false;
     }
     c.busy = false;
+    c.changed.notify_all(); // a waiter looks at what the call reached
     return !c.closing;
 }
 
@@ -202,6 +203,27 @@ AudioWorker::~AudioWorker()
     m_control->changed.wait_for(lock, m_control->options.farewell, [this] {
         return m_control->currentEnded || m_control->threadless;
     });
+}
+
+AudioWorker::Waiter::Waiter(std::shared_ptr<Control> control) : m_control(std::move(control)) {}
+
+std::unique_lock<std::mutex> AudioWorker::Waiter::lock() const
+{
+    return std::unique_lock(m_control->mutex);
+}
+
+void AudioWorker::Waiter::wake() const
+{
+    m_control->changed.notify_all();
+}
+
+bool AudioWorker::Waiter::waitUntil(std::unique_lock<std::mutex> &lock,
+                                    std::chrono::steady_clock::time_point until) const
+{
+    if (m_control->closing)
+        return false;
+    m_control->changed.wait_until(lock, until);
+    return !m_control->closing;
 }
 
 std::unique_lock<std::mutex> AudioWorker::lock() const

@@ -58,6 +58,27 @@ public:
         std::unique_lock<std::mutex> m_lock;
     };
 
+    // For a thread of the owner's that waits until the worker has reached
+    // something (a mixer's level in place before a sound starts, say): the
+    // owner's lock and the worker's wake-ups. It holds the state it shares
+    // with the workers, so it may still be used once the owner is gone.
+    class Waiter
+    {
+    public:
+        explicit Waiter(std::shared_ptr<Control> control);
+
+        std::unique_lock<std::mutex> lock() const;
+        // With the lock held: the worker looks at the owner's state again.
+        void wake() const;
+        // Until the worker has made a call, or anyone woke the worker, or
+        // the time given; false once the owner is gone.
+        bool waitUntil(std::unique_lock<std::mutex> &lock,
+                       std::chrono::steady_clock::time_point until) const;
+
+    private:
+        std::shared_ptr<Control> m_control;
+    };
+
     // Runs on each worker's thread, the lock held, for as long as the worker
     // lives; it returns when its session is leaving.
     using Body = std::function<void(Session &)>;
@@ -97,6 +118,7 @@ public:
     void restartDeadline();
     // How many workers were abandoned.
     int abandoned() const;
+    Waiter waiter() const { return Waiter(m_control); }
 
 private:
     std::shared_ptr<Control> m_control;

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <functional>
+
 // The master output's volume fader and mute switch. Channel values are on the
 // scale 0..65535. Implementations report nothing on failure: without a mixer
 // the calls simply have no effect and reads give 0.
@@ -37,4 +39,14 @@ public:
     }
     // Drops the timed wishes not yet due.
     virtual void cancelTimed() {}
+
+    // What a player calls on its own thread just before a sound starts, with
+    // the wall-clock time the sound is due (now for a plain play): it returns
+    // once the level wanted for that sound is in place at the output (the
+    // timed wishes due by then are made at once), so that no sound begins at
+    // the level of the one before. It may wait, so never on the window's
+    // thread; it stays usable after the mixer is gone. Empty for a mixer that
+    // does its work in the call: its level is in place when the call returns.
+    using LevelGate = std::function<void(qint64 soundAtEpochMs)>;
+    virtual LevelGate levelGate() const { return {}; }
 };

@@ -65,6 +65,7 @@ struct ThreadedMediaPlayer::Shared
     // For the next play, until then.
     qint64 playLengthMs = 0;
     qint64 startLatencyMs = 0;
+    IMixer::LevelGate levelGate;
     quint64 seekSeq = 0;
     quint64 seekForOpen = 0;
     qint64 seekMs = 0;
@@ -314,8 +315,10 @@ bool Worker::settleTold(const Outcome &outcome)
         fileFailed(outcome.toldText);
         return true;
     }
-    // The output went away while the sound played: it plays on by the clock.
+    // The output went away while the sound played: it plays on by the clock,
+    // from where it had come to by now, not from the last reading.
     if (s.playing) {
+        s.position = wouldBeAt();
         s.positionReadAt = steadyMs();
         outputAway(outcome.toldText);
     }
@@ -425,9 +428,16 @@ void Worker::startPlaying(bool fromWallTime)
     if (timesCut)
         m_cutAt = reckonedAt + s.startLatencyMs + m_playLengthMs;
     m_heard = false;
+    // A sound at its set time is due then; any other now.
+    const qint64 dueAt = !fromWallTime && s.transport == Transport::PlayAt ? s.playAtMs : wallMs();
+    const IMixer::LevelGate gate = s.levelGate;
     Outcome outcome = call([&] {
         if (fromWallTime)
             m_inner->seek(from);
+        // Its level first: the first samples are heard at the sound's own
+        // volume, not at the one before.
+        if (gate)
+            gate(dueAt);
         m_inner->play();
     });
     if (leaving() || s.openSeq != m_openSeq)
@@ -693,6 +703,12 @@ void ThreadedMediaPlayer::setStartLatencyMs(int ms)
 {
     const auto lock = m_worker->lock();
     m_shared->startLatencyMs = ms;
+}
+
+void ThreadedMediaPlayer::setLevelGate(IMixer::LevelGate gate)
+{
+    const auto lock = m_worker->lock();
+    m_shared->levelGate = std::move(gate);
 }
 
 void ThreadedMediaPlayer::setPlayLengthMs(qint64 ms)

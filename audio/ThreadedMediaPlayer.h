@@ -2,6 +2,7 @@
 
 #include "audio/AudioWorker.h"
 #include "audio/IMediaPlayer.h"
+#include "audio/IMixer.h"
 
 #include <functional>
 #include <memory>
@@ -74,6 +75,11 @@ public:
     // How long the inner player's output takes from play() to its first
     // sound: a play at a set time begins that much before it.
     void setStartLatencyMs(int ms);
+    // Called on the player's thread right before each inner play(), with the
+    // time the sound is due, and waited for: the master volume wanted for the
+    // sound is put in place there (see IMixer::levelGate). Set before the
+    // first sound.
+    void setLevelGate(IMixer::LevelGate gate);
 
     // How many threads were given up on as stuck, for tests and the log.
     int abandonedWorkers() const;

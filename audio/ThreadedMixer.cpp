@@ -48,6 +48,15 @@ struct ThreadedMixerState
     // An abandoned worker's late write has landed: the current one writes the
     // wanted state again, so that the newest values win.
     bool reapply = false;
+    // The versions the mixer has been given (its call returned), for a sound
+    // that waits for its level.
+    std::uint64_t settledChannels = 0;
+    std::uint64_t settledMute = 0;
+    // The worker has no mixer to give anything to: nobody waits for it.
+    bool noMixer = false;
+    // Counts the timed wishes made, so that the worker checks its connection
+    // ahead of each.
+    std::uint64_t timedVersion = 0;
 
     void wantChannels(Channels channels)
     {
@@ -59,15 +68,15 @@ struct ThreadedMixerState
         wantedMute = mute;
         ++muteVersion;
     }
-    // Timed wishes whose time has come become wanted like plain writes.
-    void takeDueWishes()
+    // Timed wishes whose time has come (by the given time) become wanted
+    // like plain writes.
+    void takeDueWishes(qint64 byMs = wallMs())
     {
-        const qint64 now = wallMs();
-        if (timedChannels && timedChannels->atMs <= now) {
+        if (timedChannels && timedChannels->atMs <= byMs) {
             wantChannels(timedChannels->value);
             timedChannels.reset();
         }
-        if (timedMute && timedMute->atMs <= now) {
+        if (timedMute && timedMute->atMs <= byMs) {
             wantMute(timedMute->value);
             timedMute.reset();
         }
@@ -104,14 +113,18 @@ void runWorker(AudioWorker::Session &session, ThreadedMixerState &state,
             mixer = factory();
             if (mixer)
                 mixer->channels(read.first, read.second);
-        }) ||
-        !mixer)
+        }))
         return leave();
+    if (!mixer) {
+        state.noMixer = true;
+        return leave();
+    }
     state.readChannels = read;
 
     // A fresh worker applies whatever is wanted.
     std::uint64_t appliedChannels = 0;
     std::uint64_t appliedMute = 0;
+    std::uint64_t checkedTimed = state.timedVersion;
     for (;;) {
         if (session.leaving())
             return leave();
@@ -127,12 +140,22 @@ void runWorker(AudioWorker::Session &session, ThreadedMixerState &state,
             if (!session.call([&] { mixer->setChannels(wanted.first, wanted.second); }))
                 return leave();
             appliedChannels = version;
+            state.settledChannels = std::max(state.settledChannels, version);
         } else if (state.muteVersion != appliedMute) {
             const std::uint64_t version = state.muteVersion;
             const bool wanted = *state.wantedMute;
             if (!session.call([&] { mixer->setMute(wanted); }))
                 return leave();
             appliedMute = version;
+            state.settledMute = std::max(state.settledMute, version);
+        } else if (state.timedVersion != checkedTimed) {
+            // A boundary is coming: a connection lost since the last call (a
+            // sound server that restarted) is made again now, not when the
+            // level is due, which would hold the sound up.
+            checkedTimed = state.timedVersion;
+            Channels ignored{0, 0};
+            if (!session.call([&] { mixer->channels(ignored.first, ignored.second); }))
+                return leave();
         } else if (const auto next = state.untilNextWish()) {
             // Until woken, or until a timed wish falls due; the wall clock
             // decides whether it has when it wakes.
@@ -194,6 +217,7 @@ void ThreadedMixer::setChannelsAt(unsigned left, unsigned right, qint64 epochMs)
     const auto lock = m_worker->lock();
     m_state->timedChannels =
         ThreadedMixerState::Timed<Channels>{{std::min(left, Full), std::min(right, Full)}, epochMs};
+    ++m_state->timedVersion;
     m_state->takeDueWishes();
     m_worker->wake(); // the worker aims its wait anew
 }
@@ -202,8 +226,27 @@ void ThreadedMixer::setMuteAt(bool mute, qint64 epochMs)
 {
     const auto lock = m_worker->lock();
     m_state->timedMute = ThreadedMixerState::Timed<bool>{mute, epochMs};
+    ++m_state->timedVersion;
     m_state->takeDueWishes();
     m_worker->wake();
+}
+
+IMixer::LevelGate ThreadedMixer::levelGate() const
+{
+    return [state = m_state, waiter = m_worker->waiter()](qint64 soundAtEpochMs) {
+        auto lock = waiter.lock();
+        state->takeDueWishes(soundAtEpochMs);
+        const std::uint64_t channels = state->channelsVersion;
+        const std::uint64_t mute = state->muteVersion;
+        waiter.wake();
+        const auto until = std::chrono::steady_clock::now() + LevelWait;
+        while (!state->noMixer &&
+               (state->settledChannels < channels || state->settledMute < mute) &&
+               std::chrono::steady_clock::now() < until) {
+            if (!waiter.waitUntil(lock, until))
+                return; // the mixer is gone
+        }
+    };
 }
 
 void ThreadedMixer::cancelTimed()

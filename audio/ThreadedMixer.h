@@ -20,7 +20,13 @@ struct ThreadedMixerState;
 // channels() gives the newest wanted values (a timed wish once it is due),
 // or before any write the values the worker read when it started (0 until
 // then); a change made elsewhere, on the desktop's volume control say, is not
-// seen once the program has written.
+// seen once the program has written. A timed wish has the worker check its
+// connection at once, so that one lost meanwhile is made again before the
+// wish is due.
+//
+// Its level gate lets a player's thread wait until every write made so far,
+// and the timed wishes due by the sound's time, have been given to the inner
+// mixer, for at most LevelWait.
 //
 // When an inner call has not returned within the deadline, its worker is
 // abandoned: it is left to finish and clean up on its own and never applies
@@ -37,6 +43,10 @@ public:
 
     static constexpr std::chrono::milliseconds DefaultDeadline{2000};
     static constexpr int MaxStuckWorkers = 3;
+    // How long a sound waits at most for its level (see levelGate()): a
+    // moment late rather than too loud, but a mixer that hangs holds no sound
+    // up beyond this.
+    static constexpr std::chrono::milliseconds LevelWait{500};
 
     explicit ThreadedMixer(Factory factory, std::chrono::milliseconds deadline = DefaultDeadline);
     // Gives the worker a moment to close its mixer, and never waits for a
@@ -51,6 +61,7 @@ public:
     void setChannelsAt(unsigned left, unsigned right, qint64 epochMs) override;
     void setMuteAt(bool mute, qint64 epochMs) override;
     void cancelTimed() override;
+    LevelGate levelGate() const override;
 
 private:
     // Shared with the workers, so that an abandoned one outlives us safely.

@@ -64,6 +64,31 @@ int MonitorRecorder::recordedMs() const
     return int(qint64(m_data.size()) / 4 * 1000 / Rate);
 }
 
+qsizetype MonitorRecorder::firstSoundFrame() const
+{
+    const auto *samples = reinterpret_cast<const qint16 *>(m_data.constData());
+    const qsizetype count = m_data.size() / 2;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (std::abs(int(samples[i])) > 16)
+            return i / 2;
+    }
+    return -1;
+}
+
+double MonitorRecorder::levelDb(qsizetype fromFrame, qsizetype frames) const
+{
+    const auto *samples = reinterpret_cast<const qint16 *>(m_data.constData());
+    const qsizetype last = std::min(fromFrame + frames, qsizetype(m_data.size() / 4));
+    double sum = 0;
+    qsizetype n = 0;
+    for (qsizetype i = std::max<qsizetype>(0, fromFrame) * 2; i < last * 2; ++i, ++n) {
+        const double v = samples[i] / 32768.0;
+        sum += v * v;
+    }
+    const double rms = n > 0 ? std::sqrt(sum / n) : 0;
+    return rms > 0 ? 20 * std::log10(rms) : -200.0;
+}
+
 QVector<double> MonitorRecorder::windowLevelsDb(int channel) const
 {
     const auto *samples = reinterpret_cast<const qint16 *>(m_data.constData());

@@ -25,6 +25,12 @@ public:
     // recording (in 10 ms steps); -1 if never.
     int onsetMs(int channel) const;
     int recordedMs() const;
+    // The first frame in which either channel leaves digital silence (a
+    // sample beyond a few steps of zero); -1 if none.
+    qsizetype firstSoundFrame() const;
+    // The level of both channels over the frames given, in dBFS; -200 for
+    // digital silence or frames not recorded.
+    double levelDb(qsizetype fromFrame, qsizetype frames) const;
     QString errorText() const { return m_error; }
 
     static constexpr int Rate = 48000;

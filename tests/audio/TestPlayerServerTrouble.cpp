@@ -11,6 +11,7 @@
 
 #include "HungSoundServer.h"
 #include "audio/AudioBackend.h"
+#include "audio/GstMediaPlayer.h"
 #include "audio/ThreadedMediaPlayer.h"
 
 #include <QDateTime>
@@ -63,6 +64,9 @@ void TestPlayerServerTrouble::initTestCase()
     m_server = std::make_unique<PrivateSoundServer>();
     m_server->useEnvironment();
     QVERIFY(m_server->start());
+    // GStreamer finds its plugins once (the server's HOME has no registry
+    // yet), not within the timeouts of whichever case runs first.
+    GstMediaPlayer::warmUp();
 }
 
 void TestPlayerServerTrouble::cleanup()
@@ -84,7 +88,11 @@ bool TestPlayerServerTrouble::ringAndHear(IMediaPlayer &player)
     player.setFileName(m_tone);
     player.open();
     player.play();
-    recorder.record(1500);
+    // Recorded on from before the play: a recorder started afresh now would
+    // throw away what it heard before its first samples, on a busy machine
+    // the whole of the one-second tone.
+    QTest::qWait(1500);
+    recorder.stop();
     return recorder.onsetMs(0) >= 0;
 }
 

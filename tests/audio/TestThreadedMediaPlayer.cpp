@@ -29,10 +29,15 @@ struct Journal
     bool released = false;
     int instances = 0;
     QStringList failingFiles;
-    bool outputAway = false;        // open() and play() throw OutputError
-    bool loseOutput = false;        // the next position() while playing finds the output gone
-    bool loseFile = false;          // the next position() while playing finds the file gone
-    int refused = 0;                // opens and plays refused for want of an output
+    bool outputAway = false; // open() and play() throw OutputError
+    bool loseOutput = false; // the next position() while playing finds the output gone
+    bool loseFile = false;   // the next position() while playing finds the file gone
+    int refused = 0;         // opens and plays refused for want of an output
+    // Where the sound truly was when its output was lost, and when (steady ms);
+    // where it truly would be at the last seek since.
+    qint64 lostPosition = -1;
+    qint64 lostAtMs = 0;
+    qint64 truthAtSeek = -1;
     QHash<QString, qint64> lengths; // 60 s unless named here
 
     void add(const QString &call)
@@ -52,6 +57,13 @@ struct Journal
         opened.notify_all();
     }
 };
+
+qint64 steadyNowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 class GatedPlayer : public IMediaPlayer
 {
@@ -105,6 +117,12 @@ public:
     void seek(qint64 positionMs) override
     {
         m_journal.add(m_id + ":seek:" + QString::number(positionMs));
+        {
+            std::lock_guard lock(m_journal.mutex);
+            if (m_journal.lostPosition >= 0)
+                m_journal.truthAtSeek =
+                    m_journal.lostPosition + (steadyNowMs() - m_journal.lostAtMs);
+        }
         m_from = positionMs;
         m_started.start();
     }
@@ -121,6 +139,11 @@ public:
             std::swap(gone, m_journal.loseFile);
         }
         const qint64 at = qMin(m_length, m_from + m_started.elapsed());
+        if (lose) {
+            std::lock_guard lock(m_journal.mutex);
+            m_journal.lostPosition = at;
+            m_journal.lostAtMs = steadyNowMs();
+        }
         if (lose || gone) {
             m_from = at;
             m_playing = false;
@@ -374,6 +397,16 @@ private slots:
         const QString seek = m_journal->snapshot().filter(":seek:").last();
         const qint64 resumedFrom = seek.section(':', 2).toLongLong();
         QVERIFY2(resumedFrom >= lostAt + awayMs - 100, qPrintable(seek));
+        // Carried on from where the sound truly was when its loss was found,
+        // not from the reading before (a poll interval earlier).
+        qint64 truth = 0;
+        {
+            std::lock_guard lock(m_journal->mutex);
+            truth = m_journal->truthAtSeek;
+        }
+        QVERIFY2(
+            resumedFrom >= truth - 40,
+            qPrintable(QString("resumed at %1 ms, truly at %2 ms").arg(resumedFrom).arg(truth)));
     }
 
     // The file goes while the sound plays: closed, reported once, not tried again.

@@ -258,6 +258,8 @@ private slots:
     void timedWishGivesWay();
     void waitingForAWishSleeps();
     void timedWishOutlivesAStuckWorker();
+    void levelGateWaitsForTheLevel();
+    void levelGateIsBounded();
 
     void realMixerOnAHungServer();
     void programEndsWhileTheServerHangs();
@@ -548,6 +550,76 @@ void TestThreadedMixer::timedWishOutlivesAStuckWorker()
     m_server->answer();
     QTRY_COMPARE(m_server->mixersAlive(), 1);
     QTRY_COMPARE(m_server->channels(), Channels(7, 7));
+}
+
+// A sound starts only once its level is in place: the gate, called on a
+// player's thread, returns once every write made so far, and the wishes due
+// by the sound's time, have reached the mixer; a wish due later is left for
+// its time.
+void TestThreadedMixer::levelGateWaitsForTheLevel()
+{
+    const auto mixer = makeMixer();
+    const IMixer::LevelGate gate = mixer->levelGate();
+    QVERIFY(gate);
+    mixer->setChannels(100, 100);
+    QTRY_COMPARE(m_server->channels(), Channels(100, 100));
+
+    // A write held up by the server holds the sound up with it.
+    m_server->hang();
+    mixer->setChannels(30, 30);
+    std::atomic_bool through = false;
+    Channels heardAt{0, 0};
+    std::thread player([&] {
+        gate(QDateTime::currentMSecsSinceEpoch());
+        heardAt = m_server->channels();
+        through = true;
+    });
+    QVERIFY(waitUntilStuck());
+    QTest::qWait(100);
+    QVERIFY2(!through, "the sound started before its level was set");
+    m_server->answer();
+    QTRY_VERIFY(through);
+    player.join();
+    QCOMPARE(heardAt, Channels(30, 30));
+
+    // A wish due at the sound's time is made before it starts; one due after
+    // it waits for its own time.
+    const qint64 soundAt = QDateTime::currentMSecsSinceEpoch() + 60000;
+    mixer->setChannelsAt(40, 40, soundAt);
+    mixer->setMuteAt(true, soundAt);
+    gate(soundAt);
+    QCOMPARE(m_server->channels(), Channels(40, 40));
+    QCOMPARE(m_server->muted(), true);
+    mixer->setChannelsAt(50, 50, soundAt + 1);
+    gate(soundAt);
+    QCOMPARE(m_server->channels(), Channels(40, 40));
+    QCOMPARE(channelsOf(*mixer), Channels(40, 40));
+}
+
+// A mixer that hangs holds a sound up for a moment only, and a gate kept
+// past its mixer's end does not wait.
+void TestThreadedMixer::levelGateIsBounded()
+{
+    auto mixer = makeMixer();
+    const IMixer::LevelGate gate = mixer->levelGate();
+    m_server->hang();
+    mixer->setChannels(30, 30);
+    QVERIFY(waitUntilStuck());
+    std::atomic_bool through = false;
+    std::thread player([&] {
+        gate(QDateTime::currentMSecsSinceEpoch());
+        through = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(through, 5000);
+    player.join();
+    QVERIFY(m_server->hung());
+
+    mixer.reset();
+    mixer = makeMixer();
+    const IMixer::LevelGate orphan = mixer->levelGate();
+    mixer->setChannels(20, 20);
+    mixer.reset();
+    orphan(QDateTime::currentMSecsSinceEpoch());
 }
 
 // The real ALSA mixer connects to a socket that never answers: its calls

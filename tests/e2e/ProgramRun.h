@@ -8,11 +8,39 @@
 #include <QProcess>
 #include <QStringList>
 
-// The real velorin in a program folder of its own, its wall clock run ahead
-// of ours by libfaketime, on the test's display.
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+// The real velorin in a program folder of its own, its wall clock set by
+// libfaketime to a fixed day, on the test's display.
 namespace ProgramRun {
 
 inline const char *FakeTimeLib = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+
+// The day the program's clock shows, whatever day and hour the test runs: a
+// Wednesday in term, its bells in the morning, far from midnight and from
+// any change of summer time.
+inline QDate fakeDay()
+{
+    return QDate(2026, 3, 11);
+}
+
+// The minute of the program's clock at which a test's first bell rings.
+inline QDateTime fakeMinute()
+{
+    return QDateTime(fakeDay(), QTime(10, 5));
+}
+
+// The kernel's wall clock, which the program's faked clock is reckoned
+// from: also right when this test itself runs under libfaketime (as it does
+// to show that it depends on no time of day), which it bypasses.
+inline QDateTime realNow()
+{
+    timespec now{};
+    syscall(SYS_clock_gettime, CLOCK_REALTIME, &now);
+    return QDateTime::fromMSecsSinceEpoch(qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000);
+}
 
 // Copies the executable, builds the database and copies the shipped
 // announcements into the folder.
@@ -57,17 +85,24 @@ inline QString timetable(const QDate &day, const QList<std::pair<QString, QDateT
     return sql;
 }
 
-// The whole seconds the program's clock runs ahead of ours so that `boundary`
-// (a minute of the program's clock) comes `leadMs` from now, or a bit more.
+// The whole seconds the program's clock runs ahead of the kernel's (behind
+// it when negative) so that `boundary` (a minute of the program's clock)
+// comes `leadMs` after `realNow`, or a bit more.
 inline qint64 offsetFor(const QDateTime &realNow, const QDateTime &boundary, qint64 leadMs)
 {
-    return (realNow.msecsTo(boundary) - leadMs) / 1000;
+    const qint64 ms = realNow.msecsTo(boundary) - leadMs;
+    return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
 }
 
 // The program's environment: its clock `offsetSec` ahead, a real window.
 inline QProcessEnvironment environment(qint64 offsetSec)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // A libfaketime of this test's own is not the program's.
+    for (const QString &name : env.keys()) {
+        if (name.startsWith("FAKETIME"))
+            env.remove(name);
+    }
     env.insert("LD_PRELOAD", FakeTimeLib);
     env.insert("FAKETIME", QString("%1%2").arg(offsetSec >= 0 ? "+" : "").arg(offsetSec));
     env.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");

@@ -101,12 +101,12 @@ Recording recordRun(const QString &exe, qint64 offsetSec, const QDateTime &until
     if (!velorin.waitForStarted())
         return out;
 
-    while (QDateTime::currentDateTime() < until) {
+    while (ProgramRun::realNow() < until) {
         recorder.waitForReadyRead(50);
         out.pcm += recorder.readAllStandardOutput();
     }
     out.pcm += recorder.readAllStandardOutput();
-    const QDateTime stopped = QDateTime::currentDateTime();
+    const QDateTime stopped = ProgramRun::realNow();
     recorder.kill();
     recorder.waitForFinished();
     out.stillRunning = velorin.state() == QProcess::Running;
@@ -161,11 +161,10 @@ void TestBellEndToEnd::bellRingsAsTheMinuteTurns()
     const QString bell = folder.file("muzikler/test-bell.wav");
     QVERIFY(ProgramRun::makeTone(bell, 8, 660));
 
-    // The program's clock runs a whole number of seconds ahead of ours, so its
+    // The program's clock is set a whole number of seconds off ours, so its
     // minute turns on one of our whole seconds: 6 s from now, or a bit more.
-    const QDateTime realNow = QDateTime::currentDateTime();
-    QDateTime fakeBoundary = realNow.addSecs(66);
-    fakeBoundary.setTime(QTime(fakeBoundary.time().hour(), fakeBoundary.time().minute()));
+    const QDateTime realNow = ProgramRun::realNow();
+    const QDateTime fakeBoundary = ProgramRun::fakeMinute();
     const qint64 offsetSec = ProgramRun::offsetFor(realNow, fakeBoundary, 6000);
     const QDateTime realBoundary = fakeBoundary.addSecs(-offsetSec);
     QVERIFY(realNow.msecsTo(realBoundary) >= 5000);
@@ -224,12 +223,9 @@ void TestBellEndToEnd::musicKeepsItsLoudnessUntilTheBell()
     playlist.write(music.toUtf8() + "\r\n");
     playlist.close();
 
-    const QDateTime realNow = QDateTime::currentDateTime();
-    QDateTime exitMinute = realNow.addSecs(66);
-    exitMinute.setTime(QTime(exitMinute.time().hour(), exitMinute.time().minute()));
+    const QDateTime realNow = ProgramRun::realNow();
+    const QDateTime exitMinute = ProgramRun::fakeMinute();
     const QDateTime bellMinute = exitMinute.addSecs(60);
-    QVERIFY2(exitMinute.date() == bellMinute.date(),
-             "the two minutes straddle midnight; run again");
     const qint64 offsetSec = ProgramRun::offsetFor(realNow, exitMinute, 6000);
     const QDateTime realBell = bellMinute.addSecs(-offsetSec);
 

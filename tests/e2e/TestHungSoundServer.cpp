@@ -65,14 +65,11 @@ void TestHungSoundServer::bellsOfTwoMinutesStartOnTime()
     const QString bell = folder.file("muzikler/zil.wav");
     QVERIFY(ProgramRun::makeTone(bell, 8, 660));
 
-    // The program's clock runs whole seconds ahead of ours, so that its first
+    // The program's clock is set whole seconds off ours, so that its first
     // bell minute turns 8 s from now, or a bit more.
-    const QDateTime realNow = QDateTime::currentDateTime();
-    QDateTime first = realNow.addSecs(68);
-    first.setTime(QTime(first.time().hour(), first.time().minute()));
+    const QDateTime realNow = ProgramRun::realNow();
+    const QDateTime first = ProgramRun::fakeMinute();
     const QDateTime second = first.addSecs(60);
-    // Both bells on one day: a minute that turns midnight would be another.
-    QVERIFY2(first.date() == second.date(), "the two minutes straddle midnight; run again");
     const qint64 offsetSec = ProgramRun::offsetFor(realNow, first, 8000);
     const QDateTime realSecond = second.addSecs(-offsetSec);
 
@@ -102,7 +99,7 @@ void TestHungSoundServer::bellsOfTwoMinutesStartOnTime()
     QVERIFY(velorin.waitForStarted());
 
     // Until the second bell has had its time to fail.
-    QTest::qWait(int(QDateTime::currentDateTime().msecsTo(realSecond)) + 5000);
+    QTest::qWait(int(ProgramRun::realNow().msecsTo(realSecond)) + 5000);
     const bool stillRunning = velorin.state() == QProcess::Running;
     velorin.terminate();
     if (!velorin.waitForFinished(5000))
