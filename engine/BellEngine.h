@@ -25,9 +25,9 @@ class Store;
 // bell player for its duration in seconds at its volume, counted on a
 // one-second timer as the whole seconds since it started on the monotonic
 // clock (a program held up for a while does not lengthen it, a clock set or a
-// new time zone does not cut it); then the student and
-// teacher bells play their announcement and the lesson-exit bell hands over
-// to the break decision. The assembly bell plays the student file and duration
+// new time zone does not cut it); then the student and teacher bells play
+// their announcement and the lesson-exit bell hands over to the break
+// decision. The assembly bell plays the student file and duration
 // without either. The player is also given the duration, and halts the sound
 // itself when it has been heard that long, so that the sound's end is timed
 // from its first sample rather than from the count's last tick.
