@@ -11,6 +11,9 @@ class IClock
 public:
     virtual ~IClock() = default;
     virtual QDateTime now() const = 0;
+    // Milliseconds on a clock that only runs forward, whatever is done to the
+    // wall clock or the time zone: for lengths of time, such as a bell's.
+    virtual qint64 monotonicMs() const = 0;
 };
 
 // A timer. Handlers connect to timeout(); start() restarts the count from

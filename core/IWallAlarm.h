@@ -5,9 +5,9 @@
 
 // One alarm on the wall clock: it fires when the clock shows the moment it
 // is set to, however long that is and whatever the monotonic clock did
-// meanwhile (a suspend). It is also told when the wall clock is set or the
-// machine resumes, because a moment planned from the old time may then be
-// wrong: whoever set it plans again.
+// meanwhile (a suspend). It is also told when the wall clock is set, the time
+// zone changes or the machine resumes, because a moment planned from the old
+// time may then be wrong: whoever set it plans again.
 class IWallAlarm : public QObject
 {
     Q_OBJECT
@@ -24,7 +24,8 @@ public:
 signals:
     // The moment came; the alarm is no longer set.
     void due();
-    // The wall clock was set, or the machine woke from sleep. The aim, if
-    // any, still stands, but the caller should plan again from the new time.
+    // The wall clock was set, the time zone changed, or the machine woke
+    // from sleep. The aim, if any, still stands, but the caller should plan
+    // again from the new time.
     void clockChanged();
 };

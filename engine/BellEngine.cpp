@@ -197,7 +197,10 @@ void BellEngine::lookAhead(const QDateTime &now)
     if (boundary.date() != now.date())
         return;
     const QString minute = boundary.time().toString(QStringLiteral("HH:mm"));
-    const std::optional<PlannedBell> planned = plannedBell(minute);
+    // A minute the clock came back to just after it began is not dispatched
+    // again, and nothing may be armed on it: the bell rung then plays on.
+    const std::optional<PlannedBell> planned =
+        m_clockTick.willDispatch(boundary) ? plannedBell(minute) : std::nullopt;
     if (!planned) {
         m_armTimer->stop();
         dropComingBell();
@@ -230,8 +233,10 @@ void BellEngine::armBell()
         return;
     // Without the clock tick (the broadcast stopped) the minute is not
     // dispatched, and nothing may ring on it.
-    if (!m_clockTick.isClockTickEnabled() ||
-        m_clockTick.now().toMSecsSinceEpoch() >= m_comingBell->boundaryMs) {
+    const QDateTime now = m_clockTick.now();
+    if (!m_clockTick.isClockTickEnabled() || now.toMSecsSinceEpoch() >= m_comingBell->boundaryMs ||
+        !m_clockTick.willDispatch(
+            now.addMSecs(m_comingBell->boundaryMs - now.toMSecsSinceEpoch()))) {
         dropComingBell();
         return;
     }
@@ -460,7 +465,7 @@ void BellEngine::ringBell(Bell bell)
 void BellEngine::startCount(Bell bell)
 {
     m_bellSecondCounter = 0;
-    m_bellStartedAt = m_clockTick.now();
+    m_bellStartedAt = m_clockTick.monotonicMs();
     m_durationErrorShown = false;
     m_ringingHeard = false;
     m_lastBell = bell;
@@ -505,10 +510,12 @@ void BellEngine::ringAssemblyBell()
 void BellEngine::countSecond()
 {
     const Bell bell = *m_lastBell; // the count runs for the bell started last
-    // The whole seconds since the bell started, by the clock: after the
-    // program was held up the count catches up in one step, and the bell is
-    // not made longer by the time lost. A clock set back counts on by ticks.
-    const qint64 elapsedSeconds = m_bellStartedAt.msecsTo(m_clockTick.now()) / 1000;
+    // The whole seconds since the bell started: after the program was held
+    // up the count catches up in one step, and the bell is not made longer by
+    // the time lost. A length of time, so counted on the monotonic clock: a
+    // clock set forward or back, or a new time zone, neither cuts nor
+    // lengthens the bell.
+    const qint64 elapsedSeconds = (m_clockTick.monotonicMs() - m_bellStartedAt) / 1000;
     m_bellSecondCounter = int(qMax<qint64>(m_bellSecondCounter + 1, elapsedSeconds));
     int duration = 0;
     try {

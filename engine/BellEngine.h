@@ -23,10 +23,11 @@ class Store;
 
 // The bell dispatch and the four bell players. A bell plays its file on the
 // bell player for its duration in seconds at its volume, counted on a
-// one-second timer as the whole seconds of the clock since it started (a
-// program held up for a while does not lengthen it); then the student and
-// teacher bells play their announcement and the lesson-exit bell hands over
-// to the break decision. The assembly bell plays the student file and duration
+// one-second timer as the whole seconds since it started on the monotonic
+// clock (a program held up for a while does not lengthen it, a clock set or a
+// new time zone does not cut it); then the student and teacher bells play
+// their announcement and the lesson-exit bell hands over to the break
+// decision. The assembly bell plays the student file and duration
 // without either. The player is also given the duration, and halts the sound
 // itself when it has been heard that long, so that the sound's end is timed
 // from its first sample rather than from the count's last tick.
@@ -251,7 +252,8 @@ private:
     // The bell started last, its file and when, for its count, end and failures.
     std::optional<Bell> m_lastBell;
     QString m_ringingFile;
-    QDateTime m_bellStartedAt;
+    // On the monotonic clock.
+    qint64 m_bellStartedAt = 0;
     int m_bellSecondCounter = 0;
     bool m_durationErrorShown = false;
     bool m_breakMusicHeld = false;

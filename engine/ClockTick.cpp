@@ -10,6 +10,30 @@
 #include "store/Schema.h"
 #include "store/Store.h"
 
+#include <algorithm>
+
+namespace {
+
+constexpr qint64 MinuteMs = 60 * 1000;
+// How long a dispatched minute is remembered: a clock set back further finds
+// its minutes new.
+constexpr qint64 KeptMs = 2 * 24 * 3600 * 1000LL;
+
+// The time the clock shows, as milliseconds as if it were UTC: what counts
+// when the clock is set, or the zone or summer time changes.
+qint64 shownTime(const QDateTime &now)
+{
+    return QDateTime(now.date(), now.time(), Qt::UTC).toMSecsSinceEpoch();
+}
+
+qint64 shownMinute(const QDateTime &now)
+{
+    const qint64 shown = shownTime(now);
+    return shown - shown % MinuteMs;
+}
+
+} // namespace
+
 ClockTick::ClockTick(const IClock &clock, ITimerFactory &timers, Store &store, IMessages &messages,
                      QObject *parent)
     : QObject(parent), m_clock(clock), m_store(store), m_messages(messages),
@@ -263,13 +287,58 @@ void ClockTick::checkClock()
         if (now.date() != date)
             return;
     }
-    const QString minute = now.time().toString(QStringLiteral("HH:mm"));
-    if (minute != m_currentMinuteText) {
-        m_currentMinuteText = minute; // taken before the dispatch: never twice
-        if (m_dispatch)
-            runReported(m_messages, m_dispatch);
+    noteReading(now);
+    const qint64 minute = shownMinute(now);
+    if (minute != m_currentMinute) {
+        m_currentMinute = minute;
+        m_currentMinuteText = now.time().toString(QStringLiteral("HH:mm"));
+        // Noted before the dispatch: never twice, even when it fails.
+        if (!m_dispatchedMinutes.contains(minute)) {
+            m_dispatchedMinutes.insert(minute, false);
+            if (m_dispatch)
+                runReported(m_messages, m_dispatch);
+        }
     }
     emit clockTicked(now);
+}
+
+bool ClockTick::willDispatch(const QDateTime &minuteStart) const
+{
+    return !m_dispatchedMinutes.contains(shownMinute(minuteStart));
+}
+
+void ClockTick::noteReading(const QDateTime &now)
+{
+    const qint64 shown = shownTime(now);
+    const qint64 mono = m_clock.monotonicMs();
+    // Where the clock went back to is not seen, only where it is now: it may
+    // have landed up to the time since the last reading earlier. A second of
+    // that is allowed for, so that the next second's tick after a set, or a
+    // wake a few milliseconds after the start of a minute the clock came back
+    // to (the hour that repeats), reads where the clock landed.
+    const qint64 sinceLast =
+        m_lastReadingMono ? std::clamp<qint64>(mono - *m_lastReadingMono, 0, 1000) : 0;
+    m_lastReadingMono = mono;
+    const qint64 landedBy = shown - sinceLast;
+    // The clock went back to its start or before: across it, or to a minute
+    // or more before it.
+    for (auto it = m_dispatchedMinutes.lowerBound(landedBy); it != m_dispatchedMinutes.end();) {
+        if (it.value() || landedBy <= it.key() - MinuteMs)
+            it = m_dispatchedMinutes.erase(it);
+        else
+            ++it;
+    }
+    // Past their end. Those marked are always the oldest, so the marking
+    // stops at the first one marked already.
+    for (auto it = m_dispatchedMinutes.upperBound(shown - MinuteMs);
+         it != m_dispatchedMinutes.begin();) {
+        --it;
+        if (it.value())
+            break;
+        it.value() = true;
+    }
+    while (!m_dispatchedMinutes.isEmpty() && m_dispatchedMinutes.firstKey() < shown - KeptMs)
+        m_dispatchedMinutes.erase(m_dispatchedMinutes.begin());
 }
 
 void ClockTick::checkDay()

@@ -2,11 +2,14 @@
 
 #include "core/IClock.h"
 
+#include <QMap>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 
 class BellLog;
 class IMessages;
@@ -25,9 +28,18 @@ class Store;
 //
 // With a wall-clock alarm the tick sleeps instead: it wakes when the next
 // thing is due (the start of each minute, a bell's preparation and arming,
-// midnight; with the clock tick off only midnight), when the clock is set and
-// when the ticks are switched on, and does at each wake what a second's tick
-// does. The minutes dispatched are the same.
+// midnight; with the clock tick off only midnight), when the clock is set or
+// the time zone changes and when the ticks are switched on, and does at each
+// wake what a second's tick does. The minutes dispatched are the same.
+//
+// A minute is dispatched once, when the clock first shows it. When the clock
+// goes back, a minute already dispatched is dispatched again only if the
+// clock went back across it (from past its end to its start or before) or to
+// a minute or more before its start: a person setting the clock back hears
+// the bells again, a time service correcting a fast clock by a few seconds
+// never rings a bell twice. A minute the clock goes back into is not begun
+// again. The clock shown counts, not the moment: the hour that repeats when
+// summer time ends is gone back across, and rings again.
 //
 // Today's row that cannot be read (another program holds the file locked)
 // is read again on every tick until it can be. Meanwhile the last row read
@@ -64,6 +76,12 @@ public:
     bool isClockTickEnabled() const;
 
     QString currentMinuteText() const { return m_currentMinuteText; }
+    // Whether the minute that begins at this moment is dispatched when the
+    // clock reaches it: not when the clock went back a little from inside or
+    // just after it.
+    bool willDispatch(const QDateTime &minuteStart) const;
+    // A count that only runs forward, for lengths of time.
+    qint64 monotonicMs() const { return m_clock.monotonicMs(); }
     // The day whose row the clock tick and the day watch last selected,
     // "-" before the first or after a failed read.
     QString clockDayText() const { return dayText(m_clockDate); }
@@ -121,6 +139,9 @@ private:
     void planWake();
     // The alarm fires no later than the next whole second.
     void wakeWithinASecond();
+    // Forgets the minutes dispatched that the clock has now gone back across
+    // or far enough before, so that they are dispatched again.
+    void noteReading(const QDateTime &now);
 
     const IClock &m_clock;
     Store &m_store;
@@ -132,6 +153,14 @@ private:
     // The initial minute is never a time and the dates are invalid, so the
     // first ticks always count as changes.
     QString m_currentMinuteText = QStringLiteral("--:--");
+    // The minute the clock tick last read, as the clock shows it.
+    qint64 m_currentMinute = std::numeric_limits<qint64>::min();
+    // The minutes dispatched, by the clock shown at their start (as if it
+    // were UTC), each with whether the clock has shown a time past its end
+    // since; a day or two of them.
+    QMap<qint64, bool> m_dispatchedMinutes;
+    // The clock tick's last reading on the monotonic clock.
+    std::optional<qint64> m_lastReadingMono;
     QDate m_clockDate;
     QDate m_watchDate;
     // The day whose row today's row holds; invalid when unknown (the whole

@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <chrono>
+
 namespace {
 
 // Each deadline is start + n * interval on the monotonic clock; the single-shot
@@ -109,6 +111,13 @@ private:
 };
 
 } // namespace
+
+qint64 SystemClock::monotonicMs() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 std::unique_ptr<ITimer> QtTimerFactory::createTimer(TimerKind kind, int intervalMs)
 {

@@ -6,6 +6,7 @@ class SystemClock : public IClock
 {
 public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
+    qint64 monotonicMs() const override;
 };
 
 // Real timers on the Qt event loop.

@@ -1,19 +1,80 @@
 #include "engine/WallAlarm.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSocketNotifier>
 
 #include <cerrno>
 #include <cstdint>
+#include <ctime>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
-WallAlarm::WallAlarm(QObject *parent) : IWallAlarm(parent)
+namespace {
+const char *const ZoneFiles[] = {"localtime", "timezone"};
+} // namespace
+
+WallAlarm::WallAlarm(QObject *parent) : WallAlarm(QStringLiteral("/etc"), parent) {}
+
+WallAlarm::WallAlarm(const QString &zoneFolder, QObject *parent)
+    : IWallAlarm(parent), m_zoneFolder(zoneFolder)
 {
+    m_zone = readZone();
+    m_zoneWatch.addPath(m_zoneFolder);
+    watchZoneFiles();
+    connect(&m_zoneWatch, &QFileSystemWatcher::directoryChanged, this,
+            &WallAlarm::zoneFilesTouched);
+    connect(&m_zoneWatch, &QFileSystemWatcher::fileChanged, this, &WallAlarm::zoneFilesTouched);
+
     m_fd = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
     if (m_fd < 0)
         return;
     m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &WallAlarm::readTimer);
+}
+
+void WallAlarm::watchZoneFiles()
+{
+    // A file rewritten in place is seen by its own watch, which follows the
+    // link; a replaced one by the folder's, and its watch is then aimed anew.
+    const QStringList watched = m_zoneWatch.files();
+    if (!watched.isEmpty())
+        m_zoneWatch.removePaths(watched);
+    for (const char *name : ZoneFiles) {
+        const QString path = QDir(m_zoneFolder).filePath(QLatin1String(name));
+        if (QFileInfo::exists(path))
+            m_zoneWatch.addPath(path);
+    }
+}
+
+QByteArray WallAlarm::readZone() const
+{
+    QByteArray zone;
+    for (const char *name : ZoneFiles) {
+        QFile file(QDir(m_zoneFolder).filePath(QLatin1String(name)));
+        // A zone file is a few kilobytes; the link's target names the zone,
+        // the bytes are what the C library reads.
+        if (!file.open(QIODevice::ReadOnly)) {
+            if (name == ZoneFiles[0])
+                return {}; // the zone file itself is gone, for now
+            continue;
+        }
+        zone += file.symLinkTarget().toUtf8() + '\0' + file.read(1 << 20) + '\0';
+    }
+    return zone;
+}
+
+void WallAlarm::zoneFilesTouched()
+{
+    watchZoneFiles();
+    const QByteArray zone = readZone();
+    if (zone.isEmpty() || zone == m_zone)
+        return;
+    m_zone = zone;
+    // The C library reads the zone again when asked; Qt's local time asks it.
+    tzset();
+    emit clockChanged();
 }
 
 WallAlarm::~WallAlarm()

@@ -12,6 +12,9 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeZone>
+
+#include <functional>
 
 namespace {
 
@@ -75,6 +78,8 @@ private slots:
     void timetableSavedWithAnotherBellArmsThatOne();
     void bellEndingAsTheNextIsArmedLeavesThePlayerToIt();
     void stallDoesNotLengthenTheBell();
+    void clockChangeWhileABellRings_data();
+    void clockChangeWhileABellRings();
     void playerHaltsTheBellAtItsDuration_data();
     void playerHaltsTheBellAtItsDuration();
     void bellSoundFailingLate();
@@ -461,6 +466,88 @@ void TestBellArming::stallDoesNotLengthenTheBell()
     QCOMPARE(counts, QList<int>{-1});
     QCOMPARE(eventsSince(f->bellPlayer, t0).filter(" stop "),
              QStringList{QString("%1 stop zil-ogrenci.mp3").arg(Boundary.msecsTo(t0) + 10000)});
+}
+
+using ClockChange = std::function<void(FakeClock &)>;
+Q_DECLARE_METATYPE(ClockChange)
+
+// The student bell of 10:40 (10 s) rings; at `changeAt` ms after its minute
+// began the clock changes. The bell sound's events, by the moment as ms after
+// the minute began: one start, and the bell heard for its whole length of
+// time, unless the clock went back far enough for its minute to come again.
+void TestBellArming::clockChangeWhileABellRings_data()
+{
+    QTest::addColumn<qint64>("changeAt");
+    QTest::addColumn<ClockChange>("change");
+    QTest::addColumn<QString>("slotTime");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<int>("starts"); // start lines in the bell log
+
+    const auto step = [](qint64 ms) {
+        return ClockChange([ms](FakeClock &c) { c.setNow(c.now().addMSecs(ms)); });
+    };
+    const auto toIstanbul = ClockChange(
+        [](FakeClock &c) { c.setZone(QTimeZone(QByteArrayLiteral("Europe/Istanbul"))); });
+    const QStringList once{"-200 open zil-ogrenci.mp3", "-200 playAt zil-ogrenci.mp3 @0",
+                           "10000 stop zil-ogrenci.mp3"};
+    // The sound is stopped 10 s after it began, wherever the clock is then.
+    const auto endingAt = [](qint64 ms) {
+        return QStringList{"-200 open zil-ogrenci.mp3", "-200 playAt zil-ogrenci.mp3 @0",
+                           QString("%1 stop zil-ogrenci.mp3").arg(ms)};
+    };
+    QTest::newRow("nothing changes") << qint64(1500) << step(0) << "10:40" << once << 1;
+    QTest::newRow("3 s back, 1.5 s in")
+        << qint64(1500) << step(-3000) << "10:40" << endingAt(7000) << 1;
+    QTest::newRow("1 s back, 0.5 s in")
+        << qint64(500) << step(-1000) << "10:40" << endingAt(9000) << 1;
+    QTest::newRow("30 s forward, 2 s in")
+        << qint64(2000) << step(30000) << "10:40" << endingAt(40000) << 1;
+    // Back to more than a minute before its minute: it rings again when its
+    // minute comes, after the first has rung its length.
+    QTest::newRow("70 s back, 1.5 s in")
+        << qint64(1500) << step(-70000) << "10:40"
+        << endingAt(-60000) + QStringList{"-200 open zil-ogrenci.mp3",
+                                          "-200 playAt zil-ogrenci.mp3 @0",
+                                          "10000 stop zil-ogrenci.mp3"}
+        << 2;
+    // The zone moves 3 h on: 13:40 begins on the fixture's 10:40 (UTC). Changed
+    // inside that minute, the bell rings at once; before it, on its boundary.
+    // The alarm hears of the new zone at once, the one-second ticks see it
+    // at the next second.
+    const qint64 seen = qEnvironmentVariableIsSet("VELORIN_CLOCK_ON_ALARM") ? 10000 : 11000;
+    QTest::newRow("time zone changed 10 s into the bell's minute")
+        << qint64(10000) << toIstanbul << "13:40"
+        << QStringList{QString("%1 open zil-ogrenci.mp3").arg(seen),
+                       QString("%1 play zil-ogrenci.mp3").arg(seen),
+                       QString("%1 stop zil-ogrenci.mp3").arg(seen + 10000)}
+        << 1;
+    QTest::newRow("time zone changed 40 s before the bell's minute")
+        << qint64(-40000) << toIstanbul << "13:40" << once << 1;
+}
+
+void TestBellArming::clockChangeWhileABellRings()
+{
+    QFETCH(qint64, changeAt);
+    QFETCH(ClockChange, change);
+    QFETCH(QString, slotTime);
+    QFETCH(QStringList, events);
+    QFETCH(int, starts);
+    QVERIFY(f->folder.sql(sql({"2dogrenci=" + slotTime})));
+    // The fixture starts at 10:39:50.3, 9.7 s before the minute.
+    f->start();
+    f->clock.advance(9700 + changeAt);
+    change(f->clock);
+    f->clock.advance(90000 - changeAt);
+
+    QStringList heard;
+    for (const QString &e : eventsSince(f->bellPlayer, at(QTime(0, 0)))) {
+        if (e.contains("zil-ogrenci.mp3") && !e.contains(" prepare ") && !e.contains(" close "))
+            heard << e;
+    }
+    QCOMPARE(heard, events);
+    QFile file(f->folder.file("velorin.log"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()).count("\tstudent bell start\t"), starts);
 }
 
 void TestBellArming::bellSoundFailingLate()

@@ -25,6 +25,11 @@ QDateTime at(int day, const char *time)
 {
     return QDateTime(QDate(2026, 12, 14).addDays(day - 1), QTime::fromString(time, "HH:mm:ss.zzz"));
 }
+// A moment of the Monday in UTC, for a machine whose zone is then changed.
+QDateTime inUtc(const char *time)
+{
+    return QDateTime(QDate(2026, 12, 14), QTime::fromString(time, "HH:mm:ss.zzz"), Qt::UTC);
+}
 // A moment on a date in Berlin, whose clocks change for daylight saving.
 QDateTime inBerlin(QDate date, const char *time)
 {
@@ -142,13 +147,22 @@ void TestClockTick::newMinuteIsSeenAtTheBoundary()
 
 void TestClockTick::clockSetBackDispatchesAgainForwardSkips()
 {
+    // Set back more than a minute before a minute dispatched, it comes again;
+    // the minutes between are dispatched as they come.
     start(at(3, "09:41:10.000"));
     m_clock->advance(1000);
-    m_clock->setNow(at(3, "09:40:30.000"));
+    m_clock->setNow(at(3, "09:39:30.000"));
     m_clock->advance(1000);
-    QCOMPARE(m_dispatched, (QStringList{"09:41 Çarşamba", "09:40 Çarşamba"}));
+    QCOMPARE(m_dispatched, (QStringList{"09:41 Çarşamba", "09:39 Çarşamba"}));
     m_clock->advanceTo(at(3, "09:41:00.500"));
-    QCOMPARE(m_dispatched.last(), QString("09:41 Çarşamba"));
+    QCOMPARE(m_dispatched,
+             (QStringList{"09:41 Çarşamba", "09:39 Çarşamba", "09:40 Çarşamba", "09:41 Çarşamba"}));
+    // Back 40 s, not past its end nor a minute before it: it does not.
+    m_clock->setNow(at(3, "09:40:20.500"));
+    m_clock->advanceTo(at(3, "09:41:30.000"));
+    QCOMPARE(m_dispatched.size(), 4);
+    QVERIFY(!m_tick->willDispatch(at(3, "09:41:00.000")));
+    QCOMPARE(m_tick->currentMinuteText(), QString("09:41"));
     m_dispatched.clear();
     m_clock->setNow(at(3, "11:15:00.200"));
     m_clock->advance(1000);
@@ -358,8 +372,16 @@ void TestClockTick::alarmRingsTheMinutesTheTicksRing_data()
         {"clock set back across a bell",
          at(1, "09:17:30.000"),
          [](FakeClock &c, ClockTick &, TempFolder &) {
-             c.advanceTo(at(1, "09:18:30.000"));
+             c.advanceTo(at(1, "09:19:10.000"));
              c.setNow(at(1, "09:17:40.000"));
+             c.advanceTo(at(1, "09:19:00.000"));
+         },
+         {"09:18 Pazartesi", "09:18 Pazartesi"}},
+        {"clock set back from inside a bell's minute to a minute before it",
+         at(1, "09:17:30.000"),
+         [](FakeClock &c, ClockTick &, TempFolder &) {
+             c.advanceTo(at(1, "09:18:30.000"));
+             c.setNow(at(1, "09:17:00.000"));
              c.advanceTo(at(1, "09:19:00.000"));
          },
          {"09:18 Pazartesi", "09:18 Pazartesi"}},
@@ -370,7 +392,60 @@ void TestClockTick::alarmRingsTheMinutesTheTicksRing_data()
              c.setNow(at(1, "09:18:20.000"));
              c.advanceTo(at(1, "09:19:30.000"));
          },
-         {"09:18 Pazartesi", "09:18 Pazartesi"}},
+         {"09:18 Pazartesi"}},
+        {"a fast clock stepped back 3 s, 1.5 s into a bell",
+         at(1, "09:17:30.000"),
+         [](FakeClock &c, ClockTick &, TempFolder &) {
+             c.advanceTo(at(1, "09:18:01.500"));
+             c.setNow(at(1, "09:17:58.500"));
+             c.advanceTo(at(1, "09:19:00.000"));
+         },
+         {"09:18 Pazartesi"}},
+        {"a fast clock stepped back 1 s, 0.5 s into a bell",
+         at(1, "09:17:30.000"),
+         [](FakeClock &c, ClockTick &, TempFolder &) {
+             c.advanceTo(at(1, "09:18:00.500"));
+             c.setNow(at(1, "09:17:59.500"));
+             c.advanceTo(at(1, "09:19:00.000"));
+         },
+         {"09:18 Pazartesi"}},
+        {"stepped back twice a few seconds, then 40 s, inside a bell's minute",
+         at(1, "09:17:30.000"),
+         [](FakeClock &c, ClockTick &, TempFolder &) {
+             c.advanceTo(at(1, "09:18:02.000"));
+             c.setNow(at(1, "09:17:59.000"));
+             c.advanceTo(at(1, "09:18:01.000"));
+             c.setNow(at(1, "09:17:58.000"));
+             c.advanceTo(at(1, "09:18:50.000"));
+             c.setNow(at(1, "09:18:10.000"));
+             c.advanceTo(at(1, "09:19:00.000"));
+         },
+         {"09:18 Pazartesi"}},
+        {"stepped back 3 s just after the minute after a bell",
+         at(1, "09:17:30.000"),
+         [](FakeClock &c, ClockTick &, TempFolder &) {
+             c.advanceTo(at(1, "09:19:01.000"));
+             c.setNow(at(1, "09:18:58.000"));
+             c.advanceTo(at(1, "09:19:30.000"));
+         },
+         {"09:18 Pazartesi"}},
+        {"time zone changes 10 s into a bell's minute of the new zone",
+         inUtc("06:17:30.000"),
+         [](FakeClock &c, ClockTick &, TempFolder &) {
+             c.advanceTo(inUtc("06:18:10.000"));
+             c.setZone(QTimeZone(QByteArrayLiteral("Europe/Istanbul")));
+             c.advance(1000);
+             c.advanceTo(c.now().addSecs(60));
+         },
+         {"09:18 Pazartesi"}},
+        {"time zone changes 40 s before a bell's minute of the new zone",
+         inUtc("06:16:50.000"),
+         [](FakeClock &c, ClockTick &, TempFolder &) {
+             c.advanceTo(inUtc("06:17:20.000"));
+             c.setZone(QTimeZone(QByteArrayLiteral("Europe/Istanbul")));
+             c.advance(120 * 1000);
+         },
+         {"09:18 Pazartesi"}},
         {"clock set forward over bells, into a bell's minute",
          at(1, "09:09:00.000"),
          [](FakeClock &c, ClockTick &, TempFolder &) {

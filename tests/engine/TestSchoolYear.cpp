@@ -1,10 +1,10 @@
 // A school year on simulated time with the shipped timetable, in a local time
 // zone with summer time: 190 school days, both summer-time switches, a clock
-// set back a minute, a wake from three hours of sleep and every midnight.
+// set back two minutes, a wake from three hours of sleep and every midnight.
 // Every slot rings once in its own minute with its own file; a minute that
-// comes again (the clock set back, the autumn hour that repeats) rings again,
-// since the dispatch runs for every change of the minute text; a minute that
-// never comes (slept through, the spring hour that is skipped) never rings.
+// comes again (the clock set back to more than a minute before it, the
+// autumn hour that repeats) rings again; a minute that never comes (slept
+// through, the spring hour that is skipped) never rings.
 //
 // The year runs again with a school calendar: no bell and no break music on
 // a holiday (29 Ekim, a two-week semester break, a day made a holiday in its
@@ -36,7 +36,7 @@ const QDate AutumnSwitch(2024, 10, 27);
 const QDate SpringSwitch(2025, 3, 30);
 // On Sundays the assembly bell is moved into the hour the switches touch.
 const QTime SundayBell(2, 30);
-// The clock is set back a minute just after this slot has rung.
+// The clock is set back two minutes just after this slot has rung.
 const QDate SetBackDay(2024, 11, 12);
 const QTime SetBackSlot(9, 20);
 // The PC sleeps from 09:00:30 to 12:00:30 on this day.
@@ -257,7 +257,7 @@ void TestSchoolYear::shippedTimetableRingsAllYear()
             jumpTo(t.addSecs(-10));
             if (date == SetBackDay && s.time == SetBackSlot) {
                 f.clock.advanceTo(t.addSecs(40));
-                f.clock.setNow(t.addSecs(-20));
+                f.clock.setNow(t.addSecs(-80));
             }
             f.clock.advanceTo(t.addSecs(90));
         }

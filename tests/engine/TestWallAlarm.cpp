@@ -5,9 +5,13 @@
 
 #include "engine/WallAlarm.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <ctime>
 
 class TestWallAlarm : public QObject
@@ -16,6 +20,7 @@ class TestWallAlarm : public QObject
 private slots:
     void realAlarmFires();
     void realAlarmHearsTheClockSet();
+    void realAlarmHearsTheZoneChange();
     void fakeAlarmFollowsTheWallClock_data();
     void fakeAlarmFollowsTheWallClock();
     void fakeAlarmCancelled();
@@ -47,6 +52,67 @@ void TestWallAlarm::realAlarmHearsTheClockSet()
     if (clock_settime(CLOCK_REALTIME, &now) != 0)
         QSKIP("the wall clock cannot be set without privileges");
     QTRY_COMPARE(changed.size(), 1);
+}
+
+// The zone files in a folder of their own, as /etc holds them: localtime a
+// link into the zone database, timezone the zone's name. Each is replaced as
+// the tools do it, and each replacement is heard once.
+void TestWallAlarm::realAlarmHearsTheZoneChange()
+{
+    const QString zones = QStringLiteral("/usr/share/zoneinfo/");
+    if (!QFileInfo::exists(zones + "Europe/Istanbul"))
+        QSKIP("no zone database");
+    QTemporaryDir etc;
+    QVERIFY(etc.isValid());
+    const QString localtime = etc.filePath("localtime");
+    const QString fresh = etc.filePath("new");
+    // Written beside, then renamed over: whole at every instant.
+    const auto replace = [&](const QString &path, const QByteArray &bytes) {
+        QFile file(fresh);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
+               file.flush() && std::rename(qPrintable(fresh), qPrintable(path)) == 0;
+    };
+    const auto zoneBytes = [&](const char *zone) {
+        QFile file(zones + QLatin1String(zone));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QVERIFY(QFile::link(zones + "Etc/UTC", localtime));
+    QVERIFY(replace(etc.filePath("timezone"), "Etc/UTC\n"));
+
+    WallAlarm alarm(etc.path(), nullptr);
+    QSignalSpy changed(&alarm, &IWallAlarm::clockChanged);
+    alarm.setAt(QDateTime::currentDateTime().addSecs(3600));
+
+    // The link renamed over, as the time service does it.
+    QVERIFY(QFile::link(zones + "Europe/Istanbul", fresh));
+    QVERIFY(std::rename(qPrintable(fresh), qPrintable(localtime)) == 0);
+    QTRY_COMPARE(changed.size(), 1);
+    // The zone's name alone.
+    QVERIFY(replace(etc.filePath("timezone"), "Europe/Istanbul\n"));
+    QTRY_COMPARE(changed.size(), 2);
+
+    // Other files of the folder come and go: nothing to hear.
+    QVERIFY(replace(etc.filePath("resolv.conf"), "nameserver 127.0.0.1\n"));
+    QTest::qWait(200);
+    QCOMPARE(changed.size(), 2);
+
+    // The link removed and made again, as ln -sf does: the moment without
+    // one is not a change to the zone the C library falls back on.
+    QVERIFY(QFile::remove(localtime));
+    QVERIFY(QFile::link(zones + "Europe/Berlin", localtime));
+    QTRY_COMPARE(changed.size(), 3);
+
+    // A copy of a zone instead of a link, then written over in place.
+    QVERIFY(replace(localtime, zoneBytes("Europe/Istanbul")));
+    QTRY_COMPARE(changed.size(), 4);
+    {
+        QFile file(localtime);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(zoneBytes("Europe/Berlin"));
+    }
+    QTRY_VERIFY(changed.size() > 4);
+    // The aim stands; its owner plans again.
+    QVERIFY(alarm.isSet());
 }
 
 using Step = std::function<void(FakeClock &)>;

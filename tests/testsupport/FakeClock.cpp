@@ -226,3 +226,8 @@ void FakeClock::setNow(const QDateTime &when)
     for (FakeWallAlarm *a : m_alarms)
         a->clockWasSet();
 }
+
+void FakeClock::setZone(const QTimeZone &zone)
+{
+    setNow(now().toTimeZone(zone));
+}

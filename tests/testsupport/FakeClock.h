@@ -4,6 +4,7 @@
 #include "core/IWallAlarm.h"
 
 #include <QList>
+#include <QTimeZone>
 
 #include <optional>
 
@@ -18,8 +19,9 @@ class FakeWallAlarm;
 // late, as the real ones do.
 //
 // Its wall-clock alarms fire when the wall clock reaches their moment; a
-// jump of the clock (setNow) makes each of them report clockChanged at the
-// moment of the jump, as soon as time moves on (advance or stall).
+// jump of the clock (setNow) or a new time zone (setZone) makes each of them
+// report clockChanged at that moment, as soon as time moves on (advance or
+// stall).
 class FakeClock : public IClock, public ITimerFactory
 {
 public:
@@ -27,6 +29,7 @@ public:
     ~FakeClock() override;
 
     QDateTime now() const override;
+    qint64 monotonicMs() const override { return m_mono; }
     std::unique_ptr<ITimer> createTimer(TimerKind kind, int intervalMs = 1000) override;
     std::unique_ptr<IWallAlarm> createWallAlarm();
 
@@ -35,6 +38,9 @@ public:
     // Advances to the given wall-clock time (which must not be earlier).
     void advanceTo(const QDateTime &when);
     void setNow(const QDateTime &when);
+    // The machine's time zone changes: the same moment, shown in another zone.
+    // Its alarms hear of it as of a clock set, as the real one does.
+    void setZone(const QTimeZone &zone);
 
     // Internal, for FakeTimer.
     qint64 monotonic() const { return m_mono; }
