@@ -9,6 +9,9 @@
 #include <thread>
 #include <variant>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 // What the reading thread shares with the reader, which may go first.
 struct CalendarFileReader::Link
 {
@@ -49,6 +52,9 @@ bool CalendarFileReader::start(const QString &path, const QDate &today)
         m_link->running = true;
     }
     std::thread([link = m_link, stop = m_stop, read = m_read, path, today] {
+        // The least of the program's threads: on a busy PC the clock's
+        // thread is never kept waiting for a calendar file.
+        setpriority(PRIO_PROCESS, id_t(gettid()), 19);
         std::variant<CalendarFileHolidays, QString> result;
         try {
             result = read(path, today, stop.get());
