@@ -2,7 +2,6 @@
 
 #include "core/Errors.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -13,6 +12,8 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+
+#include <time.h>
 
 namespace {
 
@@ -27,7 +28,8 @@ constexpr qint64 MaxHolidayDays = 365;
 // step of libical's iterator may scan every day in between for a rule that
 // matches none.
 constexpr int MaxCountedYearsBack = 30;
-// A safety net under the step limit, for such steps.
+// A safety net under the step limit, for such steps: the reading thread's
+// own processor time.
 constexpr qint64 MaxMilliseconds = 10000;
 
 struct ComponentFree
@@ -59,32 +61,39 @@ VelorinError tooBig()
 class Budget
 {
 public:
-    explicit Budget(const std::atomic_bool *stop) : m_stop(stop) { m_clock.start(); }
+    explicit Budget(const std::atomic_bool *stop) : m_stop(stop) {}
 
-    void step()
-    {
-        if (++m_steps > MaxSteps)
-            throw tooComplex();
-        checkTime();
-    }
-    // Between events, and around calls that may take long.
+    // Between events.
     void check()
     {
         if (m_stop && m_stop->load(std::memory_order_relaxed))
             throw VelorinError(QStringLiteral("Takvim dosyasının okunması durduruldu."));
-        checkTime();
+    }
+    // Before following the events' rules: the time they may take counts from here.
+    void startFollowing() { m_followingSince = cpuTime(); }
+    // One step of libical's iterator.
+    void step()
+    {
+        check();
+        if (++m_steps > MaxSteps)
+            throw tooComplex();
+        // The thread's own time: the reading runs at the least priority and
+        // may wait long for a busy processor, which is no fault of the file.
+        if (cpuTime() - m_followingSince > MaxMilliseconds)
+            throw tooComplex();
     }
 
 private:
-    void checkTime()
+    static qint64 cpuTime()
     {
-        if (m_clock.elapsed() > MaxMilliseconds)
-            throw tooComplex();
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
     }
 
     const std::atomic_bool *m_stop;
     qint64 m_steps = 0;
-    QElapsedTimer m_clock;
+    qint64 m_followingSince = cpuTime();
 };
 
 QDate dateOf(const icaltimetype &t)
@@ -462,6 +471,7 @@ bool CalendarReading::touches(Series &series, int schoolYear)
 
 CalendarFileHolidays CalendarReading::holidays()
 {
+    m_budget.startFollowing();
     // Today's school year first, then one later, one earlier, two later...
     std::optional<int> chosen;
     for (int distance = 0; distance <= YearsAround && !chosen; ++distance) {
