@@ -1,17 +1,15 @@
 #include "schedule/CalendarPage.h"
 
-#include "core/Errors.h"
 #include "core/Guard.h"
 #include "core/IFileDialogs.h"
 #include "core/IMessages.h"
 #include "schedule/CalendarFile.h"
+#include "schedule/CalendarFileReader.h"
 #include "schedule/NationalHolidays.h"
 #include "schedule/SchoolCalendar.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFile>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -40,10 +38,31 @@ QPushButton { font-size: 12px; padding: 2px 4px; }
 )";
 
 const QString DateFormat = QStringLiteral("dd.MM.yyyy");
+const QString ImportText = QStringLiteral("Takvim Dosyasından Al");
 
 QString shown(const QDate &date)
 {
     return date.toString(DateFormat);
+}
+
+// A holiday's days and name on one line.
+QString holidayLine(const Holiday &h)
+{
+    const QString days =
+        h.start == h.end ? shown(h.start) : shown(h.start) + QStringLiteral(" - ") + shown(h.end);
+    return days + QLatin1Char(' ') + h.name;
+}
+
+// Lines of a box, cut short after the first 25.
+QString listed(const QList<Holiday> &holidays)
+{
+    constexpr int Shown = 25;
+    QStringList lines;
+    for (const Holiday &h : holidays.mid(0, Shown))
+        lines << holidayLine(h);
+    if (holidays.size() > Shown)
+        lines << QStringLiteral("… ve %1 tatil daha").arg(holidays.size() - Shown);
+    return lines.join(QLatin1Char('\n'));
 }
 
 QPushButton *button(QWidget *parent, const char *name, const QString &text)
@@ -142,10 +161,10 @@ CalendarPage::CalendarPage(SchoolCalendar &calendar, IMessages &messages, IFileD
     auto *more = new QHBoxLayout;
     auto *national =
         button(holidayBox, "nationalHolidaysButton", QStringLiteral("Resmî Tatilleri Ekle"));
-    auto *import =
-        button(holidayBox, "importCalendarButton", QStringLiteral("Takvim Dosyasından Al"));
+    m_importCalendar = button(holidayBox, "importCalendarButton", ImportText);
     more->addWidget(national);
-    more->addWidget(import);
+    more->addWidget(m_importCalendar);
+    m_calendarFileReader = new CalendarFileReader(this);
     left->addLayout(more);
     row->addWidget(holidayBox, 3);
 
@@ -206,8 +225,18 @@ CalendarPage::CalendarPage(SchoolCalendar &calendar, IMessages &messages, IFileD
     connect(remove, &QPushButton::clicked, this, [this] { user([this] { removeHoliday(); }); });
     connect(national, &QPushButton::clicked, this,
             [this] { user([this] { addNationalHolidays(); }); });
-    connect(import, &QPushButton::clicked, this,
+    connect(m_importCalendar, &QPushButton::clicked, this,
             [this] { user([this] { importCalendarFile(); }); });
+    connect(m_calendarFileReader, &CalendarFileReader::fileRead, this,
+            [this](const CalendarFileHolidays &read) {
+                calendarFileReadingEnded();
+                user([this, &read] { calendarFileRead(read); });
+            });
+    connect(m_calendarFileReader, &CalendarFileReader::readFailed, this,
+            [this](const QString &text) {
+                calendarFileReadingEnded();
+                m_messages.error(text);
+            });
     connect(addDate, &QPushButton::clicked, this, [this] { user([this] { addSpecialDate(); }); });
     connect(removeDate, &QPushButton::clicked, this,
             [this] { user([this] { removeSpecialDate(); }); });
@@ -328,7 +357,7 @@ void CalendarPage::addNationalHolidays()
         lines << shown(h.start) + QLatin1Char(' ') + h.name;
     if (!m_messages.question(
             QStringLiteral("Bu öğretim yılının resmî tatilleri eklenecek (kayıtlı olanlar "
-                           "atlanır):\n\n%1\n\nDini bayramları ve okulun tatillerini siz "
+                           "atlanır):\n\n%1\n\nDinî bayramları ve okulun tatillerini siz "
                            "giriniz. Eklensin mi?")
                 .arg(lines.join(QLatin1Char('\n')))))
         return;
@@ -339,32 +368,61 @@ void CalendarPage::addNationalHolidays()
 
 void CalendarPage::importCalendarFile()
 {
+    if (m_calendarFileReader->isReading())
+        return;
     const QString path = m_fileDialogs.openFile(
         {QStringLiteral("Takvim Dosyaları (*.ics)"), QStringLiteral("Tüm Dosyalar (*)")});
     if (path.isEmpty())
         return; // cancelled
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw VelorinError(QStringLiteral("Takvim dosyası okunamadı: %1\n%2")
-                               .arg(QFileInfo(path).fileName(), file.errorString()));
-    const QList<Holiday> read = holidaysFromCalendarFile(file.readAll(), m_today());
-    QStringList lines;
-    for (const Holiday &h : read) {
-        const QString days = h.start == h.end
-                                 ? shown(h.start)
-                                 : shown(h.start) + QStringLiteral(" - ") + shown(h.end);
-        lines << days + QLatin1Char(' ') + h.name;
+    if (!m_calendarFileReader->start(path, m_today()))
+        return;
+    // Read off the window's thread; the button says so until it is done.
+    m_importCalendar->setEnabled(false);
+    m_importCalendar->setText(QStringLiteral("Takvim Dosyası Okunuyor…"));
+}
+
+void CalendarPage::calendarFileReadingEnded()
+{
+    m_importCalendar->setText(ImportText);
+    m_importCalendar->setEnabled(true);
+}
+
+void CalendarPage::calendarFileRead(const CalendarFileHolidays &read)
+{
+    const QList<Holiday> added = m_calendar.unstored(read.holidays);
+    const qsizetype skipped = read.holidays.size() - added.size();
+    QString tooLong;
+    if (!read.tooLong.isEmpty())
+        tooLong = QStringLiteral("Bir öğretim yılından uzun olduğu için alınmayan %1 etkinlik:\n%2")
+                      .arg(read.tooLong.size())
+                      .arg(listed(read.tooLong));
+    if (added.isEmpty()) {
+        QStringList lines;
+        if (read.holidays.isEmpty())
+            lines << QStringLiteral("Takvim dosyasından tatil eklenmedi.");
+        else
+            lines << QStringLiteral("Takvim dosyasındaki %1 öğretim yılı tatillerinin hepsi "
+                                    "(%2 tatil) zaten kayıtlı.")
+                         .arg(schoolYearName(read.schoolYear))
+                         .arg(read.holidays.size());
+        if (!tooLong.isEmpty())
+            lines << tooLong;
+        m_messages.notice(lines.join(QStringLiteral("\n\n")));
+        return;
     }
     // Shown whole before anything is stored; a long file is cut in the box.
-    QStringList listed = lines.mid(0, 25);
-    if (lines.size() > listed.size())
-        listed << QStringLiteral("… ve %1 tatil daha").arg(lines.size() - listed.size());
-    if (!m_messages.question(QStringLiteral("Takvim dosyasındaki %1 tatil eklenecek:\n\n%2\n\n"
-                                            "Eklensin mi?")
-                                 .arg(read.size())
-                                 .arg(listed.join(QLatin1Char('\n')))))
+    QStringList parts{QStringLiteral("Takvim dosyasındaki %1 öğretim yılının %2 tatili eklenecek:")
+                          .arg(schoolYearName(read.schoolYear))
+                          .arg(added.size()),
+                      listed(added)};
+    if (skipped > 0)
+        parts << QStringLiteral("Zaten kayıtlı olan %1 tatil atlanacak.").arg(skipped);
+    if (!tooLong.isEmpty())
+        parts << tooLong;
+    parts << QStringLiteral("Eklensin mi?");
+    if (!m_messages.question(parts.join(QStringLiteral("\n\n"))))
         return;
-    m_calendar.addHolidays(read);
+    m_calendar.addHolidays(added);
 }
 
 void CalendarPage::addSpecialDate()

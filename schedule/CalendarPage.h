@@ -4,8 +4,11 @@
 
 #include <functional>
 
+struct CalendarFileHolidays;
+class CalendarFileReader;
 class IFileDialogs;
 class IMessages;
+class QPushButton;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
@@ -15,7 +18,8 @@ class SchoolCalendar;
 // The page "Tatil ve Özel Günler", laid over the page's face right of its
 // title strip. On the left the holidays: their list, the fields of the one
 // chosen or to add, the national holidays of the school year in one go, and
-// holidays read from a calendar file after the user has seen them. On the
+// holidays read from a calendar file after the user has seen them (read on a
+// thread of its own; the page goes on meanwhile). On the
 // right the special dates (a date and the special day's times it rings) and
 // the special days' timetables themselves, whose times are typed on the
 // timetable page like a weekday's. What the calendar refuses is shown in a
@@ -49,6 +53,8 @@ private:
     void removeHoliday();
     void addNationalHolidays();
     void importCalendarFile();
+    void calendarFileRead(const CalendarFileHolidays &read);
+    void calendarFileReadingEnded();
     void addSpecialDate();
     void removeSpecialDate();
     void addSpecialTimetable();
@@ -66,6 +72,8 @@ private:
     QDateEdit *m_holidayStart = nullptr;
     QDateEdit *m_holidayEnd = nullptr;
     QLineEdit *m_holidayName = nullptr;
+    QPushButton *m_importCalendar = nullptr;
+    CalendarFileReader *m_calendarFileReader = nullptr;
     QTableWidget *m_specialDates = nullptr;
     QDateEdit *m_specialDate = nullptr;
     QComboBox *m_specialTimetable = nullptr;

@@ -77,6 +77,20 @@ QList<qint64> SchoolCalendar::addHolidays(const QList<Holiday> &holidays)
     return ids;
 }
 
+QList<Holiday> SchoolCalendar::unstored(const QList<Holiday> &holidays) const
+{
+    const QList<Holiday> stored = m_tables.holidays();
+    QList<Holiday> missing;
+    for (const Holiday &h : holidays) {
+        const bool there = std::any_of(stored.begin(), stored.end(), [&h](const Holiday &s) {
+            return s.start == h.start && s.end == h.end && s.name == h.name.trimmed();
+        });
+        if (!there)
+            missing.append(h);
+    }
+    return missing;
+}
+
 void SchoolCalendar::changeHoliday(const Holiday &holiday)
 {
     checkHoliday(holiday);

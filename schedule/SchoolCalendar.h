@@ -54,6 +54,9 @@ public:
     // Holidays read from a calendar file, after the user confirmed them: all
     // or none are stored. Returns their ids, in order.
     QList<qint64> addHolidays(const QList<Holiday> &holidays);
+    // Those of holidays not stored yet: no stored holiday has the same start,
+    // end and name.
+    QList<Holiday> unstored(const QList<Holiday> &holidays) const;
 
     // Special dates sorted by date.
     QList<SpecialDate> specialDates() const;
