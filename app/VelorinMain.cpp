@@ -2,6 +2,7 @@
 
 #include "system/XdgDesktopFolders.h"
 
+#include "app/CommandLine.h"
 #include "app/EnterMovesFocus.h"
 #include "app/MainWindow.h"
 #include "app/QtFileDialogs.h"
@@ -65,7 +66,9 @@ bool installQtTranslations(QTranslator &translator)
 
 int velorinMain(int argc, char **argv)
 {
+    beginReachingDisplay();
     VelorinApplication app(argc, argv);
+    endReachingDisplay();
     app.setQuitOnLastWindowClosed(false);
     // The interface is Turkish whatever the desktop's language, Qt's own
     // buttons and dialogs included.
