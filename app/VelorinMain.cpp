@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/EnterMovesFocus.h"
 #include "app/MainWindow.h"
+#include "app/Program.h"
 #include "app/QtFileDialogs.h"
 #include "app/QtMessages.h"
 #include "app/QtTrayIcon.h"
@@ -27,34 +28,6 @@
 #include <QTimer>
 #include <QTranslator>
 
-namespace {
-
-// The general error handler for errors that escape an event handler without
-// having been caught on their way: shown with the error icon, and the
-// program carries on.
-class VelorinApplication : public QApplication
-{
-public:
-    using QApplication::QApplication;
-    IMessages *messages = nullptr;
-
-    bool notify(QObject *receiver, QEvent *event) override
-    {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const VelorinError &e) {
-            if (messages)
-                messages->error(e.text());
-        } catch (const std::exception &e) {
-            if (messages)
-                messages->error(QString::fromLocal8Bit(e.what()));
-        }
-        return false;
-    }
-};
-
-} // namespace
-
 bool installQtTranslations(QTranslator &translator)
 {
     const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
@@ -67,7 +40,7 @@ bool installQtTranslations(QTranslator &translator)
 int velorinMain(int argc, char **argv)
 {
     beginReachingDisplay();
-    VelorinApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     endReachingDisplay();
     app.setQuitOnLastWindowClosed(false);
     // The interface is Turkish whatever the desktop's language, Qt's own
@@ -118,9 +91,10 @@ int velorinMain(int argc, char **argv)
                       &clockStatus};
     if (sleepOnAlarm)
         platform.wallAlarm = &wallAlarm;
-    Shell shell(platform);
     QtTrayIcon tray;
-    MainWindow window(shell, tray);
+    Program program(platform, tray);
+    Shell &shell = program.shell();
+    MainWindow &window = program.window();
     messages.setParentWindow(&window);
     fileDialogs.setParentWindow(&window);
     QObject::connect(&instance, &SingleInstance::activationRequested, &window,
@@ -128,9 +102,7 @@ int velorinMain(int argc, char **argv)
     EnterMovesFocus enterMovesFocus;
     app.installEventFilter(&enterMovesFocus);
 
-    shell.prepareStartup();
-    window.setWindowTitle(QStringLiteral("Velorin"));
-    window.showAtStart();
+    program.start();
     MemoryTrim memoryTrim(timers, &MemoryTrim::trimOnWorker);
     QObject::connect(&shell.bellEngine(), &BellEngine::bellEnded, &memoryTrim,
                      &MemoryTrim::soundEnded);
@@ -146,8 +118,6 @@ int velorinMain(int argc, char **argv)
     // GStreamer is loaded for the first bell once the window is up, not
     // before: loading it competes with the window for the processor.
     QTimer::singleShot(0, &shell, [] { warmUpAudio(); });
-    // The start-up load runs once, as the event loop starts, shown or hidden.
-    QTimer::singleShot(0, &shell, [&shell] { shell.runStartupLoad(); });
     const int code = app.exec();
     bellPlayer->close();
     musicPlayer->close();
