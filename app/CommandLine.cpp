@@ -5,9 +5,12 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QList>
 #include <QTranslator>
 
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -111,6 +114,72 @@ QString noDisplayMessage()
 {
     return QStringLiteral("Velorin: ekran bulunamadı (DISPLAY ya da WAYLAND_DISPLAY tanımlı "
                           "değil). Program bir masaüstü oturumunda çalışır.\n");
+}
+
+QString unreachableDisplayMessage(const QProcessEnvironment &environment)
+{
+    QStringList named;
+    for (const QString &name : {QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("DISPLAY")}) {
+        if (!environment.value(name).isEmpty())
+            named << name + QLatin1Char('=') + environment.value(name);
+    }
+    const QString which =
+        named.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(named.join(QStringLiteral(", ")));
+    return QStringLiteral("Velorin: ekrana bağlanılamadı%1. Program bir masaüstü oturumunda "
+                          "çalışır.\n")
+        .arg(which);
+}
+
+namespace {
+
+// A message Qt gave while the display was being reached, kept to be passed on.
+struct HeldMessage
+{
+    QtMsgType type;
+    QByteArray file;
+    int line;
+    QByteArray function;
+    QByteArray category;
+    QString text;
+};
+
+QtMessageHandler handlerBefore = nullptr;
+QList<HeldMessage> heldMessages;
+
+void holdWhileReachingDisplay(QtMsgType type, const QMessageLogContext &context,
+                              const QString &text)
+{
+    if (type == QtFatalMsg) {
+        // Qt would abort once this returns: what it held back was its own
+        // English account of the same failure.
+        print(stderr, unreachableDisplayMessage(QProcessEnvironment::systemEnvironment()));
+        std::_Exit(1);
+    }
+    heldMessages.append({type, QByteArray(context.file), context.line, QByteArray(context.function),
+                         QByteArray(context.category), text});
+}
+
+} // namespace
+
+void beginReachingDisplay()
+{
+    heldMessages.clear();
+    handlerBefore = qInstallMessageHandler(holdWhileReachingDisplay);
+}
+
+void endReachingDisplay()
+{
+    qInstallMessageHandler(handlerBefore);
+    const QList<HeldMessage> held = std::exchange(heldMessages, {});
+    for (const HeldMessage &m : held) {
+        const QMessageLogContext context(m.file.isEmpty() ? nullptr : m.file.constData(), m.line,
+                                         m.function.isEmpty() ? nullptr : m.function.constData(),
+                                         m.category.isEmpty() ? nullptr : m.category.constData());
+        if (handlerBefore)
+            handlerBefore(m.type, context, m.text);
+        else
+            qt_message_output(m.type, context, m.text);
+    }
 }
 
 int runCommandLine(int argc, char **argv)

@@ -30,6 +30,17 @@ bool displayAvailable(const QProcessEnvironment &environment);
 
 // The short Turkish line said when there is no display.
 QString noDisplayMessage();
+// The short Turkish line said when the display the environment names cannot
+// be reached (no X server on DISPLAY, say).
+QString unreachableDisplayMessage(const QProcessEnvironment &environment);
+
+// Qt ends the program outright (an abort, in English) when its platform
+// plugin cannot reach the display the environment names. Between these two
+// calls, around the making of the application object, Qt's messages are held
+// back: a fatal one is answered by unreachableDisplayMessage() on standard
+// error and exit code 1; the others are passed on at the end.
+void beginReachingDisplay();
+void endReachingDisplay();
 
 // Everything main() does before the window: answers arguments and refuses to
 // start without a display. Returns the exit code, or -1 when the program is

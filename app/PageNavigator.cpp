@@ -69,7 +69,7 @@ void PageNavigator::closeBreakMusicPage()
 
 void PageNavigator::stopBreakMusicAndClosePage()
 {
-    m_breakMusic.stopBreakMusic();
+    m_breakMusic.stopBreakMusic(BreakMusic::StopBy::Hand);
     m_pages.breakMusic->hide();
 }
 

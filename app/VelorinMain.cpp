@@ -2,8 +2,10 @@
 
 #include "system/XdgDesktopFolders.h"
 
+#include "app/CommandLine.h"
 #include "app/EnterMovesFocus.h"
 #include "app/MainWindow.h"
+#include "app/Program.h"
 #include "app/QtFileDialogs.h"
 #include "app/QtMessages.h"
 #include "app/QtTrayIcon.h"
@@ -29,30 +31,6 @@
 
 namespace {
 
-// The general error handler for errors that escape an event handler without
-// having been caught on their way: shown with the error icon, and the
-// program carries on.
-class VelorinApplication : public QApplication
-{
-public:
-    using QApplication::QApplication;
-    IMessages *messages = nullptr;
-
-    bool notify(QObject *receiver, QEvent *event) override
-    {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const VelorinError &e) {
-            if (messages)
-                messages->error(e.text());
-        } catch (const std::exception &e) {
-            if (messages)
-                messages->error(QString::fromLocal8Bit(e.what()));
-        }
-        return false;
-    }
-};
-
 // The school's database, sounds and log: in the data folder an installed
 // program was built with, else beside the executable.
 QString dataFolder()
@@ -77,7 +55,9 @@ bool installQtTranslations(QTranslator &translator)
 
 int velorinMain(int argc, char **argv)
 {
-    VelorinApplication app(argc, argv);
+    beginReachingDisplay();
+    GuardedApplication app(argc, argv);
+    endReachingDisplay();
     app.setQuitOnLastWindowClosed(false);
     // The interface is Turkish whatever the desktop's language, Qt's own
     // buttons and dialogs included.
@@ -129,9 +109,10 @@ int velorinMain(int argc, char **argv)
         platform.wallAlarm = &wallAlarm;
     QtFileWatch soundFileWatch;
     platform.soundFileWatch = &soundFileWatch;
-    Shell shell(platform);
     QtTrayIcon tray;
-    MainWindow window(shell, tray);
+    Program program(platform, tray);
+    Shell &shell = program.shell();
+    MainWindow &window = program.window();
     messages.setParentWindow(&window);
     fileDialogs.setParentWindow(&window);
     QObject::connect(&instance, &SingleInstance::activationRequested, &window,
@@ -139,9 +120,7 @@ int velorinMain(int argc, char **argv)
     EnterMovesFocus enterMovesFocus;
     app.installEventFilter(&enterMovesFocus);
 
-    shell.prepareStartup();
-    window.setWindowTitle(QStringLiteral("Velorin"));
-    window.showAtStart();
+    program.start();
     MemoryTrim memoryTrim(timers, &MemoryTrim::trimOnWorker);
     QObject::connect(&shell.bellEngine(), &BellEngine::bellEnded, &memoryTrim,
                      &MemoryTrim::soundEnded);
@@ -157,8 +136,6 @@ int velorinMain(int argc, char **argv)
     // GStreamer is loaded for the first bell once the window is up, not
     // before: loading it competes with the window for the processor.
     QTimer::singleShot(0, &shell, [] { warmUpAudio(); });
-    // The start-up load runs once, as the event loop starts, shown or hidden.
-    QTimer::singleShot(0, &shell, [&shell] { shell.runStartupLoad(); });
     const int code = app.exec();
     bellPlayer->close();
     musicPlayer->close();

@@ -76,6 +76,12 @@ QString openFailure(const QString &path, const QString &reason)
     return QStringLiteral("Dosya açılamadı: %1\n%2").arg(path, reason);
 }
 
+// The file is fine, there is nowhere to play it: said so, not blamed on the file.
+QString noOutputFailure(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Ses çıkışı bulunamadı: %1\n%2").arg(path, reason);
+}
+
 // A clear reason for what the file system already tells, before GStreamer
 // turns it into a less readable message.
 QString fileProblem(const QString &path)
@@ -103,10 +109,12 @@ QString fileProblem(const QString &path)
 
 QString reasonFor(const GError *error, bool fromSink)
 {
+    // The sound output's own words ("Could not open audio device for
+    // playback.") add nothing to this, and are not Turkish.
+    if (fromSink)
+        return QStringLiteral("Ses sunucusu ya da ses aygıtı yanıt vermiyor.");
     QString reason;
-    if (fromSink) {
-        reason = QStringLiteral("Ses çıkışı açılamadı: ses sunucusu ya da ses aygıtı bulunamadı.");
-    } else if (error->domain == GST_RESOURCE_ERROR) {
+    if (error->domain == GST_RESOURCE_ERROR) {
         reason = error->code == GST_RESOURCE_ERROR_NOT_FOUND ? QStringLiteral("Dosya bulunamadı.")
                                                              : QStringLiteral("Dosya okunamıyor.");
     } else if (error->domain == GST_CORE_ERROR && error->code == GST_CORE_ERROR_MISSING_PLUGIN) {
@@ -583,7 +591,7 @@ void GstMediaPlayer::open()
         pipeline = readyPipeline(path, reason, outputFailed);
         if (!pipeline) {
             if (outputFailed)
-                throw OutputError(openFailure(path, reason));
+                throw OutputError(noOutputFailure(path, reason));
             throw PlayerError(openFailure(path, reason));
         }
         length = findLength(pipeline, path);

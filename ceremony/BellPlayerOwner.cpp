@@ -55,9 +55,11 @@ void BellPlayerOwner::playerStarted()
 
 void BellPlayerOwner::playerFinished()
 {
-    // A bell's end is its own count; only a ceremony follows its sound's end.
+    // A ceremony follows its sound's end; the bells log an announcement's.
     runReported(m_messages, [this] {
         if (m_holder == Holder::Ceremony)
             emit ceremonyPlayerFinished();
+        else
+            emit bellsPlayerFinished();
     });
 }

@@ -45,6 +45,7 @@ signals:
     // The player's reports, for the holder of the moment.
     void bellsPlayerFailed(const QString &text);
     void bellsPlayerStarted();
+    void bellsPlayerFinished();
     void ceremonyPlayerFailed(const QString &text);
     void ceremonyPlayerFinished();
 

@@ -52,7 +52,7 @@ void BroadcastStop::stopBroadcast()
     m_bellEngine.cancelArmedBell();
     // A lesson-exit bell still ringing plays to its end, but brings no music.
     m_bellEngine.setBreakMusicHeld(true);
-    m_breakMusic.stopBreakMusic();
+    m_breakMusic.stopBreakMusic(BreakMusic::StopBy::BroadcastStop);
     emit broadcastStoppedChanged(true);
 }
 

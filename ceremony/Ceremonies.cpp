@@ -366,8 +366,9 @@ void Ceremonies::cutByBell()
 {
     if (!m_running)
         return;
-    // The bell has the player now, and its own controls show it ringing:
-    // the ceremony is over at once, without touching either. Waiting for the
+    // The bell has the player now (armed for its minute, or ringing with
+    // its own controls showing it): the ceremony is over at once, without
+    // touching either. Waiting for the
     // end of the bell's sound instead would, during the moment of silence,
     // start the anthem after the bell.
     stopFollowing();

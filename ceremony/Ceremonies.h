@@ -59,7 +59,8 @@ struct CeremonyButtons
 // sound has played to its end the player says so: the silence gives way to
 // the anthem, any other sound brings back the idle layout. A one-second tick
 // moves the progress bar while a ceremony runs. A bell that starts during a
-// ceremony takes the player over and so ends the ceremony.
+// ceremony, or is armed on the player for its minute, takes the player over
+// and so ends the ceremony.
 class Ceremonies : public QObject
 {
     Q_OBJECT

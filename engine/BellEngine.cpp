@@ -26,12 +26,9 @@ using Bell = BellEngine::Bell;
 // The outcome logged for a bell whose minute rings a later one of its slots.
 const QString ReplacedAtOnce = QStringLiteral("replaced by a later bell of this minute");
 
-// Why a sound never reached the output, for its start line.
-const QString NotHeardByItsEnd = QStringLiteral("not heard before the bell ended");
-const QString NotHeardWhenStopped = QStringLiteral("not heard before it was stopped by hand");
-const QString NotHeardWhenReplaced =
-    QStringLiteral("not heard before the next sound took the player");
-const QString NotHeardWhenCeremony = QStringLiteral("not heard before a ceremony took the player");
+// Why a bell's count ended before its duration, for its end line.
+const QString CutByNextBell = QStringLiteral("cut short by the next bell");
+const QString CutByCeremony = QStringLiteral("cut short by a ceremony");
 
 QString bellName(Bell bell)
 {
@@ -113,8 +110,11 @@ bool BellEngine::isCounting(Bell bell) const
 
 void BellEngine::stopBellTimers()
 {
+    const bool counting = m_bellTimer->isActive();
     m_bellTimer->stop();
-    settleSound(NotHeardWhenCeremony);
+    settleSound(Cut::Ceremony);
+    if (counting && m_lastBell && !m_countReplacedAtOnce)
+        record(QStringLiteral("end"), *m_lastBell, m_ringingFile, CutByCeremony);
 }
 
 int BellEngine::bellVolume(Bell bell) const
@@ -251,6 +251,9 @@ void BellEngine::armBell()
     int volume = bellVolume(planned->bell);
     if (planned->bell == Bell::Assembly)
         volume = toWholeNumber(m_assemblyVolumeText); // known to be a number by now
+    // The armed sound replaces whatever plays on the player, a ceremony too,
+    // and what the player says from now on is the bell's.
+    emit armingBell();
     Sound sound;
     sound.name = bellName(planned->bell);
     sound.file = planned->file;
@@ -377,18 +380,50 @@ void BellEngine::logSound(const QString &what, const QString &outcome)
                       outcome);
 }
 
-void BellEngine::settleSound(const QString &why)
+void BellEngine::settleSound(Cut cut)
 {
     if (!m_sound || m_sound->armed)
         return;
-    if (m_sound->heard == Sound::Heard::NotYet)
-        logSound(QStringLiteral("start"), why);
+    if (m_sound->heard == Sound::Heard::NotYet) {
+        switch (cut) {
+        case Cut::BellEnded:
+            logSound(QStringLiteral("start"), QStringLiteral("not heard before the bell ended"));
+            break;
+        case Cut::Replaced:
+            logSound(QStringLiteral("start"),
+                     QStringLiteral("not heard before the next sound took the player"));
+            break;
+        case Cut::StoppedByHand:
+            logSound(QStringLiteral("start"),
+                     QStringLiteral("not heard before it was stopped by hand"));
+            break;
+        case Cut::Ceremony:
+            logSound(QStringLiteral("start"),
+                     QStringLiteral("not heard before a ceremony took the player"));
+            break;
+        }
+    } else if (!m_sound->isBell && m_sound->heardOnce) {
+        // An announcement ends with its sound; a bell's end is its count's.
+        switch (cut) {
+        case Cut::BellEnded:
+            break; // an announcement follows its bell's end, never meets it
+        case Cut::Replaced:
+            logSound(QStringLiteral("end"), QStringLiteral("cut short by the next sound"));
+            break;
+        case Cut::StoppedByHand:
+            logSound(QStringLiteral("end"), QStringLiteral("stopped by hand"));
+            break;
+        case Cut::Ceremony:
+            logSound(QStringLiteral("end"), CutByCeremony);
+            break;
+        }
+    }
     m_sound.reset();
 }
 
 void BellEngine::giveSound(const Sound &sound)
 {
-    settleSound(NotHeardWhenReplaced);
+    settleSound(Cut::Replaced);
     m_sound = sound;
 }
 
@@ -444,11 +479,7 @@ void BellEngine::ringBell(Bell bell)
 {
     if (bell == Bell::Exit)
         m_exitBellMinute = m_clockTick.currentMinuteText();
-    const bool musicWasPlaying = m_breakMusic.isTickActive();
-    m_breakMusic.stopBreakMusic();
-    if (musicWasPlaying && m_log)
-        m_log->record(QStringLiteral("break music end"), m_dispatchedSlot, QString(),
-                      QStringLiteral("stopped by the bell"));
+    m_breakMusic.stopBreakMusic(BreakMusic::StopBy::Bell);
     startCount(bell);
     emit bellStarted(bell);
 
@@ -464,6 +495,14 @@ void BellEngine::ringBell(Bell bell)
 
 void BellEngine::startCount(Bell bell)
 {
+    // A bell still counting is cut short by this one: its sound's start line,
+    // if it is still owed, comes before its end.
+    if (m_bellTimer->isActive() && m_lastBell && !m_countReplacedAtOnce) {
+        if (m_sound && m_sound->isBell)
+            settleSound(Cut::Replaced);
+        record(QStringLiteral("end"), *m_lastBell, m_ringingFile, CutByNextBell);
+    }
+    m_countReplacedAtOnce = m_replacedAtOnce;
     m_bellSecondCounter = 0;
     m_bellStartedAt = m_clockTick.monotonicMs();
     m_durationErrorShown = false;
@@ -544,7 +583,7 @@ void BellEngine::endBell(Bell bell)
     if (m_bellPlayer.isOpen() && !playerTaken) // nothing is open when the file could not be
         m_bellPlayer.stop();
     if (m_sound && m_sound->isBell)
-        settleSound(NotHeardByItsEnd);
+        settleSound(Cut::BellEnded);
     record(QStringLiteral("end"), bell, m_ringingFile,
            m_ringingHeard ? QStringLiteral("ok") : QStringLiteral("never heard"));
 
@@ -584,7 +623,7 @@ void BellEngine::stopBell(Bell bell)
         m_bellPlayer.stop();
         m_bellPlayer.close();
     }
-    settleSound(NotHeardWhenStopped);
+    settleSound(Cut::StoppedByHand);
     // A sound armed for the coming minute went with it; the dispatch opens
     // that bell again at its minute, and sets its volume then.
     if (isBellArmed()) {
@@ -636,6 +675,7 @@ void BellEngine::playerStarted()
         return;
     const Sound::Heard before = m_sound->heard;
     m_sound->heard = Sound::Heard::Yes;
+    m_sound->heardOnce = true;
     if (m_sound->armed)
         return; // logged when its minute takes it over
     if (m_sound->isBell)
@@ -644,4 +684,16 @@ void BellEngine::playerStarted()
         logSound(QStringLiteral("start"), QStringLiteral("ok"));
     else if (before == Sound::Heard::Failed)
         logSound(QStringLiteral("heard"), QStringLiteral("after the sound output came back"));
+}
+
+void BellEngine::playerFinished()
+{
+    // A bell's end is its count's; an announcement ends with its sound.
+    if (!m_sound || m_sound->isBell || m_sound->armed)
+        return;
+    if (m_sound->heardOnce)
+        logSound(QStringLiteral("end"), QStringLiteral("ok"));
+    else if (m_sound->heard == Sound::Heard::NotYet)
+        logSound(QStringLiteral("start"), QStringLiteral("not heard before its end"));
+    m_sound.reset();
 }

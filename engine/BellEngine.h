@@ -47,7 +47,9 @@ class Store;
 // in the bell log says "ok" only then; a failure the player reports instead
 // goes into that line and is shown once, and a sound that ends, is stopped or
 // is replaced before either says so in its line. A sound heard after its
-// output came back gets a line of its own.
+// output came back gets a line of its own. A bell's end line comes with the
+// end of its count, also when another bell or a ceremony cuts it short; an
+// announcement's when its sound ends or is cut short.
 //
 // The master volume of an armed bell is wished for its boundary, so that the
 // break music keeps its loudness until the bell takes over.
@@ -99,6 +101,9 @@ public:
     void playerFailed(const QString &text);
     // The bell player says the sound it was last given reached the output.
     void playerStarted();
+    // The bell player says its sound played to its end: an announcement's
+    // end is logged.
+    void playerFinished();
 
     // Starts a bell, by its button or by the dispatch: it plays its file for
     // its duration and counts its seconds. The assembly bell leaves the break
@@ -124,7 +129,8 @@ public:
     // The minute at which the latest lesson-exit bell started.
     QString exitBellMinute() const { return m_exitBellMinute; }
     bool isCounting(Bell bell) const;
-    // Switches the bell's second count off (a ceremony takes the player over).
+    // Switches the bell's second count off (a ceremony takes the player over):
+    // a bell counting ends, cut short, and so does an announcement playing.
     void stopBellTimers();
     // While held, a lesson-exit bell that ends starts no break music (the
     // broadcast is stopped, but a bell already ringing plays to its end).
@@ -134,6 +140,9 @@ public:
     void setLog(BellLog *log) { m_log = log; }
 
 signals:
+    // A bell is about to be armed on the player for its minute: from now on
+    // the player is the bells' (a ceremony on it ends).
+    void armingBell();
     // A bell began: its buttons and the sliders of the others lock.
     void bellStarted(BellEngine::Bell bell);
     // A bell reached its duration; its announcement has been started.
@@ -204,16 +213,28 @@ private:
         // before the dispatch takes it over.
         bool armed = false;
         Heard heard = Heard::NotYet;
+        // Heard at some time, whatever became of it since.
+        bool heardOnce = false;
         QString failure;
+    };
+    // What took the player from a sound, for its lines: a sound never heard
+    // says so in its start line, an announcement heard in its end line.
+    enum class Cut
+    {
+        BellEnded,
+        Replaced,
+        StoppedByHand,
+        Ceremony,
     };
     // The slot a line of the bell now counting names.
     QString logSlot() const;
     // Hands the player's sound over to a new one; one not yet heard says so
-    // in its start line.
+    // in its start line, an announcement heard in its end line.
     void giveSound(const Sound &sound);
-    // A sound not yet heard logs its start with why it never was; the
-    // sound is forgotten (an armed one is left alone).
-    void settleSound(const QString &why);
+    // A sound not yet heard logs its start with why it never was, an
+    // announcement heard its end; the sound is forgotten (an armed one is
+    // left alone).
+    void settleSound(Cut cut);
     void logSound(const QString &what, const QString &outcome);
     // The armed sound is gone: its timed volume too.
     void forgetArmedSound();
@@ -246,6 +267,9 @@ private:
     // Set while the dispatch starts a bell that a later one of the same
     // minute replaces at once: its start leaves the player alone.
     bool m_replacedAtOnce = false;
+    // The bell now counting was replaced at once in its minute: its start
+    // line says so, and it has no end line.
+    bool m_countReplacedAtOnce = false;
     std::optional<Sound> m_sound;
     // Whether the sound of the bell now counting has been heard, for its end.
     bool m_ringingHeard = false;

@@ -229,8 +229,26 @@ bool BreakMusic::openAndPlay(int index)
 
 void BreakMusic::beginRun(const QString &slot)
 {
+    if (isPlaying())
+        recordRunEnd(QStringLiteral("stopped by hand"));
     m_runSlot = slot.isEmpty() ? QStringLiteral("hand") : slot;
     m_unplayable.clear();
+    // Said by the player when heard, which may be from within play().
+    m_startUnheard = !m_playlist.isEmpty();
+}
+
+void BreakMusic::recordRunEnd(const QString &why)
+{
+    if (m_startUnheard)
+        record(QStringLiteral("break music start"), m_musicPlayer.fileName(),
+               m_outputLost ? m_outputLostText
+                            : QStringLiteral("not heard before the music was stopped"));
+    else if (m_outputLost)
+        record(QStringLiteral("break music not resumed"), m_musicPlayer.fileName(),
+               m_outputLostText);
+    record(QStringLiteral("break music end"), m_musicPlayer.fileName(), why);
+    m_outputLost = false;
+    m_startUnheard = false;
 }
 
 bool BreakMusic::playFrom(int index)
@@ -350,18 +368,27 @@ void BreakMusic::syncFromView()
     setViewHighlight(m_currentIndex);
 }
 
-void BreakMusic::stopBreakMusic()
+void BreakMusic::stopBreakMusic(StopBy by)
 {
     // The tick stops first: whatever fails below, it does not run on.
     const bool wasPlaying = isPlaying();
     setPlaying(false);
-    if (wasPlaying && m_startUnheard)
-        record(QStringLiteral("break music start"), m_musicPlayer.fileName(),
-               m_outputLost ? m_outputLostText
-                            : QStringLiteral("not heard before the music was stopped"));
-    else if (wasPlaying && m_outputLost)
-        record(QStringLiteral("break music not resumed"), m_musicPlayer.fileName(),
-               m_outputLostText);
+    if (wasPlaying) {
+        switch (by) {
+        case StopBy::Hand:
+            recordRunEnd(QStringLiteral("stopped by hand"));
+            break;
+        case StopBy::Bell:
+            recordRunEnd(QStringLiteral("stopped by the bell"));
+            break;
+        case StopBy::Ceremony:
+            recordRunEnd(QStringLiteral("stopped by a ceremony"));
+            break;
+        case StopBy::BroadcastStop:
+            recordRunEnd(QStringLiteral("stopped by the broadcast stop"));
+            break;
+        }
+    }
     m_outputLost = false;
     m_startUnheard = false;
     try {
@@ -424,8 +451,6 @@ void BreakMusic::resumeBreakMusic(const QString &slot)
 {
     const int first = resumeIndex();
     beginRun(slot);
-    // Said by the player when heard, which may be from within play().
-    m_startUnheard = !slot.isEmpty();
     if (m_playlist.isEmpty()) {
         setPlaying(false);
         return;
@@ -532,14 +557,14 @@ void BreakMusic::playPlaylistNow()
 
 void BreakMusic::stopPlaylist()
 {
-    stopBreakMusic();
+    stopBreakMusic(StopBy::Hand);
     setProgressText(IdleProgressText);
     setProgress(0, m_progressLength);
 }
 
 void BreakMusic::stopBreakMusicByHand()
 {
-    stopBreakMusic();
+    stopBreakMusic(StopBy::Hand);
     setProgressText(IdleProgressText);
 }
 

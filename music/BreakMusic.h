@@ -33,7 +33,8 @@ class MasterVolume;
 // A lost sound output is not the file's fault: the entry stays open and the
 // playlist goes on while the player tries to reach the output again. The loss
 // is logged, and then either that it was heard again or, when the music is
-// stopped first, that it was not.
+// stopped first, that it was not. A run's start is logged, with its entry,
+// once it is heard, and its end with what stopped it.
 //
 // Also what the break-music page shows: the progress of the playing track,
 // and the page's volume (column tmuzikses) as the text of its number box and
@@ -96,14 +97,24 @@ public:
     bool isPlaying() const;
     bool isTickActive() const { return isPlaying(); }
 
+    // What stops the music, for the log.
+    enum class StopBy
+    {
+        Hand,
+        Bell,
+        Ceremony,
+        BroadcastStop,
+    };
+
     // Opens and plays the current entry (the first when none is current) at
     // the break volume; an entry that cannot be played gives way to the next.
     // Returns whether something started.
     bool playSelected();
     void advanceToNext();
     void syncFromView();
-    // Stops the player, remembers the current index, stops the tick.
-    void stopBreakMusic();
+    // Stops the player, remembers the current index, stops the tick; music
+    // that was playing logs its end.
+    void stopBreakMusic(StopBy by);
     // "Müziği Durdur" on the bell-test panel: stopBreakMusic, and the
     // progress label says the music is idle; the bar stays as it was.
     void stopBreakMusicByHand();
@@ -183,8 +194,12 @@ private:
     // Opens and plays one entry. A file that cannot be played is marked and
     // logged, and false returned; a lost output still counts as started.
     bool openAndPlay(int index);
-    // A new run: entries that failed before are tried again.
+    // A new run: entries that failed before are tried again, and its start
+    // is logged once heard. A run still playing ends, stopped by hand.
     void beginRun(const QString &slot);
+    // The lines of a run that ends: its start if still unheard, an output
+    // still lost, and its end.
+    void recordRunEnd(const QString &why);
     // Plays the first entry from index on, wrapping, that has not failed in
     // this run. Returns whether one started.
     bool playFrom(int index);
@@ -222,7 +237,7 @@ private:
     QSet<int> m_unplayable;
     bool m_outputLost = false;
     QString m_outputLostText;
-    // A break's music is logged as started once its first entry is heard.
+    // A run is logged as started once its first entry is heard.
     bool m_startUnheard = false;
     int m_progressPosition = 0;
     int m_progressLength = 100;

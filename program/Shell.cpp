@@ -100,11 +100,16 @@ Shell::Shell(const Platform &platform, QObject *parent)
         m_bellTest->unlockAfterCeremony();
     });
     connect(m_ceremonies.get(), &Ceremonies::started, m_breakMusic.get(),
-            [this] { m_breakMusic->stopBreakMusic(); });
+            [this] { m_breakMusic->stopBreakMusic(BreakMusic::StopBy::Ceremony); });
 
     // The bell player: a bell takes it from a ceremony, a ceremony from the
     // bells; what the player reports goes to the one that has it.
     connect(m_bellEngine.get(), &BellEngine::bellStarted, m_bellPlayerOwner.get(),
+            [this] { m_bellPlayerOwner->takeForBells(); });
+    // A bell armed for its minute replaces a ceremony's sound on the player
+    // already, and the player's word that it is heard may come before the
+    // minute's dispatch: it must reach the bell.
+    connect(m_bellEngine.get(), &BellEngine::armingBell, m_bellPlayerOwner.get(),
             [this] { m_bellPlayerOwner->takeForBells(); });
     connect(m_bellPlayerOwner.get(), &BellPlayerOwner::takenFromBells, m_bellEngine.get(), [this] {
         // A bell that was ringing loses its count; an armed one goes.
@@ -115,6 +120,8 @@ Shell::Shell(const Platform &platform, QObject *parent)
             &BellEngine::playerFailed);
     connect(m_bellPlayerOwner.get(), &BellPlayerOwner::bellsPlayerStarted, m_bellEngine.get(),
             &BellEngine::playerStarted);
+    connect(m_bellPlayerOwner.get(), &BellPlayerOwner::bellsPlayerFinished, m_bellEngine.get(),
+            &BellEngine::playerFinished);
     m_dayAhead = std::make_unique<DayAhead>(m_store, *m_clockTick);
     connect(m_broadcastStop.get(), &BroadcastStop::broadcastStoppedChanged, m_dayAhead.get(),
             &DayAhead::setBroadcastStopped);
@@ -207,7 +214,15 @@ void Shell::addDayChecks()
     m_soundCheck = std::make_unique<SoundCheck>(
         m_platform.soundProbe,
         [this] {
-            return soundsOfToday(m_store, *m_breakSchedule, *m_breakMusic, m_platform.folder);
+            // A store that is not open has no sounds of today to check, and
+            // its failure has been shown once already: the check, asked at
+            // the end of the start-up load and at times of its own, would
+            // otherwise show it again in a box that waits.
+            try {
+                return soundsOfToday(m_store, *m_breakSchedule, *m_breakMusic, m_platform.folder);
+            } catch (const StoreError &) {
+                return QList<DaySound>();
+            }
         },
         m_platform.clock, m_platform.timers);
     m_soundCheck->setLog(m_bellLog.get());

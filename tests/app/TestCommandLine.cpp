@@ -4,7 +4,9 @@
 #include "app/CommandLine.h"
 #include "system/About.h"
 
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestCommandLine : public QObject
@@ -16,6 +18,8 @@ private slots:
     void answersWithoutDisplay();
     void displayFromTheEnvironment_data();
     void displayFromTheEnvironment();
+    void unreachableDisplay_data();
+    void unreachableDisplay();
 
 private:
     struct Run
@@ -24,17 +28,23 @@ private:
         QString out;
         QString err;
     };
-    static Run run(const QStringList &arguments, const QString &platform);
+    // environment: "VAR=value" pairs set for the run.
+    static Run run(const QStringList &arguments, const QString &platform,
+                   const QStringList &environment = {});
 };
 
-TestCommandLine::Run TestCommandLine::run(const QStringList &arguments, const QString &platform)
+TestCommandLine::Run TestCommandLine::run(const QStringList &arguments, const QString &platform,
+                                          const QStringList &environment)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("XDG_SESSION_TYPE"));
     if (!platform.isEmpty())
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    for (const QString &pair : environment)
+        env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(VELORIN_BIN), arguments);
@@ -169,6 +179,49 @@ void TestCommandLine::displayFromTheEnvironment()
     for (const QString &pair : environment)
         env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
     QCOMPARE(displayAvailable(env), available);
+}
+
+void TestCommandLine::unreachableDisplay_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("named"); // what the line names
+
+    // A display number no X server of this machine listens on.
+    int number = 4000 + int(QCoreApplication::applicationPid() % 3000);
+    while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+        ++number;
+    const QString display = QStringLiteral(":%1").arg(number);
+    QTest::newRow("DISPLAY with no X server there")
+        << "" << QStringList{"DISPLAY=" + display} << "DISPLAY=" + display;
+    QTest::newRow("xcb chosen, no X server there")
+        << "xcb" << QStringList{"DISPLAY=" + display} << "DISPLAY=" + display;
+    // A private runtime folder, so that the socket is surely missing.
+    static QTemporaryDir runtime;
+    QTest::newRow("wayland chosen, its socket gone")
+        << "wayland"
+        << QStringList{"WAYLAND_DISPLAY=velorin-gone", "XDG_RUNTIME_DIR=" + runtime.path()}
+        << "WAYLAND_DISPLAY=velorin-gone";
+}
+
+// A display that is named but cannot be reached: Qt would abort (exit 134)
+// with its own English text; the program says it in Turkish and exits 1.
+void TestCommandLine::unreachableDisplay()
+{
+    QFETCH(QString, platform);
+    QFETCH(QStringList, environment);
+    QFETCH(QString, named);
+
+    const Run r = run({}, platform, environment);
+
+    QVERIFY2(r.exitCode == 1,
+             qPrintable(QStringLiteral("exit %1, stderr: %2").arg(r.exitCode).arg(r.err)));
+    QCOMPARE(r.out, QString());
+    QVERIFY2(r.err.contains(QStringLiteral("ekrana bağlanılamadı")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(named), qPrintable(r.err));
+    QVERIFY2(!r.err.contains(QStringLiteral("qt.qpa")) && !r.err.contains(QStringLiteral("plugin")),
+             qPrintable(r.err));
+    QVERIFY2(r.err.count(QLatin1Char('\n')) <= 2, qPrintable(r.err));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

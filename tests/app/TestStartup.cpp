@@ -1,22 +1,48 @@
 // Start-up: FormCreate and the start-up load on a real store with fakes
-// for everything outside.
+// for everything outside; and the whole program, put together as main()
+// does it.
 
 #include "FakeClock.h"
+#include "FakeDesktopFolders.h"
 #include "FakeFileDialogs.h"
 #include "FakeMediaPlayer.h"
 #include "FakeMessages.h"
 #include "FakeMixer.h"
+#include "FakeTrayIcon.h"
 #include "TempFolder.h"
+#include "app/Program.h"
+#include "audio/ISoundProbe.h"
 #include "core/Errors.h"
+#include "core/IWallAlarm.h"
 #include "program/Shell.h"
 #include "schedule/TitleEditor.h"
+#include "system/ClockSync.h"
 #include "system/StartHidden.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
+
+namespace {
+
+// Every sound is readable and the output is there.
+class SoundProbeWithoutTrouble : public ISoundProbe
+{
+public:
+    FileVerdict checkFile(const QString &) override { return {}; }
+    bool outputPresent() override { return true; }
+};
+
+class SynchronisedClock : public IClockStatus
+{
+public:
+    bool isSynchronised() const override { return true; }
+};
+
+} // namespace
 
 class TestStartup : public QObject
 {
@@ -30,6 +56,7 @@ private slots:
     void startHiddenFollowsTheExactFlag_data();
     void startHiddenFollowsTheExactFlag();
     void missingStoreIsReportedOnceAndWindowShown();
+    void missingStoreIsOneBoxInTheWholeProgram();
     void failingStepDoesNotStopLaterSteps();
 
 private:
@@ -151,6 +178,47 @@ void TestStartup::missingStoreIsReportedOnceAndWindowShown()
     QVERIFY(!QFile::exists(m_folder->file("gunsaat.mdb")));
 }
 
+// As main() runs it: every outside thing given (the checks of the day's
+// sounds and of the clock, the wall-clock alarm, the desktop's folders), the
+// general error handler of the application, the start-up load from the
+// event loop, the first ticks. The store's box is the only one.
+void TestStartup::missingStoreIsOneBoxInTheWholeProgram()
+{
+    QVERIFY(QFile::remove(m_folder->file("gunsaat.mdb")));
+    m_messages->keepReportsOpen = true;
+    auto *app = static_cast<GuardedApplication *>(QCoreApplication::instance());
+    app->messages = m_messages.get();
+    const auto unguarded = qScopeGuard([app] { app->messages = nullptr; });
+    const FakeDesktopFolders desktopFolders(m_folder->file("masaüstü"));
+    const SynchronisedClock clockStatus;
+    const std::unique_ptr<IWallAlarm> wallAlarm = m_clock->createWallAlarm();
+    Platform platform{m_folder->path(),
+                      *m_clock,
+                      *m_clock,
+                      *m_messages,
+                      *m_dialogs,
+                      *m_bellPlayer,
+                      *m_musicPlayer,
+                      *m_mixer,
+                      &desktopFolders,
+                      m_folder->file("velorin"),
+                      std::make_shared<SoundProbeWithoutTrouble>(),
+                      &clockStatus};
+    platform.wallAlarm = wallAlarm.get();
+    FakeTrayIcon tray;
+    Program program(platform, tray);
+    QSignalSpy loaded(&program.shell(), &Shell::mainPageLoaded);
+
+    program.start();
+    QTRY_COMPARE(loaded.size(), 1); // the event loop ran the start-up load
+    QCoreApplication::processEvents();
+    m_clock->advance(3000); // the first ticks read today's row again
+
+    QCOMPARE(m_messages->errors,
+             QStringList{"Veritabanı dosyası bulunamadı: " + m_folder->file("gunsaat.mdb")});
+    QVERIFY(program.window().isVisible());
+}
+
 void TestStartup::failingStepDoesNotStopLaterSteps()
 {
     Shell &shell = makeShell();
@@ -168,5 +236,13 @@ void TestStartup::failingStepDoesNotStopLaterSteps()
     QCOMPARE(dayShown(day), QString("Perşembe"));
 }
 
-QTEST_GUILESS_MAIN(TestStartup)
+// The application object is the program's own, with its general error handler.
+int main(int argc, char **argv)
+{
+    GuardedApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestStartup test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "TestStartup.moc"

@@ -516,7 +516,7 @@ void TestGstMediaPlayer::twoPlayersSoundTogether()
 }
 
 // Without a sound server or a sound device the player must say so at Open,
-// not play silently into nothing.
+// not play silently into nothing; in Turkish, and without blaming the file.
 void TestGstMediaPlayer::noSoundServerFailsOpen()
 {
     QTemporaryDir dir;
@@ -525,9 +525,12 @@ void TestGstMediaPlayer::noSoundServerFailsOpen()
     int exitCode = 0;
     const QString text = runProbe({"open", m_tone}, environment, exitCode);
     QCOMPARE(exitCode, 1);
-    QVERIFY2(text.startsWith(QStringLiteral("Dosya açılamadı: %1\n").arg(m_tone)),
+    QVERIFY2(text.startsWith(QStringLiteral("Ses çıkışı bulunamadı: %1\n").arg(m_tone)),
              qPrintable(text));
-    QVERIFY2(text.contains("Ses çıkışı açılamadı"), qPrintable(text));
+    // GStreamer's English ("Could not open audio device for playback.") stays out.
+    const QString reason = text.mid(text.indexOf(QLatin1Char('\n')) + 1);
+    QVERIFY2(!reason.isEmpty() && !reason.contains(QLatin1Char('(')) && !reason.contains("Dosya"),
+             qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(TestGstMediaPlayer)

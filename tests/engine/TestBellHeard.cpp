@@ -36,6 +36,8 @@ private slots:
     void startLineFollowsWhatThePlayerSays();
     void fileFailingBeforeItIsHeardEndsTheBellNormally_data();
     void fileFailingBeforeItIsHeardEndsTheBellNormally();
+    void everyStartHasItsEnd_data();
+    void everyStartHasItsEnd();
 
 private:
     // The bell log's lines from a second before the boundary on, as
@@ -131,7 +133,8 @@ void TestBellHeard::startLineFollowsWhatThePlayerSays_data()
     // The anthem's own start is no bell's: nothing is logged when it is heard.
     QTest::newRow("ceremony before it was heard")
         << false << false << QStringList{"3000 anthem", "3100 reach"}
-        << QStringList{"3000 " + start + "not heard before a ceremony took the player"}
+        << QStringList{"3000 " + start + "not heard before a ceremony took the player",
+                       "3000 " + end + "cut short by a ceremony"}
         << QStringList{};
 
     // Armed before its minute, the player may report before the bell is
@@ -143,6 +146,19 @@ void TestBellHeard::startLineFollowsWhatThePlayerSays_data()
         << false << false << QStringList{"-150 lose", "30 reach", "10000 reach"}
         << QStringList{"0 " + start + OutputGone, "30 " + heard, "10000 " + end + "ok", announced}
         << QStringList{OutputGone};
+
+    // A minute that comes while a ceremony plays arms its bell on the player
+    // over it: the player's word that the bell is heard may come before the
+    // minute's dispatch, and counts.
+    QTest::newRow("cuts into the anthem, heard at once")
+        << false << true << QStringList{"-5000 anthem"}
+        << QStringList{"0 " + start + "ok", "10000 " + end + "ok", announced} << QStringList{};
+    QTest::newRow("cuts into the siren, heard just before the dispatch")
+        << false << false << QStringList{"-5000 siren", "-1 reach", "10000 reach"}
+        << QStringList{"0 " + start + "ok", "10000 " + end + "ok", announced} << QStringList{};
+    QTest::newRow("cuts into the siren, heard after the dispatch")
+        << false << false << QStringList{"-5000 siren", "40 reach", "10000 reach"}
+        << QStringList{"40 " + start + "ok", "10000 " + end + "ok", announced} << QStringList{};
 
     // Opened by its button, the same holds.
     QTest::newRow("by hand: heard a little later")
@@ -192,6 +208,8 @@ void TestBellHeard::startLineFollowsWhatThePlayerSays()
             f->engine().stopBell(BellEngine::Bell::Student);
         else if (what == "anthem")
             f->ceremonies().startAnthem();
+        else if (what == "siren")
+            f->ceremonies().startSiren();
         else
             QFAIL(qPrintable("unknown action " + what));
     }
@@ -249,6 +267,84 @@ void TestBellHeard::fileFailingBeforeItIsHeardEndsTheBellNormally()
         QVERIFY(f->bellPlayer.isPlaying());
     }
     QCOMPARE(f->messages.reports, QStringList{FileUnread});
+}
+
+void TestBellHeard::everyStartHasItsEnd_data()
+{
+    // The student bell of 10:40 (10 s), then its announcement (60 s here).
+    // At ms after the minute: "teacher" is the teacher bell by its button,
+    // "stop" the student bell's stop button, "anthem" a ceremony.
+    QTest::addColumn<QString>("teacherMinute"); // the teacher bell's slot 2dogretmen
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QStringList>("log");
+
+    const QString start = "0 student bell start\tok";
+    const QString ended = "10000 student bell end\tok";
+    const QString announced = "10000 student bell announcement start\tok";
+    QTest::newRow("announcement played to its end")
+        << "" << QStringList{}
+        << QStringList{start, ended, announced, "70000 student bell announcement end\tok"};
+    QTest::newRow("announcement cut short by the next minute's bell")
+        << "10:41" << QStringList{}
+        << QStringList{start, ended, announced,
+                       "59800 student bell announcement end\tcut short by the next sound",
+                       "60000 teacher bell start\tok"};
+    QTest::newRow("announcement stopped by hand")
+        << "" << QStringList{"20000 stop"}
+        << QStringList{start, ended, announced,
+                       "20000 student bell announcement end\tstopped by hand",
+                       "20000 student bell stopped by hand\tok"};
+    QTest::newRow("announcement cut short by a ceremony")
+        << "" << QStringList{"20000 anthem"}
+        << QStringList{start, ended, announced,
+                       "20000 student bell announcement end\tcut short by a ceremony"};
+    QTest::newRow("bell cut short by a ceremony")
+        << "" << QStringList{"4000 anthem"}
+        << QStringList{start, "4000 student bell end\tcut short by a ceremony"};
+    QTest::newRow("bell cut short by the next bell")
+        << "" << QStringList{"4000 teacher"}
+        << QStringList{start, "4000 student bell end\tcut short by the next bell",
+                       "4000 teacher bell start\tok"};
+    // Two bells of one minute: the first never rings, and has no end.
+    QTest::newRow("bell replaced at once in its minute")
+        << "10:40" << QStringList{}
+        << QStringList{"0 student bell start\treplaced by a later bell of this minute",
+                       "0 teacher bell start\tok"};
+}
+
+// What starts in the bell log also ends there: a bell at the end of its
+// count, however it came, and an announcement with its sound.
+void TestBellHeard::everyStartHasItsEnd()
+{
+    QFETCH(QString, teacherMinute);
+    QFETCH(QStringList, actions);
+    QFETCH(QStringList, log);
+    QVERIFY(f->folder.sql(QString("UPDATE gunler SET \"2dogrenci\" = '10:40', \"2dogretmen\" = "
+                                  "'%1' WHERE gunler = 'Pazartesi';")
+                              .arg(teacherMinute)));
+    f->bellPlayer.addFile(f->sound("anons1.mp3"), 60000);
+    f->start();
+    for (const QString &action : actions) {
+        f->clock.advanceTo(Boundary.addMSecs(action.section(' ', 0, 0).toLongLong()));
+        const QString what = action.section(' ', 1);
+        if (what == "teacher")
+            f->engine().startBell(BellEngine::Bell::Teacher);
+        else if (what == "stop")
+            f->engine().stopBell(BellEngine::Bell::Student);
+        else if (what == "anthem")
+            f->ceremonies().startAnthem();
+        else
+            QFAIL(qPrintable("unknown action " + what));
+    }
+    f->clock.advanceTo(Boundary.addSecs(75));
+
+    // The lines of the teacher bell's own end and announcement are not asked for.
+    QStringList lines = logSinceTheMinute();
+    lines.removeIf([](const QString &line) {
+        return line.contains("teacher bell end") || line.contains("teacher bell announcement");
+    });
+    QCOMPARE(lines, log);
+    QCOMPARE(f->messages.reports, QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestBellHeard)

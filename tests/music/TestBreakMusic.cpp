@@ -6,6 +6,8 @@
 #include "EngineFixture.h"
 #include "MusicLog.h"
 
+#include "ceremony/BroadcastStop.h"
+#include "ceremony/Ceremonies.h"
 #include "core/Errors.h"
 #include "core/Guard.h"
 
@@ -61,6 +63,8 @@ private slots:
     void outputThatDoesNotComeBack();
     void breakStartLoggedWhenHeard_data();
     void breakStartLoggedWhenHeard();
+    void runStartAndEndLogged_data();
+    void runStartAndEndLogged();
 
 private:
     // Starts the program with the given playlist (names in muzikler/, each
@@ -393,7 +397,7 @@ void TestBreakMusic::stopRemembersOnlyWhatPlayed()
     // The file stays open, so stopping again works and remembers again.
     f->clock.advance(20000);
     f->music().setCurrentIndex(0);
-    f->music().stopBreakMusic();
+    f->music().stopBreakMusic(BreakMusic::StopBy::Hand);
     QCOMPARE(f->storedSetting("marsses"), "0");
 }
 
@@ -418,7 +422,7 @@ void TestBreakMusic::stopWhenTheSettingsWriteFails()
     QVERIFY(f->folder.sql("ALTER TABLE calmasuresi RENAME TO calmasuresi_gone;"));
 
     if (how.isEmpty())
-        f->music().stopBreakMusic();
+        f->music().stopBreakMusic(BreakMusic::StopBy::Hand);
     else if (how == QLatin1String("by hand"))
         f->music().stopBreakMusicByHand();
     else // as the panel's button does
@@ -624,7 +628,9 @@ void TestBreakMusic::lateFileFailureInEveryState()
         f->clock.advance(6000);
         QCOMPARE(EngineFixture::opens(f->musicPlayer), QStringList{"a.mp3"});
         QCOMPARE(f->mixer.writes, mixerWrites);
-        QCOMPARE(breakMusicLogBeyondStart(f->folder), QStringList());
+        // Its end by hand, and nothing skipped after it.
+        QCOMPARE(breakMusicLogBeyondStart(f->folder),
+                 QStringList{"break music end\thand\ta.mp3\tstopped by hand"});
     }
     QCOMPARE(f->messages.errors, QStringList());
 }
@@ -715,7 +721,8 @@ void TestBreakMusic::outputThatDoesNotComeBack()
     f->musicPlayer.reachOutput();
     QCOMPARE(breakMusicLogBeyondStart(f->folder),
              (QStringList{"break music output lost\t3dcikis\ta.mp3\t" + OutputGone,
-                          "break music not resumed\t3dcikis\tb.mp3\t" + OutputGone}));
+                          "break music not resumed\t3dcikis\tb.mp3\t" + OutputGone,
+                          "break music end\t3dcikis\tb.mp3\tstopped by hand"}));
     // The unheard entry is the one the next break starts with.
     QCOMPARE(f->storedSetting("marsses"), "1");
     QCOMPARE(f->messages.errors, QStringList());
@@ -739,16 +746,17 @@ void TestBreakMusic::breakStartLoggedWhenHeard_data()
         << "lost, then heard"
         << QStringList{"break music output lost\t3dcikis\ta.mp3\t" + OutputGone,
                        start + "a.mp3\tok"};
+    const QString end = "break music end\t3dcikis\ta.mp3\tstopped by hand";
     QTest::newRow("stopped before heard")
         << "3dcikis"
-        << "stopped" << QStringList{start + "a.mp3\tnot heard before the music was stopped"};
+        << "stopped" << QStringList{start + "a.mp3\tnot heard before the music was stopped", end};
     QTest::newRow("output lost until stopped")
         << "3dcikis"
         << "lost, then stopped"
         << QStringList{"break music output lost\t3dcikis\ta.mp3\t" + OutputGone,
-                       start + "a.mp3\t" + OutputGone};
-    QTest::newRow("by hand: no start line") << ""
-                                            << "heard" << QStringList{};
+                       start + "a.mp3\t" + OutputGone, end};
+    QTest::newRow("by hand") << ""
+                             << "heard" << QStringList{"break music start\thand\ta.mp3\tok"};
 }
 
 void TestBreakMusic::breakStartLoggedWhenHeard()
@@ -765,13 +773,89 @@ void TestBreakMusic::breakStartLoggedWhenHeard()
         f->musicPlayer.loseOutput(OutputGone);
     f->clock.advance(2000);
     if (outcome.endsWith("stopped"))
-        f->music().stopBreakMusic();
+        f->music().stopBreakMusic(BreakMusic::StopBy::Hand);
     else
         f->musicPlayer.reachOutput();
     // Heard again later is no second start.
     f->clock.advance(5000);
     f->musicPlayer.reachOutput();
     log.replaceInStrings("<a.mp3>", f->sound("a.mp3"));
+    QCOMPARE(breakMusicLog(f->folder), log);
+}
+
+void TestBreakMusic::runStartAndEndLogged_data()
+{
+    // How the music starts: "break" (after the exit bell of 3dcikis), "Şimdi
+    // Çal", a double click on the second row; what ends it.
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("stop");
+    QTest::addColumn<QStringList>("log");
+    const QString breakStart = "break music start\t3dcikis\ta.mp3\tok";
+    const QString breakEnd = "break music end\t3dcikis\ta.mp3\t";
+    QTest::newRow("break, a bell")
+        << "break"
+        << "bell" << QStringList{breakStart, breakEnd + "stopped by the bell"};
+    QTest::newRow("break, a ceremony")
+        << "break"
+        << "ceremony" << QStringList{breakStart, breakEnd + "stopped by a ceremony"};
+    QTest::newRow("break, Yayını Durdur")
+        << "break"
+        << "broadcast stop" << QStringList{breakStart, breakEnd + "stopped by the broadcast stop"};
+    QTest::newRow("break, Müziği Durdur")
+        << "break"
+        << "Müziği Durdur" << QStringList{breakStart, breakEnd + "stopped by hand"};
+    QTest::newRow("break, Şimdi Çal") << "break"
+                                      << "Şimdi Çal"
+                                      << QStringList{breakStart, breakEnd + "stopped by hand",
+                                                     "break music start\thand\ta.mp3\tok"};
+    QTest::newRow("Şimdi Çal, Durdur")
+        << "Şimdi Çal"
+        << "Durdur"
+        << QStringList{"break music start\thand\ta.mp3\tok",
+                       "break music end\thand\ta.mp3\tstopped by hand"};
+    QTest::newRow("double click, a bell")
+        << "double click"
+        << "bell"
+        << QStringList{"break music start\thand\tb.mp3\tok",
+                       "break music end\thand\tb.mp3\tstopped by the bell"};
+}
+
+// Every run of the music, started by a break or by hand, logs its start
+// once heard and its end with what ended it.
+void TestBreakMusic::runStartAndEndLogged()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, stop);
+    QFETCH(QStringList, log);
+    f->bellPlayer.addFile(f->sound("siren.mp3"), 30000);
+    startWith({"a.mp3", "b.mp3"});
+    if (start == "break") {
+        f->music().resumeBreakMusic("3dcikis");
+    } else if (start == "Şimdi Çal") {
+        f->music().playPlaylistNow();
+    } else {
+        f->music().selectRow(1);
+        f->music().playDoubleClickedTrack();
+    }
+    f->clock.advance(5000);
+    QVERIFY(f->music().isTickActive());
+
+    if (stop == "bell")
+        f->engine().startBell(BellEngine::Bell::Student);
+    else if (stop == "ceremony")
+        f->shell->ceremonies().startSiren();
+    else if (stop == "broadcast stop")
+        f->shell->broadcastStop().setBroadcastStopped(true);
+    else if (stop == "Müziği Durdur")
+        f->music().stopBreakMusicByHand();
+    else if (stop == "Durdur")
+        f->music().stopPlaylist();
+    else if (stop == "Şimdi Çal")
+        f->music().playPlaylistNow();
+    else
+        QFAIL(qPrintable("unknown stop " + stop));
+    f->clock.advance(5000);
+
     QCOMPARE(breakMusicLog(f->folder), log);
 }
 

@@ -239,7 +239,7 @@ void TestBreakMusicAlone::stopsThreeWays()
     QSignalSpy playing(a->music.get(), &BreakMusic::playingChanged);
 
     if (how == 0)
-        a->music->stopBreakMusic();
+        a->music->stopBreakMusic(BreakMusic::StopBy::Hand);
     else if (how == 1)
         a->music->stopBreakMusicByHand();
     else
