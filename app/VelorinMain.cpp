@@ -16,6 +16,7 @@
 #include "engine/WallAlarm.h"
 #include "music/BreakMusic.h"
 #include "program/Shell.h"
+#include "store/QtFileWatch.h"
 #include "system/ClockSync.h"
 #include "system/MemoryTrim.h"
 
@@ -115,6 +116,8 @@ int velorinMain(int argc, char **argv)
                       &clockStatus};
     if (sleepOnAlarm)
         platform.wallAlarm = &wallAlarm;
+    QtFileWatch storeFileWatch;
+    platform.storeFileWatch = &storeFileWatch;
     Shell shell(platform);
     QtTrayIcon tray;
     MainWindow window(shell, tray);

@@ -14,6 +14,7 @@ class IDesktopFolders;
 class IClockStatus;
 class ISoundProbe;
 class IWallAlarm;
+class IFileWatch;
 
 // Every outside thing the program touches, passed in by main() or by a test.
 struct Platform
@@ -38,4 +39,7 @@ struct Platform
     // When given, the clock tick sleeps on this alarm until the next thing is
     // due; without it, it ticks every second.
     IWallAlarm *wallAlarm = nullptr;
+    // What hears gunsaat.mdb change under the program; without it, a change
+    // is found at the store's next read or write.
+    IFileWatch *storeFileWatch = nullptr;
 };
