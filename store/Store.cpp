@@ -483,7 +483,7 @@ QSqlError Store::write(Dataset &dataset, bool allowInsert)
             values << text;
     }
     qint64 rowId = row ? row->rowId : -1;
-    if (!columns.isEmpty()) {
+    {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         if (!db.transaction())
             return db.lastError();
@@ -493,6 +493,11 @@ QSqlError Store::write(Dataset &dataset, bool allowInsert)
             QStringList sets;
             for (const QString &c : columns)
                 sets << Schema::quoted(c) + QStringLiteral(" = ?");
+            // Nothing changed: the row is still written, to its own values,
+            // so that a file that may not be written is found at once.
+            if (sets.isEmpty())
+                sets << Schema::quoted(dataset.columns().first()) + QStringLiteral(" = ") +
+                            Schema::quoted(dataset.columns().first());
             sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
                       .arg(dataset.table(), sets.join(QStringLiteral(", ")));
             values << rowId;
