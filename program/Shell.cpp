@@ -148,46 +148,38 @@ void Shell::addStartupSteps()
     // Steps of the start's state are not run again when the store reads a
     // replaced file: a ceremony or the break music may be playing meanwhile,
     // and the playlist and where it stands are not in the file.
-    using Copies = StartupLoad::Copies;
-    const auto step = [this](const char *name, std::function<void()> run,
-                             Copies copies = Copies::StoredSettings) {
-        m_startupLoad.addStep(QString::fromLatin1(name), std::move(run), copies);
+    const auto step = [this](const char *name, std::function<void()> run) {
+        m_startupLoad.addStep(QString::fromLatin1(name), std::move(run));
+    };
+    const auto startStep = [this](const char *name, std::function<void()> run) {
+        m_startupLoad.addStep(QString::fromLatin1(name), std::move(run),
+                              StartupLoad::Copies::StartState);
     };
     step("today's row", [this] { m_clockTick->selectTodayRow(); });
     step("main-page volume", [this] { m_broadcastStop->loadMainVolume(); });
-    step(
-        "notice hidden", [this] { m_broadcastStop->announceBroadcastStop(); }, Copies::StartState);
-    step(
-        "ceremony stop buttons", [this] { m_ceremonies->loadIdleButtons(); }, Copies::StartState);
+    startStep("notice hidden", [this] { m_broadcastStop->announceBroadcastStop(); });
+    startStep("ceremony stop buttons", [this] { m_ceremonies->loadIdleButtons(); });
     step("break-music master switch", [this] { m_breakSchedule->loadMusicInBreaks(); });
     step("autostart check mark", [this] {
         if (m_systemMenu)
             m_systemMenu->loadAutostart();
     });
-    step(
-        "pages hidden", [this] { emit mainPageLoaded(); }, Copies::StartState);
+    startStep("pages hidden", [this] { emit mainPageLoaded(); });
     step("title banner", [this] { m_titleEditor->loadTitle(); });
     step("title text", [this] { m_titleEditor->loadEditedText(); });
-    step(
-        "day label", [this] { emit dayNameLoaded(m_clockTick->todayName()); }, Copies::StartState);
+    startStep("day label", [this] { emit dayNameLoaded(m_clockTick->todayName()); });
     // The volume boxes take the stored texts, so that an out-of-range one is
     // limited and stored back.
     for (Bell bell : RingingBells)
         step("bell volume", [this, bell] { m_bellSounds->loadVolume(bell); });
     step("break-music page volume", [this] { m_breakMusic->loadPageVolume(); });
-    step(
-        "break-music playlist", [this] { m_breakMusic->loadPlaylist(); }, Copies::StartState);
-    step(
-        "playlist view", [this] { m_breakMusic->rebuildPlaylistView(); }, Copies::StartState);
-    step(
-        "current playlist entry", [this] { m_breakMusic->loadRememberedEntry(); },
-        Copies::StartState);
+    startStep("break-music playlist", [this] { m_breakMusic->loadPlaylist(); });
+    startStep("playlist view", [this] { m_breakMusic->rebuildPlaylistView(); });
+    startStep("current playlist entry", [this] { m_breakMusic->loadRememberedEntry(); });
     step("bell and anthem file names", [this] { m_bellSounds->loadFiles(); });
     step("bell information lines", [this] { m_bellTest->loadInfoLines(); });
     step("break volume", [this] { m_breakSchedule->loadBreakVolume(); });
-    step(
-        "playlist view highlight", [this] { m_breakMusic->loadViewHighlight(); },
-        Copies::StartState);
+    startStep("playlist view highlight", [this] { m_breakMusic->loadViewHighlight(); });
     step("timetable page's day", [this] { m_timetable->showToday(); });
     step("weekend switch", [this] { m_timetable->loadWeekendLessons(); });
     step("per-break switches", [this] { m_breakSchedule->loadBreakSwitches(); });
