@@ -109,6 +109,8 @@ int velorinMain(int argc, char **argv)
         platform.wallAlarm = &wallAlarm;
     QtFileWatch soundFileWatch;
     platform.soundFileWatch = &soundFileWatch;
+    QtFileWatch storeFileWatch;
+    platform.storeFileWatch = &storeFileWatch;
     QtTrayIcon tray;
     Program program(platform, tray);
     Shell &shell = program.shell();

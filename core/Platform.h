@@ -42,4 +42,7 @@ struct Platform
     // Watches the day's sound files, so that one deleted or put back is
     // checked again at once; without it, at the next check.
     IFileWatch *soundFileWatch = nullptr;
+    // What hears gunsaat.mdb change under the program; without it, a change
+    // is found at the store's next read or write.
+    IFileWatch *storeFileWatch = nullptr;
 };

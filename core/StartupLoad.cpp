@@ -5,9 +5,9 @@
 
 #include <QSet>
 
-void StartupLoad::addStep(const QString &name, std::function<void()> step)
+void StartupLoad::addStep(const QString &name, std::function<void()> step, Copies copies)
 {
-    m_steps.push_back(Step{name, std::move(step)});
+    m_steps.push_back(Step{name, std::move(step), copies});
 }
 
 QStringList StartupLoad::stepNames() const
@@ -23,16 +23,21 @@ void StartupLoad::run()
     if (m_hasRun)
         return;
     m_hasRun = true;
-    runSteps();
+    runSteps(false);
 }
 
 void StartupLoad::runAgain()
 {
     m_hasRun = true;
-    runSteps();
+    runSteps(false);
 }
 
-void StartupLoad::runSteps()
+void StartupLoad::rereadSettings()
+{
+    runSteps(true);
+}
+
+void StartupLoad::runSteps(bool settingsOnly)
 {
     // When the store cannot be opened every step that reads it fails with the
     // same text; the user is told once.
@@ -44,6 +49,8 @@ void StartupLoad::runSteps()
         }
     };
     for (const Step &step : m_steps) {
+        if (settingsOnly && step.copies != Copies::StoredSettings)
+            continue;
         try {
             step.run();
         } catch (const VelorinError &e) {

@@ -17,22 +17,35 @@ class StartupLoad
 public:
     explicit StartupLoad(IMessages &messages) : m_messages(messages) {}
 
+    // What a step copies: stored settings, which a file read again brings
+    // anew, or the window's state at start (the pages closed, the ceremony
+    // buttons idle, the playlist read from its own file), set once.
+    enum class Copies
+    {
+        StoredSettings,
+        StartState,
+    };
     // Steps run in the order they were added.
-    void addStep(const QString &name, std::function<void()> step);
+    void addStep(const QString &name, std::function<void()> step,
+                 Copies copies = Copies::StoredSettings);
     QStringList stepNames() const;
 
     // Runs every step once; later calls do nothing.
     void run();
     // Runs every step again: after the store, missing at start, has opened.
     void runAgain();
+    // Runs the steps that copy stored settings again, in their order: after
+    // the store's file was replaced and read again.
+    void rereadSettings();
     bool hasRun() const { return m_hasRun; }
 
 private:
-    void runSteps();
+    void runSteps(bool settingsOnly);
     struct Step
     {
         QString name;
         std::function<void()> run;
+        Copies copies;
     };
     IMessages &m_messages;
     std::vector<Step> m_steps;

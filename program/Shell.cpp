@@ -17,6 +17,7 @@
 #include "schedule/Timetable.h"
 #include "schedule/TitleEditor.h"
 #include "sounds/BellSounds.h"
+#include "store/StoreWatch.h"
 #include "system/ClockSync.h"
 #include "system/DayWarnings.h"
 #include "system/SoundCheck.h"
@@ -58,6 +59,10 @@ Shell::Shell(const Platform &platform, QObject *parent)
     m_bellEngine->setLog(m_bellLog.get());
     m_breakMusic->setLog(m_bellLog.get());
     m_clockTick->setLog(m_bellLog.get());
+    // gunsaat.mdb replaced, changed, emptied or deleted under the program.
+    m_storeWatch = std::make_unique<StoreWatch>(m_store, platform.clock, platform.storeFileWatch);
+    m_storeWatch->setLog(m_bellLog.get());
+    connect(m_storeWatch.get(), &StoreWatch::reread, this, &Shell::rereadStore);
     m_bellTest = std::make_unique<BellTestControls>(m_store, *m_bellEngine, *m_breakSchedule);
     // The bell sound settings: files, durations and volumes of the bells,
     // and the anthem file.
@@ -136,6 +141,9 @@ Shell::Shell(const Platform &platform, QObject *parent)
             m_dayAhead->setDayTitle(day.kind == DayKind::Special ? day.name : QString());
         });
     });
+    // A notice of a file read again lasts the day.
+    connect(m_clockTick.get(), &ClockTick::todayRowChanged, m_storeWatch.get(),
+            [this] { m_storeWatch->dayBegan(m_platform.clock.now().date()); });
     addDayChecks();
     addStartupSteps();
 }
@@ -146,34 +154,41 @@ void Shell::addStartupSteps()
 {
     // The start-up load, in its order. Each step stands on its own: one that
     // fails is reported and the next runs. Nothing is played.
+    // Steps of the start's state are not run again when the store reads a
+    // replaced file: a ceremony or the break music may be playing meanwhile,
+    // and the playlist and where it stands are not in the file.
     const auto step = [this](const char *name, std::function<void()> run) {
         m_startupLoad.addStep(QString::fromLatin1(name), std::move(run));
     };
+    const auto startStep = [this](const char *name, std::function<void()> run) {
+        m_startupLoad.addStep(QString::fromLatin1(name), std::move(run),
+                              StartupLoad::Copies::StartState);
+    };
     step("today's row", [this] { m_clockTick->selectTodayRow(); });
     step("main-page volume", [this] { m_broadcastStop->loadMainVolume(); });
-    step("notice hidden", [this] { m_broadcastStop->announceBroadcastStop(); });
-    step("ceremony stop buttons", [this] { m_ceremonies->loadIdleButtons(); });
+    startStep("notice hidden", [this] { m_broadcastStop->announceBroadcastStop(); });
+    startStep("ceremony stop buttons", [this] { m_ceremonies->loadIdleButtons(); });
     step("break-music master switch", [this] { m_breakSchedule->loadMusicInBreaks(); });
     step("autostart check mark", [this] {
         if (m_systemMenu)
             m_systemMenu->loadAutostart();
     });
-    step("pages hidden", [this] { emit mainPageLoaded(); });
+    startStep("pages hidden", [this] { emit mainPageLoaded(); });
     step("title banner", [this] { m_titleEditor->loadTitle(); });
     step("title text", [this] { m_titleEditor->loadEditedText(); });
-    step("day label", [this] { emit dayNameLoaded(m_clockTick->todayName()); });
+    startStep("day label", [this] { emit dayNameLoaded(m_clockTick->todayName()); });
     // The volume boxes take the stored texts, so that an out-of-range one is
     // limited and stored back.
     for (Bell bell : RingingBells)
         step("bell volume", [this, bell] { m_bellSounds->loadVolume(bell); });
     step("break-music page volume", [this] { m_breakMusic->loadPageVolume(); });
-    step("break-music playlist", [this] { m_breakMusic->loadPlaylist(); });
-    step("playlist view", [this] { m_breakMusic->rebuildPlaylistView(); });
-    step("current playlist entry", [this] { m_breakMusic->loadRememberedEntry(); });
+    startStep("break-music playlist", [this] { m_breakMusic->loadPlaylist(); });
+    startStep("playlist view", [this] { m_breakMusic->rebuildPlaylistView(); });
+    startStep("current playlist entry", [this] { m_breakMusic->loadRememberedEntry(); });
     step("bell and anthem file names", [this] { m_bellSounds->loadFiles(); });
     step("bell information lines", [this] { m_bellTest->loadInfoLines(); });
     step("break volume", [this] { m_breakSchedule->loadBreakVolume(); });
-    step("playlist view highlight", [this] { m_breakMusic->loadViewHighlight(); });
+    startStep("playlist view highlight", [this] { m_breakMusic->loadViewHighlight(); });
     step("timetable page's day", [this] { m_timetable->showToday(); });
     step("weekend switch", [this] { m_timetable->loadWeekendLessons(); });
     step("per-break switches", [this] { m_breakSchedule->loadBreakSwitches(); });
@@ -229,6 +244,20 @@ void Shell::addDayChecks()
     m_clockSync = std::make_unique<ClockSync>(*m_platform.clockStatus, m_platform.timers);
     m_clockSync->setLog(m_bellLog.get());
     m_dayWarnings = std::make_unique<DayWarnings>(*m_soundCheck, *m_clockSync);
+    DayWarnings *warnings = m_dayWarnings.get();
+    connect(m_storeWatch.get(), &StoreWatch::lineChanged, warnings,
+            [warnings](const QString &line) {
+                warnings->setFileWarning(QStringLiteral("gunsaat.mdb"), line);
+            });
+    // The log says its trouble as it writes a line, wherever that is.
+    m_bellLog->setTroubleListener([warnings](const QString &trouble) {
+        QMetaObject::invokeMethod(
+            warnings,
+            [warnings, trouble] {
+                warnings->setFileWarning(QStringLiteral("velorin.log"), trouble);
+            },
+            Qt::QueuedConnection);
+    });
 
     // Whatever changes the sounds today's bells and breaks will use: today's
     // row read again (a new day, a saved or copied timetable, the calendar),
@@ -269,4 +298,14 @@ void Shell::retryOpeningStore()
     m_clockTick->setClockTickEnabled(true);
     // The load found no store at start: the settings reach the controls now.
     m_startupLoad.runAgain();
+}
+
+void Shell::rereadStore()
+{
+    // The file brought its own calendar: the pages show it, and today's row
+    // is chosen by it.
+    emit m_schoolCalendar->changed();
+    m_startupLoad.rereadSettings();
+    if (m_soundCheck)
+        m_soundCheck->recheck();
 }

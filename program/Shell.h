@@ -22,6 +22,7 @@ class ClockSync;
 class DayAhead;
 class DayWarnings;
 class SoundCheck;
+class StoreWatch;
 class Ceremonies;
 class MasterVolume;
 class StartHidden;
@@ -62,6 +63,8 @@ public:
     DayAhead &dayAhead() { return *m_dayAhead; }
     // What would keep a bell from ringing; none without the platform's probes.
     DayWarnings *dayWarnings() const { return m_dayWarnings.get(); }
+    // What became of gunsaat.mdb under the program.
+    StoreWatch &storeWatch() { return *m_storeWatch; }
 
     // The "Ayarlar" menu's system entries; none without the desktop's folders.
     SystemMenu *systemMenu() const { return m_systemMenu.get(); }
@@ -87,6 +90,8 @@ private:
     // The checks of the day's sounds and of the clock, with what asks for them again.
     void addDayChecks();
     void retryOpeningStore();
+    // The store read its file again: every part takes the new settings.
+    void rereadStore();
 
     Platform m_platform;
     Store m_store;
@@ -101,6 +106,7 @@ private:
     std::unique_ptr<SystemMenu> m_systemMenu;
     std::unique_ptr<StartHidden> m_startHiddenSetting;
     std::unique_ptr<BellLog> m_bellLog;
+    std::unique_ptr<StoreWatch> m_storeWatch;
     std::unique_ptr<ITimer> m_storeRetryTimer;
     std::unique_ptr<Timetable> m_timetable;
     std::unique_ptr<SchoolCalendar> m_schoolCalendar;

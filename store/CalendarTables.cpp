@@ -40,30 +40,21 @@ QSqlQuery &run(QSqlQuery &q, const QString &sql, const QVariantList &values,
     return q;
 }
 
-// Runs the statements of work as one transaction: all of them or none.
-void inTransaction(const Store &store, const std::function<void(QSqlQuery &)> &work)
-{
-    QSqlDatabase db = store.database();
-    if (!db.transaction())
-        throw writeFailed(store, db.lastError().text());
-    try {
-        QSqlQuery q(db);
-        work(q);
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
-    if (!db.commit()) {
-        // A COMMIT that met a lock leaves the transaction open.
-        const QString why = db.lastError().text();
-        db.rollback();
-        throw writeFailed(store, why);
-    }
-}
-
 } // namespace
 
 CalendarTables::CalendarTables(Store &store) : m_store(store) {}
+
+int CalendarTables::writeOne(const QString &sql, const QVariantList &values, qint64 *insertedId)
+{
+    int affected = 0;
+    m_store.writeTransaction([&](QSqlQuery &q) {
+        run(q, sql, values, [this](const QString &why) { return writeFailed(m_store, why); });
+        affected = q.numRowsAffected();
+        if (insertedId)
+            *insertedId = q.lastInsertId().toLongLong();
+    });
+    return affected;
+}
 
 QList<Holiday> CalendarTables::holidays() const
 {
@@ -89,7 +80,7 @@ QList<qint64> CalendarTables::addHolidays(const QList<Holiday> &holidays)
 {
     QList<qint64> ids;
     const auto fail = [this](const QString &why) { return writeFailed(m_store, why); };
-    inTransaction(m_store, [&](QSqlQuery &q) {
+    m_store.writeTransaction([&](QSqlQuery &q) {
         for (const Holiday &h : holidays) {
             run(q, QStringLiteral("INSERT INTO tatiller (baslangic, bitis, ad) VALUES (?, ?, ?)"),
                 {dateText(h.start), dateText(h.end), h.name}, fail);
@@ -101,19 +92,14 @@ QList<qint64> CalendarTables::addHolidays(const QList<Holiday> &holidays)
 
 bool CalendarTables::changeHoliday(const Holiday &holiday)
 {
-    QSqlQuery q(m_store.database());
-    run(q, QStringLiteral("UPDATE tatiller SET baslangic = ?, bitis = ?, ad = ? WHERE rowid = ?"),
-        {dateText(holiday.start), dateText(holiday.end), holiday.name, holiday.id},
-        [this](const QString &why) { return writeFailed(m_store, why); });
-    return q.numRowsAffected() > 0;
+    return writeOne(QStringLiteral(
+                        "UPDATE tatiller SET baslangic = ?, bitis = ?, ad = ? WHERE rowid = ?"),
+                    {dateText(holiday.start), dateText(holiday.end), holiday.name, holiday.id}) > 0;
 }
 
 bool CalendarTables::removeHoliday(qint64 id)
 {
-    QSqlQuery q(m_store.database());
-    run(q, QStringLiteral("DELETE FROM tatiller WHERE rowid = ?"), {id},
-        [this](const QString &why) { return writeFailed(m_store, why); });
-    return q.numRowsAffected() > 0;
+    return writeOne(QStringLiteral("DELETE FROM tatiller WHERE rowid = ?"), {id}) > 0;
 }
 
 QList<SpecialDate> CalendarTables::specialDates() const
@@ -132,28 +118,21 @@ QList<SpecialDate> CalendarTables::specialDates() const
 
 qint64 CalendarTables::addSpecialDate(const SpecialDate &special)
 {
-    QSqlQuery q(m_store.database());
-    run(q, QStringLiteral("INSERT INTO ozelgunler (tarih, gunler) VALUES (?, ?)"),
-        {dateText(special.date), special.timetable},
-        [this](const QString &why) { return writeFailed(m_store, why); });
-    return q.lastInsertId().toLongLong();
+    qint64 id = -1;
+    writeOne(QStringLiteral("INSERT INTO ozelgunler (tarih, gunler) VALUES (?, ?)"),
+             {dateText(special.date), special.timetable}, &id);
+    return id;
 }
 
 bool CalendarTables::changeSpecialDate(const SpecialDate &special)
 {
-    QSqlQuery q(m_store.database());
-    run(q, QStringLiteral("UPDATE ozelgunler SET tarih = ?, gunler = ? WHERE rowid = ?"),
-        {dateText(special.date), special.timetable, special.id},
-        [this](const QString &why) { return writeFailed(m_store, why); });
-    return q.numRowsAffected() > 0;
+    return writeOne(QStringLiteral("UPDATE ozelgunler SET tarih = ?, gunler = ? WHERE rowid = ?"),
+                    {dateText(special.date), special.timetable, special.id}) > 0;
 }
 
 bool CalendarTables::removeSpecialDate(qint64 id)
 {
-    QSqlQuery q(m_store.database());
-    run(q, QStringLiteral("DELETE FROM ozelgunler WHERE rowid = ?"), {id},
-        [this](const QString &why) { return writeFailed(m_store, why); });
-    return q.numRowsAffected() > 0;
+    return writeOne(QStringLiteral("DELETE FROM ozelgunler WHERE rowid = ?"), {id}) > 0;
 }
 
 QStringList CalendarTables::dayRowNames() const
@@ -178,18 +157,16 @@ void CalendarTables::addDayRow(const QString &name)
         marks << QStringLiteral("?");
         values << QStringLiteral("xx:xx");
     }
-    QSqlQuery q(m_store.database());
-    run(q,
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(Schema::DayTable, columns.join(QStringLiteral(", ")),
-                 marks.join(QStringLiteral(", "))),
-        values, [this](const QString &why) { return writeFailed(m_store, why); });
+    writeOne(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                 .arg(Schema::DayTable, columns.join(QStringLiteral(", ")),
+                      marks.join(QStringLiteral(", "))),
+             values);
 }
 
 void CalendarTables::renameDayRow(const QString &from, const QString &to)
 {
     const auto fail = [this](const QString &why) { return writeFailed(m_store, why); };
-    inTransaction(m_store, [&](QSqlQuery &q) {
+    m_store.writeTransaction([&](QSqlQuery &q) {
         run(q, QStringLiteral("UPDATE gunler SET gunler = ? WHERE gunler = ?"), {to, from}, fail);
         run(q, QStringLiteral("UPDATE ozelgunler SET gunler = ? WHERE gunler = ?"), {to, from},
             fail);
@@ -199,7 +176,7 @@ void CalendarTables::renameDayRow(const QString &from, const QString &to)
 void CalendarTables::removeDayRow(const QString &name)
 {
     const auto fail = [this](const QString &why) { return writeFailed(m_store, why); };
-    inTransaction(m_store, [&](QSqlQuery &q) {
+    m_store.writeTransaction([&](QSqlQuery &q) {
         run(q, QStringLiteral("DELETE FROM ozelgunler WHERE gunler = ?"), {name}, fail);
         run(q, QStringLiteral("DELETE FROM gunler WHERE gunler = ?"), {name}, fail);
     });

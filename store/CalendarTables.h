@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 class Store;
 
@@ -71,5 +72,8 @@ public:
     void removeDayRow(const QString &name);
 
 private:
+    // Runs one writing statement; returns the rows it changed.
+    int writeOne(const QString &sql, const QVariantList &values, qint64 *insertedId = nullptr);
+
     Store &m_store;
 };

@@ -67,12 +67,13 @@ void Dataset::cancel()
     m_editing = false;
 }
 
-void Dataset::reset(QVector<Row> rows)
+void Dataset::reset(QVector<Row> rows, const Query &query)
 {
     m_rows = std::move(rows);
     m_pending.clear();
     m_editing = false;
     m_open = true;
+    m_query = query;
 }
 
 void Dataset::close()
@@ -81,6 +82,7 @@ void Dataset::close()
     m_pending.clear();
     m_editing = false;
     m_open = false;
+    m_query = {};
 }
 
 QVector<QString> Dataset::editedValues() const
@@ -100,4 +102,10 @@ void Dataset::commitPending(qint64 rowId)
         m_rows.first().values = values;
     m_pending.clear();
     m_editing = false;
+}
+
+void Dataset::setPendingChanges(const std::map<int, QString> &pending)
+{
+    m_pending = pending;
+    m_editing = !m_pending.empty();
 }

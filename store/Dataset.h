@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QVector>
 
 #include <map>
@@ -42,13 +43,29 @@ public:
         qint64 rowId = -1;
         QVector<QString> values;
     };
-    void reset(QVector<Row> rows);
+    // Which rows were last read into it, so that they can be read again
+    // from a file replaced under the program: the whole table, the rows
+    // that match where (with its bound values), or none (emptied without
+    // reading).
+    struct Query
+    {
+        bool none = false;
+        QString where;
+        QVariantList values;
+    };
+    void reset(QVector<Row> rows) { reset(std::move(rows), Query()); }
+    void reset(QVector<Row> rows, const Query &query);
+    const Query &query() const { return m_query; }
     void close();
     const Row *currentRow() const { return m_rows.isEmpty() ? nullptr : &m_rows.first(); }
     // Values of the current row with the pending edits applied, in column order.
     QVector<QString> editedValues() const;
     // After a successful write: the pending edits become the row's values.
     void commitPending(qint64 rowId);
+    // The pending edits by column index, to be written or carried over to
+    // the same rows read again.
+    const std::map<int, QString> &pendingChanges() const { return m_pending; }
+    void setPendingChanges(const std::map<int, QString> &pending);
 
 private:
     int indexOf(const QString &column) const;
@@ -60,4 +77,5 @@ private:
     QVector<Row> m_rows;
     bool m_editing = false;
     std::map<int, QString> m_pending;
+    Query m_query;
 };

@@ -8,6 +8,7 @@
 #include "store/Schema.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -16,6 +17,8 @@
 #include <QUrl>
 
 #include <atomic>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -78,7 +81,7 @@ Store::Store(const QString &folder, ITimerFactory *timers, IMessages *messages)
 
 Store::~Store()
 {
-    if (m_open && m_settingsUnwritten) {
+    if (m_open && m_settingsUnwritten && m_fileTrouble.isEmpty()) {
         // The program ends and no bell is left to keep on time: the last
         // settings may wait a moment for a lock rather than be lost.
         QSqlQuery(QSqlDatabase::database(m_connection, false))
@@ -120,25 +123,42 @@ void Store::close()
 void Store::openStore()
 {
     m_openFailure.clear();
+    close();
     try {
-        openFile();
+        m_connection = openConnection(datasets(), false, m_calendarTables);
     } catch (const StoreError &e) {
+        close();
         // Every later use fails with this same text, so that the user, told
         // once why, is not told again in other words while the box is up.
         m_openFailure = e.text();
         throw;
     }
+    m_open = true;
+    m_fileTrouble.clear();
+    m_identity = identityOf(path());
 }
 
-void Store::openFile()
+std::array<Dataset *, 5> Store::datasets() const
 {
-    close();
+    return {m_titleRow.get(), m_editedDayRow.get(), m_statementRunner.get(), m_todayRow.get(),
+            m_settingsRow.get()};
+}
+
+QString Store::openConnection(const std::array<Dataset *, 5> &datasets, bool reopening,
+                              bool &calendarTables)
+{
     const QString file = path();
     const QFileInfo info(file);
     if (!info.exists() || !info.isFile())
         throw StoreError(QStringLiteral("Veritabanı dosyası bulunamadı: %1").arg(file));
 
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    const QString name = connectionName();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    const auto fail = [&db, &name](const QString &text) {
+        db = QSqlDatabase(); // no handle left, so that the connection can be removed
+        QSqlDatabase::removeDatabase(name);
+        return StoreError(text);
+    };
     // mode=rw: open an existing file only, never create one. Other processes
     // may have the file open at the same time, but their locks are never
     // waited for: this thread keeps the bells on time.
@@ -147,10 +167,13 @@ void Store::openFile()
                        QStringLiteral("?mode=rw"));
     if (!db.open()) {
         const QString why = db.lastError().text();
-        throw StoreError(QStringLiteral("Veritabanı dosyası açılamadı: %1\n%2").arg(file, why));
+        db.close();
+        throw fail(QStringLiteral("Veritabanı dosyası açılamadı: %1\n%2").arg(file, why));
     }
-    m_open = true;
     try {
+        // An empty file would open as an empty database, and no table read.
+        if (info.size() == 0)
+            throw StoreError(QStringLiteral("Dosya boş."));
         // Opening reads nothing yet: a file that is no database at all is
         // found by the first read, and said in plain words.
         QSqlQuery probe(db);
@@ -160,30 +183,45 @@ void Store::openFile()
             throw StoreError(probe.lastError().text());
         }
         probe.finish();
+        // A file that changed under the program may have been caught half
+        // written, or damaged: it is checked whole before anything of it is
+        // believed (a file of a few pages; milliseconds).
+        if (reopening) {
+            if (!probe.exec(QStringLiteral("PRAGMA quick_check")))
+                throw StoreError(probe.lastError().text());
+            if (probe.next() && probe.value(0).toString() != QLatin1String("ok"))
+                throw StoreError(probe.value(0).toString());
+            probe.finish();
+        }
         // One transaction: the upgrade of an older file is kept only when the
         // whole file then loads, and a crash never leaves half of it.
         if (!db.transaction())
             throw StoreError(db.lastError().text());
-        migrate();
-        load(*m_titleRow);
-        load(*m_editedDayRow);
-        load(*m_statementRunner);
-        load(*m_todayRow);
-        load(*m_settingsRow);
-        if (!db.commit())
-            throw StoreError(db.lastError().text());
+        try {
+            migrate(db, calendarTables);
+            for (Dataset *dataset : datasets) {
+                if (reopening && !dataset->isOpen())
+                    continue;
+                read(db, *dataset, reopening ? dataset->query() : Dataset::Query{});
+            }
+        } catch (const StoreError &) {
+            db.rollback();
+            throw;
+        }
+        if (!db.commit()) {
+            const QString why = db.lastError().text();
+            db.rollback();
+            throw StoreError(why);
+        }
     } catch (const StoreError &e) {
-        db.rollback();
-        db = QSqlDatabase(); // no handle left, so that close() can remove the connection
-        close();
-        throw StoreError(
-            QStringLiteral("Veritabanı dosyası okunamadı: %1\n%2").arg(file, e.text()));
+        db.close();
+        throw fail(QStringLiteral("Veritabanı dosyası okunamadı: %1\n%2").arg(file, e.text()));
     }
+    return name;
 }
 
-void Store::migrate()
+void Store::migrate(QSqlDatabase &db, bool &hasCalendarTables)
 {
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
     const QSqlRecord record = db.record(Schema::SettingsTable);
     if (!record.isEmpty() && !record.contains(QStringLiteral("anases"))) {
@@ -196,7 +234,7 @@ void Store::migrate()
     // weekly bells still ring. A lock fails the open, which is tried again,
     // so that a school's holidays are never skipped for a whole run.
     const QStringList tables = db.tables();
-    m_calendarTables = true;
+    hasCalendarTables = true;
     const QList<QPair<QString, QString>> calendarTables{
         {Schema::HolidayTable,
          QStringLiteral("CREATE TABLE tatiller (baslangic TEXT, bitis TEXT, ad TEXT)")},
@@ -207,14 +245,38 @@ void Store::migrate()
             continue;
         if (isLock(q.lastError()))
             throw StoreError(q.lastError().text());
-        m_calendarTables = false;
+        hasCalendarTables = false;
     }
 }
 
-QSqlDatabase Store::database() const
+QSqlDatabase Store::database()
 {
-    ensureOpen();
+    ensureFileUsable();
     return QSqlDatabase::database(m_connection, false);
+}
+
+void Store::writeTransaction(const std::function<void(QSqlQuery &)> &work)
+{
+    QSqlDatabase db = database();
+    const auto fail = [this](const QString &why) { return writeFailed(path(), why); };
+    if (!db.transaction())
+        throw fail(db.lastError().text());
+    try {
+        QSqlQuery q(db);
+        work(q);
+    } catch (...) {
+        db.rollback();
+        noteOwnWrite();
+        throw;
+    }
+    if (!db.commit()) {
+        // A COMMIT that met a lock leaves the transaction open.
+        const QString why = db.lastError().text();
+        db.rollback();
+        noteOwnWrite();
+        throw fail(why);
+    }
+    noteOwnWrite();
 }
 
 void Store::ensureOpen() const
@@ -226,19 +288,122 @@ void Store::ensureOpen() const
     throw StoreError(QStringLiteral("Veritabanı açık değil: %1").arg(path()));
 }
 
-void Store::load(Dataset &dataset, const QString &where, const QVariantList &values,
-                 bool keepOnFailure)
+Store::FileIdentity Store::identityOf(const QString &file)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return {true, quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+            qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+void Store::noteOwnWrite()
+{
+    m_identity = identityOf(path());
+}
+
+void Store::checkFile()
+{
+    if (!m_open)
+        return;
+    const FileIdentity now = identityOf(path());
+    if (now == m_identity)
+        return;
+    if (!now.exists) {
+        fileUnusable(now, QStringLiteral("Veritabanı dosyası silinmiş: %1").arg(path()));
+        return;
+    }
+    reopenChangedFile(now);
+}
+
+void Store::reopenChangedFile(const FileIdentity &now)
+{
+    // Read into copies, so that a file that cannot be read leaves every
+    // value in memory as it was: today's bells still ring from them.
+    std::array<Dataset, 5> copies{*m_titleRow, *m_editedDayRow, *m_statementRunner, *m_todayRow,
+                                  *m_settingsRow};
+    std::array<Dataset *, 5> targets;
+    for (size_t i = 0; i < copies.size(); ++i)
+        targets[i] = &copies[i];
+    bool calendarTables = false;
+    QString connection;
+    try {
+        connection = openConnection(targets, true, calendarTables);
+    } catch (const StoreError &e) {
+        // Another program in the middle of writing it: tried again at the
+        // next check.
+        if (e.text().contains(QLatin1String("database is locked")) ||
+            e.text().contains(QLatin1String("database table is locked")))
+            return;
+        fileUnusable(now, e.text());
+        return;
+    }
+    const std::array<Dataset *, 5> live = datasets();
+    for (size_t i = 0; i < live.size(); ++i) {
+        // What the program changed and has not written yet is its own: it
+        // goes to the new file, column by column.
+        if (copies[i].isOpen())
+            copies[i].setPendingChanges(live[i]->pendingChanges());
+        *live[i] = copies[i];
+    }
+    if (QSqlDatabase::contains(m_connection)) {
+        QSqlDatabase::database(m_connection, false).close();
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+    m_connection = connection;
+    m_calendarTables = calendarTables;
+    m_identity = identityOf(path());
+    m_fileTrouble.clear();
+    // Settings saved for later still wait: the retry writes them to this file.
+    if (m_fileListener)
+        m_fileListener(StoreFileEvent::Reread, path());
+}
+
+void Store::fileUnusable(const FileIdentity &now, const QString &why)
+{
+    // Nothing more is read from it or written to it: the old connection may
+    // still reach a file renamed away or deleted, and writing there would
+    // lose the change. The next change of the file is tried again.
+    m_identity = now;
+    if (QSqlDatabase::contains(m_connection)) {
+        QSqlDatabase::database(m_connection, false).close();
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+    m_fileTrouble = why + QStringLiteral("\nAyarlar ve bugünün saatleri bellekteki gibi "
+                                         "kullanılıyor; dosyaya bir şey yazılmıyor.");
+    if (m_fileListener)
+        m_fileListener(StoreFileEvent::Unusable, m_fileTrouble);
+}
+
+void Store::ensureFileUsable()
 {
     ensureOpen();
+    checkFile();
+    if (!m_fileTrouble.isEmpty())
+        throw StoreError(m_fileTrouble);
+}
+
+void Store::load(Dataset &dataset, const Dataset::Query &query, bool keepOnFailure)
+{
+    ensureFileUsable();
     if (!keepOnFailure)
         dataset.close();
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    read(QSqlDatabase::database(m_connection, false), dataset, query);
+}
+
+void Store::read(const QSqlDatabase &db, Dataset &dataset, const Dataset::Query &query)
+{
+    if (query.none) {
+        dataset.reset({}, query);
+        return;
+    }
+    QSqlQuery q(db);
     q.setForwardOnly(true);
     const QString sql = QStringLiteral("SELECT rowid, %1 FROM %2%3 ORDER BY rowid")
-                            .arg(columnList(dataset.columns()), dataset.table(), where);
+                            .arg(columnList(dataset.columns()), dataset.table(), query.where);
     if (!q.prepare(sql))
         throw StoreError(q.lastError().text());
-    for (const QVariant &v : values)
+    for (const QVariant &v : query.values)
         q.addBindValue(v);
     if (!q.exec())
         throw StoreError(q.lastError().text());
@@ -252,23 +417,32 @@ void Store::load(Dataset &dataset, const QString &where, const QVariantList &val
             row.values[i] = q.value(i + 1).toString();
         rows.append(std::move(row));
     }
-    dataset.reset(std::move(rows));
+    dataset.reset(std::move(rows), query);
 }
+
+namespace {
+
+Dataset::Query dayQuery(const QString &dayName)
+{
+    return {false, QStringLiteral(" WHERE gunler = ?"), {dayName}};
+}
+
+} // namespace
 
 void Store::selectDayRow(Dataset &dataset, const QString &dayName)
 {
-    load(dataset, QStringLiteral(" WHERE gunler = ?"), {dayName});
+    load(dataset, dayQuery(dayName));
 }
 
 void Store::clearDayRow(Dataset &dataset)
 {
     ensureOpen();
-    dataset.reset({});
+    dataset.reset({}, {true, {}, {}});
 }
 
 void Store::refreshDayRow(Dataset &dataset, const QString &dayName)
 {
-    load(dataset, QStringLiteral(" WHERE gunler = ?"), {dayName}, true);
+    load(dataset, dayQuery(dayName), true);
 }
 
 void Store::post(Dataset &dataset, bool allowInsert)
@@ -278,6 +452,7 @@ void Store::post(Dataset &dataset, bool allowInsert)
         throw StoreError(QStringLiteral("%1: veri kümesi kapalı").arg(dataset.name()));
     if (!dataset.currentRow() && !allowInsert)
         throw StoreError(QStringLiteral("%1: yazılacak kayıt yok").arg(dataset.name()));
+    ensureFileUsable();
     const QSqlError error = write(dataset, allowInsert);
     if (error.isValid())
         throw writeFailed(path(), error.text());
@@ -285,49 +460,76 @@ void Store::post(Dataset &dataset, bool allowInsert)
 
 QSqlError Store::write(Dataset &dataset, bool allowInsert)
 {
-    const QVector<QString> values = dataset.editedValues();
+    checkFile();
+    if (!m_fileTrouble.isEmpty())
+        return QSqlError(QString(), m_fileTrouble, QSqlError::UnknownError);
     const Dataset::Row *row = dataset.currentRow();
     if (!row && !allowInsert)
         return QSqlError(QString(), QStringLiteral("%1: yazılacak kayıt yok").arg(dataset.name()),
                          QSqlError::UnknownError);
 
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!db.transaction())
-        return db.lastError();
-    QSqlQuery q(db);
-    QString sql;
+    // An existing row gets the columns changed here and nothing else, so that
+    // a value another program wrote meanwhile is never put back as it was.
+    QStringList columns;
+    QVariantList values;
     if (row) {
-        QStringList sets;
-        for (const QString &c : dataset.columns())
-            sets << Schema::quoted(c) + QStringLiteral(" = ?");
-        sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                  .arg(dataset.table(), sets.join(QStringLiteral(", ")));
+        for (const auto &[index, text] : dataset.pendingChanges()) {
+            columns << dataset.columns().at(index);
+            values << text;
+        }
     } else {
-        QStringList marks;
-        for (int i = 0; i < dataset.columns().size(); ++i)
-            marks << QStringLiteral("?");
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(dataset.table(), columnList(dataset.columns()), marks.join(", "));
+        columns = dataset.columns();
+        for (const QString &text : dataset.editedValues())
+            values << text;
     }
-    bool ok = q.prepare(sql);
-    if (ok) {
-        for (const QString &v : values)
-            q.addBindValue(v);
-        if (row)
-            q.addBindValue(row->rowId);
-        ok = q.exec();
-    }
-    if (!ok) {
-        const QSqlError error = q.lastError();
-        db.rollback();
-        return error;
-    }
-    const qint64 rowId = row ? row->rowId : q.lastInsertId().toLongLong();
-    if (!db.commit()) {
-        // A COMMIT that met a lock leaves the transaction open.
-        const QSqlError error = db.lastError();
-        db.rollback();
-        return error;
+    qint64 rowId = row ? row->rowId : -1;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        if (!db.transaction())
+            return db.lastError();
+        QSqlQuery q(db);
+        QString sql;
+        if (row) {
+            QStringList sets;
+            for (const QString &c : columns)
+                sets << Schema::quoted(c) + QStringLiteral(" = ?");
+            // Nothing changed: the row is still written, to its own values,
+            // so that a file that may not be written is found at once.
+            if (sets.isEmpty())
+                sets << Schema::quoted(dataset.columns().first()) + QStringLiteral(" = ") +
+                            Schema::quoted(dataset.columns().first());
+            sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                      .arg(dataset.table(), sets.join(QStringLiteral(", ")));
+            values << rowId;
+        } else {
+            QStringList marks;
+            for (int i = 0; i < columns.size(); ++i)
+                marks << QStringLiteral("?");
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(dataset.table(), columnList(columns), marks.join(", "));
+        }
+        bool ok = q.prepare(sql);
+        if (ok) {
+            for (const QVariant &v : values)
+                q.addBindValue(v);
+            ok = q.exec();
+        }
+        if (!ok) {
+            const QSqlError error = q.lastError();
+            db.rollback();
+            noteOwnWrite();
+            return error;
+        }
+        if (!row)
+            rowId = q.lastInsertId().toLongLong();
+        if (!db.commit()) {
+            // A COMMIT that met a lock leaves the transaction open.
+            const QSqlError error = db.lastError();
+            db.rollback();
+            noteOwnWrite();
+            return error;
+        }
+        noteOwnWrite();
     }
     dataset.commitPending(rowId);
     if (&dataset == m_settingsRow.get()) {
@@ -473,12 +675,14 @@ QString Store::setting(const QString &column) const
 
 void Store::executeStatement(const QString &sql, const QVariantList &values)
 {
-    ensureOpen();
+    ensureFileUsable();
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (!q.prepare(sql))
         throw writeFailed(path(), q.lastError().text());
     for (const QVariant &v : values)
         q.addBindValue(v);
-    if (!q.exec())
+    const bool ok = q.exec();
+    noteOwnWrite();
+    if (!ok)
         throw writeFailed(path(), q.lastError().text());
 }

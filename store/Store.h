@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <array>
+#include <functional>
 #include <memory>
 
 class IMessages;
@@ -14,6 +16,17 @@ class ITimer;
 class ITimerFactory;
 class QSqlDatabase;
 class QSqlError;
+class QSqlQuery;
+
+// What a check of gunsaat.mdb found, for whoever tells the user.
+enum class StoreFileEvent
+{
+    // Replaced (copied or renamed over) or changed by another program, and
+    // read again.
+    Reread,
+    // Deleted, emptied or damaged: left alone, the values in memory kept.
+    Unusable,
+};
 
 // The settings store: one connection to gunsaat.mdb in the program's folder
 // and the five datasets kept open on it for the whole run. Every value passes
@@ -23,6 +36,12 @@ class QSqlError;
 // No call ever waits for another program's lock on the file: a read or a
 // write that meets one fails at once, so that the clock and the bells are
 // never held up by the store.
+//
+// The file may change under the store: copied or renamed over by a backup,
+// edited by another program, emptied, damaged or deleted. Every read and
+// write first checks that the file is still the one the store read, as it
+// left it (checkFile), so that nothing is written over a file that changed.
+// Writes set only the columns changed in the program, never a whole row.
 class Store
 {
 public:
@@ -77,13 +96,13 @@ public:
     // Empties a day dataset without reading: a day on which no row rings.
     void clearDayRow(Dataset &dataset);
 
-    // Writes the dataset's current row with its pending changes back to the
-    // table, the whole row in one transaction. allowInsert: an empty dataset
-    // gets a new row (otherwise writing an empty dataset fails).
+    // Writes the dataset's pending changes back to its current row, only the
+    // columns changed, in one transaction. allowInsert: an empty dataset gets
+    // a new row (otherwise writing an empty dataset fails).
     void post(Dataset &dataset, bool allowInsert = false);
 
-    // Sets the given settings columns and writes the whole settings row, with
-    // every change pending in it, at once. For what the user saves: a failure
+    // Sets the given settings columns and writes them, with every change
+    // pending in the settings row, at once. For what the user saves: a failure
     // (a lock included) throws, and the changes stay pending in the row.
     void saveSettings(const QList<QPair<QString, QString>> &changes = {});
     // Convenience: one column.
@@ -122,21 +141,71 @@ public:
     void executeStatement(const QString &sql, const QVariantList &values = {});
 
     // The open connection, for the typed tables of this folder
-    // (CalendarTables); throws StoreError when the store is not open.
-    QSqlDatabase database() const;
+    // (CalendarTables) to read from; throws StoreError when the store is not
+    // open or its file cannot be used.
+    QSqlDatabase database();
+    // Runs work as one transaction on the connection: all of it or none.
+    // How the typed tables write, so that the store knows the file as its own
+    // writes leave it. Throws StoreError with the file's name on failure.
+    void writeTransaction(const std::function<void(QSqlQuery &)> &work);
     // Whether the file has the school calendar's tables: an older file that
     // may not be written has none, and its calendar reads as empty.
     bool hasCalendarTables() const { return m_open && m_calendarTables; }
 
+    // Whether gunsaat.mdb is still the file the store read, as the store
+    // left it: the same file (device and inode), its size and time of change
+    // those of the store's last read or write. Only a stat of the file when
+    // nothing changed, so it can run as often as wanted.
+    //   Replaced or changed: the file is read again (checked whole first):
+    //   the settings, the title, the day rows as they were last selected,
+    //   with the changes still pending in them carried over; the listener
+    //   hears Reread. A file that another program holds locked meanwhile is
+    //   tried again at the next check.
+    //   Deleted, emptied or damaged (or replaced by such a file): nothing is
+    //   written to it. The values read before stay in force, so today's
+    //   bells ring from memory; every read and write fails with fileTrouble()
+    //   until a good file is back, and the listener hears Unusable.
+    void checkFile();
+    // Why the file cannot be used now; empty when it can.
+    QString fileTrouble() const { return m_fileTrouble; }
+    // Told of what checkFile() found, as it is found: inside whatever store
+    // call checked, so the listener must not call back into the store.
+    using FileListener = std::function<void(StoreFileEvent, const QString &text)>;
+    void setFileListener(FileListener listener) { m_fileListener = std::move(listener); }
+
 private:
-    void openFile();
+    // The file as stat() sees it; all zero when there is none.
+    struct FileIdentity
+    {
+        bool exists = false;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+
+        bool operator==(const FileIdentity &) const = default;
+    };
+    static FileIdentity identityOf(const QString &file);
+    std::array<Dataset *, 5> datasets() const;
+    // Opens the file on a new connection and reads into datasets the rows
+    // last read into each (a closed one stays closed when reopening). Sets
+    // calendarTables; returns the connection's name. Throws StoreError and
+    // leaves no connection behind on failure.
+    QString openConnection(const std::array<Dataset *, 5> &datasets, bool reopening,
+                           bool &calendarTables);
+    void reopenChangedFile(const FileIdentity &now);
+    void fileUnusable(const FileIdentity &now, const QString &why);
+    // Checks the file; throws fileTrouble() when it cannot be used.
+    void ensureFileUsable();
+    // After a write of ours: the file as it left it is the one the store knows.
+    void noteOwnWrite();
     // Writes the dataset's row; an invalid error when it succeeded.
     QSqlError write(Dataset &dataset, bool allowInsert);
     void writeUnwrittenSettings();
-    void load(Dataset &dataset, const QString &where = {}, const QVariantList &values = {},
-              bool keepOnFailure = false);
+    void load(Dataset &dataset, const Dataset::Query &query, bool keepOnFailure = false);
+    static void read(const QSqlDatabase &db, Dataset &dataset, const Dataset::Query &query);
     void ensureOpen() const;
-    void migrate();
+    static void migrate(QSqlDatabase &db, bool &hasCalendarTables);
 
     QString m_folder;
     QString m_connection;
@@ -153,4 +222,8 @@ private:
     bool m_settingsUnwritten = false;
     bool m_calendarTables = false;
     bool m_writeFailureReported = false;
+    // The file as the store last read or wrote it.
+    FileIdentity m_identity;
+    QString m_fileTrouble;
+    FileListener m_fileListener;
 };

@@ -11,9 +11,19 @@ DayWarnings::DayWarnings(const SoundCheck &soundCheck, const ClockSync &clockSyn
     gather();
 }
 
+void DayWarnings::setFileWarning(const QString &file, const QString &line)
+{
+    if (line.isEmpty())
+        m_fileWarnings.remove(file);
+    else
+        m_fileWarnings.insert(file, line);
+    gather();
+}
+
 void DayWarnings::gather()
 {
-    QStringList lines = m_soundCheck.lines();
+    QStringList lines = m_fileWarnings.values();
+    lines << m_soundCheck.lines();
     if (const QString clock = m_clockSync.line(); !clock.isEmpty())
         lines << clock;
     if (lines == m_lines)

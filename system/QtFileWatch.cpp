@@ -91,7 +91,7 @@ private:
         if (changed) {
             QtFileWatch *owner = m_owner;
             QMetaObject::invokeMethod(
-                owner, [owner] { emit owner->changed(); }, Qt::QueuedConnection);
+                owner, [owner] { owner->m_settle.start(); }, Qt::QueuedConnection);
         }
     }
 
@@ -121,6 +121,9 @@ private:
 
 QtFileWatch::QtFileWatch(QObject *parent) : IFileWatch(parent), m_watcher(new Watcher(this))
 {
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(SettleMs);
+    connect(&m_settle, &QTimer::timeout, this, &IFileWatch::changed);
     m_thread.setObjectName(QStringLiteral("file watch"));
     m_watcher->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_watcher, &QObject::deleteLater);

@@ -3,6 +3,7 @@
 #include "core/IFileWatch.h"
 
 #include <QThread>
+#include <QTimer>
 
 // The file watch on the kernel's notifications (inotify on Linux), through
 // QFileSystemWatcher on a thread of its own: the disk is looked at there,
@@ -29,6 +30,11 @@ signals:
 private:
     class Watcher;
 
+    // changed() comes once the files have been left alone for a moment, so
+    // that a file still being copied is not taken for a damaged one.
+    static constexpr int SettleMs = 300;
+
+    QTimer m_settle;
     QThread m_thread;
     Watcher *m_watcher; // lives on m_thread, deleted as it ends
 };

@@ -146,6 +146,7 @@ struct EngineFixture
         platform = std::make_unique<Platform>(Platform{folder.path(), clock, clock, messages,
                                                        dialogs, bellPlayer, musicPlayer, mixer});
         platform->wallAlarm = wallAlarm.get();
+        platform->storeFileWatch = storeFileWatch;
         shell = std::make_unique<Shell>(*platform);
     }
     // Creates the program, opens its store and runs the start-up load.
@@ -243,6 +244,8 @@ struct EngineFixture
     FakeMediaPlayer musicPlayer;
     RecordingMixer mixer;
     std::unique_ptr<IWallAlarm> wallAlarm;
+    // What hears gunsaat.mdb change; none unless a test sets one before build().
+    IFileWatch *storeFileWatch = nullptr;
     std::unique_ptr<Platform> platform;
     std::unique_ptr<Shell> shell;
 };

@@ -1,18 +1,22 @@
 // The whole program on simulated time with gunsaat.mdb in trouble: a file or
 // folder that may not be written, another program's lock at start, at a
-// track change or a volume moved just before a bell, and across midnight.
-// The bells ring on time at their volumes from the right day's row.
+// track change or a volume moved just before a bell, and across midnight; a
+// new file renamed over it while the program runs. The bells ring on time at
+// their volumes from the right day's row.
 
 #include "../engine/EngineFixture.h"
+#include "FakeFileWatch.h"
 #include "StoreTrouble.h"
 
 #include "ceremony/BroadcastStop.h"
 #include "engine/ClockTick.h"
 #include "schedule/SchoolCalendar.h"
 #include "sounds/BellSounds.h"
+#include "store/StoreWatch.h"
 
 #include <QTest>
 
+#include <cstdio>
 #include <tuple>
 
 namespace {
@@ -68,6 +72,7 @@ private slots:
     void lockAcrossMidnightRingsNothingFromYesterday();
     void olderFileRingsItsWeekWhetherItGetsACalendarOrNot_data();
     void olderFileRingsItsWeekWhetherItGetsACalendarOrNot();
+    void fileRenamedOverRingsItsOwnBells();
 
 private:
     QString file() const { return f->folder.file("gunsaat.mdb"); }
@@ -321,6 +326,45 @@ void TestStoreTroubleInProgram::olderFileRingsItsWeekWhetherItGetsACalendarOrNot
     for (const QString &report : f->messages.reports)
         QVERIFY2(!report.contains("tatiller") && !report.contains("ozelgunler"),
                  qPrintable(report));
+}
+
+void TestStoreTroubleInProgram::fileRenamedOverRingsItsOwnBells()
+{
+    // The school's IT person puts a new file in place with mv while the
+    // program runs hidden. Its timetable and bell settings are the ones that
+    // ring from then on, the program writes into it, and says so.
+    f = std::make_unique<EngineFixture>(at(Tuesday, "21:00:30.300"));
+    QVERIFY(f->databaseReady);
+    FakeFileWatch watch;
+    f->storeFileWatch = &watch;
+    f->start();
+    QCOMPARE(watch.watched, QStringList{file()});
+
+    TempFolder next;
+    QVERIFY(next.installDatabase());
+    QVERIFY(next.sql(QString("UPDATE gunler SET \"12dogrenci\" = '21:03' WHERE gunler = 'Salı';"
+                             "UPDATE calmasuresi SET ogrgirses = '81', ogrzili = '%1';")
+                         .arg(f->sound("zil-cikis.mp3"))));
+    QCOMPARE(std::rename(QFile::encodeName(next.file("gunsaat.mdb")).constData(),
+                         QFile::encodeName(file()).constData()),
+             0);
+    emit watch.changed();
+    QTRY_COMPARE(f->engine().bellVolume(Bell::Student), 81);
+
+    const QDateTime t0 = f->clock.now();
+    f->clock.advanceTo(at(Tuesday, "21:03:01.000"));
+    QCOMPARE(opens(t0).size(), 1);
+    QVERIFY2(opens(t0).first().endsWith(" zil-cikis.mp3"), qPrintable(opens(t0).join(", ")));
+    QCOMPARE(f->mixer.left, levelOf(81));
+
+    f->shell->bellSounds().typeVolume(Bell::Teacher, "55");
+    QCOMPARE(f->storedSetting("ogretgirses"), QString("55"));
+    QCOMPARE(f->storedSetting("ogrgirses"), QString("81"));
+    QCOMPARE(f->shell->storeWatch().line(),
+             QString("Veritabanı dosyası değişti ve yeniden okundu (21:00)."));
+    const QStringList log = logLines(f->folder.file("velorin.log"));
+    QCOMPARE(log.filter("\tdatabase changed\t").size(), 1);
+    QCOMPARE(f->messages.reports, QStringList());
 }
 
 QTEST_MAIN(TestStoreTroubleInProgram)
