@@ -14,6 +14,9 @@
 #include <cstdio>
 #include <ctime>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 class TestWallAlarm : public QObject
 {
     Q_OBJECT
@@ -47,9 +50,11 @@ void TestWallAlarm::realAlarmHearsTheClockSet()
     QSignalSpy changed(&alarm, &IWallAlarm::clockChanged);
     alarm.setAt(QDateTime::currentDateTime().addSecs(3600));
     // Setting the clock to what it shows is still a set; it needs privileges.
+    // Straight to the kernel, past any faked time in the process (faketime):
+    // the machine's clock is set to what it really shows, never to the fake.
     timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    if (clock_settime(CLOCK_REALTIME, &now) != 0)
+    syscall(SYS_clock_gettime, CLOCK_REALTIME, &now);
+    if (syscall(SYS_clock_settime, CLOCK_REALTIME, &now) != 0)
         QSKIP("the wall clock cannot be set without privileges");
     QTRY_COMPARE(changed.size(), 1);
 }
