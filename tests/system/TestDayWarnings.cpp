@@ -281,29 +281,31 @@ void TestDayWarnings::programStartedWithoutItsDatabaseStillWarns()
              qPrintable(warnings.lines().join(" | ")));
     QCOMPARE(warnings.lines().mid(warnings.lines().size() - 2),
              (QStringList{"Ses çıkışı bulunamadı", "Saat eşitlenmemiş"}));
-    void TestDayWarnings::ownFilesComeFirst()
-    {
-        // The database and the log in trouble stand before the sounds and the
-        // clock, one line each, until their owner takes them away.
-        const auto probe = std::make_shared<NamedProbe>();
-        SoundCheck soundCheck(
-            probe, [] { return QList<DaySound>{}; }, *m_clock, *m_clock);
-        ClockSync sync(m_status, *m_clock);
-        DayWarnings warnings(soundCheck, sync);
-        QSignalSpy changed(&warnings, &DayWarnings::changed);
-        m_status.synchronised = false;
-        sync.start();
-        QTRY_COMPARE(warnings.lines(), QStringList{"Saat eşitlenmemiş"});
+}
 
-        warnings.setFileWarning("gunsaat.mdb", "Veritabanı dosyası bozuk");
-        warnings.setFileWarning("velorin.log", "Zil kaydı yazılmıyor");
-        warnings.setFileWarning("gunsaat.mdb", "Veritabanı dosyası değişti");
-        QCOMPARE(warnings.lines(), (QStringList{"Veritabanı dosyası değişti",
-                                                "Zil kaydı yazılmıyor", "Saat eşitlenmemiş"}));
-        QCOMPARE(changed.last().first().toStringList(), warnings.lines());
-        warnings.setFileWarning("gunsaat.mdb", QString());
-        QCOMPARE(warnings.lines(), (QStringList{"Zil kaydı yazılmıyor", "Saat eşitlenmemiş"}));
-    }
+void TestDayWarnings::ownFilesComeFirst()
+{
+    // The database and the log in trouble stand before the sounds and the
+    // clock, one line each, until their owner takes them away.
+    const auto probe = std::make_shared<NamedProbe>();
+    SoundCheck soundCheck(
+        probe, [] { return QList<DaySound>{}; }, *m_clock, *m_clock);
+    ClockSync sync(m_status, *m_clock);
+    DayWarnings warnings(soundCheck, sync);
+    QSignalSpy changed(&warnings, &DayWarnings::changed);
+    m_status.synchronised = false;
+    sync.start();
+    QTRY_COMPARE(warnings.lines(), QStringList{"Saat eşitlenmemiş"});
 
-    QTEST_GUILESS_MAIN(TestDayWarnings)
+    warnings.setFileWarning("gunsaat.mdb", "Veritabanı dosyası bozuk");
+    warnings.setFileWarning("velorin.log", "Zil kaydı yazılmıyor");
+    warnings.setFileWarning("gunsaat.mdb", "Veritabanı dosyası değişti");
+    QCOMPARE(warnings.lines(), (QStringList{"Veritabanı dosyası değişti", "Zil kaydı yazılmıyor",
+                                            "Saat eşitlenmemiş"}));
+    QCOMPARE(changed.last().first().toStringList(), warnings.lines());
+    warnings.setFileWarning("gunsaat.mdb", QString());
+    QCOMPARE(warnings.lines(), (QStringList{"Zil kaydı yazılmıyor", "Saat eşitlenmemiş"}));
+}
+
+QTEST_GUILESS_MAIN(TestDayWarnings)
 #include "TestDayWarnings.moc"
