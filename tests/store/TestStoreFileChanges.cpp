@@ -337,10 +337,13 @@ void TestStoreFileChanges::watchSaysWhatBecameOfTheFile()
     FakeClock clock(QDateTime(QDate(2026, 12, 15), QTime(10, 42, 5)));
     BellLog log(clock, m_folder->path());
     QtFileWatch fileWatch;
+    QSignalSpy watching(&fileWatch, &QtFileWatch::watching);
     StoreWatch watch(*m_store, clock, &fileWatch);
     watch.setLog(&log);
     QSignalSpy reread(&watch, &StoreWatch::reread);
     QSignalSpy lineChanged(&watch, &StoreWatch::lineChanged);
+    // The watch is set on its own thread; a change before that is not heard.
+    QTRY_COMPARE(watching.count(), 1);
 
     QVERIFY(renameOver(file(), m_backup));
     QTRY_COMPARE(reread.count(), 1);
